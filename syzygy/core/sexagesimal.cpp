@@ -1,0 +1,95 @@
+#include "syzygy/core/sexagesimal.hpp"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace syzygy {
+
+namespace {
+
+constexpr double prompt_scale = 1.000000000000001;  // 1 + 5 units in the last place
+constexpr double rad_per_hour = 0.26179938779914941;
+constexpr double rad_per_deg = 0.017453292519943295;
+
+// Reads one white-space-delimited word from standard input (leading white
+// space skipped); empty at end of input.
+std::string read_word() {
+  std::string word;
+  int ch;
+  while ((ch = std::getchar()) != EOF && std::isspace(static_cast<unsigned char>(ch))) {
+  }
+  while (ch != EOF && !std::isspace(static_cast<unsigned char>(ch))) {
+    word.push_back(static_cast<char>(ch));
+    ch = std::getchar();
+  }
+  if (ch != EOF) std::ungetc(ch, stdin);
+  return word;
+}
+
+// Shows the prompt and scans one value with fmt until it converts; a word that
+// does not is reported and the prompt shown again.
+template <typename T>
+T prompt_value(const char* text, const char* fmt) {
+  for (;;) {
+    show_prompt(text);
+    std::fflush(stdout);
+    T value{};
+    const int n = std::scanf(fmt, &value);
+    if (n == 1) return value;
+    if (n == EOF) throw InputEnded();
+    const std::string word = read_word();
+    if (word.empty()) throw InputEnded();
+    std::fprintf(stderr, "not a number: %s\n", word.c_str());
+  }
+}
+
+}  // namespace
+
+void clear_screen() {
+  for (int i = 0; i < 25; ++i) std::putchar('\n');
+}
+
+void skip_input_word() { read_word(); }
+
+void show_prompt(const char* text) {
+  if (text != nullptr) std::fputs(text, stdout);
+}
+
+int prompt_int(const char* text) { return prompt_value<int>(text, "%d"); }
+
+double prompt_real(const char* text) { return prompt_value<double>(text, "%lf") * prompt_scale; }
+
+double prompt_hours(const char* text) { return hms_to_radians(prompt_real(text)); }
+
+double hms_to_radians(double v) {
+  const int h = static_cast<int>(std::floor(v));
+  const double t = (v - h) * 100;
+  const int m = static_cast<int>(std::floor(t));
+  const double s = (t - m) * 100 + 0.000001;
+  return (h + m / 60.0 + s / 3600) * rad_per_hour;
+}
+
+double prompt_degrees(const char* text) { return dms_to_radians(prompt_real(text)); }
+
+double dms_to_radians(double v) {
+  const double sign = v < 0 ? -1.0 : 1.0;
+  const double a = std::fabs(v);
+  const int d = static_cast<int>(std::floor(a));
+  const double t = (a - d) * 100;
+  const int m = static_cast<int>(std::floor(t));
+  const double s = (t - m) * 100 + 0.000001;
+  return sign * (d + m / 60.0 + s / 3600) * rad_per_deg;
+}
+
+void prompt_date(const char* text, CalendarDate& date) { split_date(prompt_real(text), date); }
+
+void split_date(double v, CalendarDate& date) {
+  date.year = static_cast<int>(v);
+  const double t = std::fabs(v - date.year) * 100;
+  date.month = static_cast<int>(std::floor(t));
+  date.day = (t - date.month) * 100 + 0.0000001;
+}
+
+}  // namespace syzygy

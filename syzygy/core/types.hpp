@@ -1,0 +1,46 @@
+#pragma once
+// Records shared by the whole library.
+
+namespace syzygy {
+
+/// A position in spherical form: a longitude-like angle and a latitude-like
+/// angle (radians) and a distance (AU for the Sun and planets, km for the Moon).
+/// Also used for equatorial places (right ascension, declination, distance).
+struct SphericalCoord {
+  double longitude;
+  double latitude;
+  double radius;
+};
+
+/// A rectangular triple.
+struct RectCoord {
+  double x;
+  double y;
+  double z;
+};
+
+/// A calendar date: astronomical year numbering (year 0 is 1 BC), month 1..12,
+/// day with the time of day as its fraction (0.5 is noon). Julian calendar up
+/// to 1582 October 4, Gregorian after it.
+struct CalendarDate {
+  int year;
+  int month;
+  double day;
+};
+
+/// A calendar date with its time of day split out; the day keeps its fraction
+/// and hour, minute, second repeat that fraction.
+struct DateTime {
+  int year;
+  int month;
+  double day;
+  int hour;
+  int minute;
+  double second;
+};
+
+/// Body codes: 0 the Sun, 1 Mercury, 2 Venus, 3 the Earth, 4 Mars, 5 Jupiter,
+/// 6 Saturn, 7 Uranus, 8 Neptune, 9 Pluto.
+using BodyId = int;
+
+}  // namespace syzygy
