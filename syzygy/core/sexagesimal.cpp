@@ -13,21 +13,6 @@ constexpr double prompt_scale = 1.000000000000001;  // 1 + 5 units in the last p
 constexpr double rad_per_hour = 0.26179938779914941;
 constexpr double rad_per_deg = 0.017453292519943295;
 
-// Reads one white-space-delimited word from standard input (leading white
-// space skipped); empty at end of input.
-std::string read_word() {
-  std::string word;
-  int ch;
-  while ((ch = std::getchar()) != EOF && std::isspace(static_cast<unsigned char>(ch))) {
-  }
-  while (ch != EOF && !std::isspace(static_cast<unsigned char>(ch))) {
-    word.push_back(static_cast<char>(ch));
-    ch = std::getchar();
-  }
-  if (ch != EOF) std::ungetc(ch, stdin);
-  return word;
-}
-
 // Shows the prompt and scans one value with fmt until it converts; a word that
 // does not is reported and the prompt shown again.
 template <typename T>
@@ -39,19 +24,35 @@ T prompt_value(const char* text, const char* fmt) {
     const int n = std::scanf(fmt, &value);
     if (n == 1) return value;
     if (n == EOF) throw InputEnded();
-    const std::string word = read_word();
-    if (word.empty()) throw InputEnded();
+    std::string word;
+    if (!read_input_word(word)) throw InputEnded();
     std::fprintf(stderr, "not a number: %s\n", word.c_str());
   }
 }
 
 }  // namespace
 
+bool read_input_word(std::string& word) {
+  word.clear();
+  int ch;
+  while ((ch = std::getchar()) != EOF && std::isspace(static_cast<unsigned char>(ch))) {
+  }
+  while (ch != EOF && !std::isspace(static_cast<unsigned char>(ch))) {
+    word.push_back(static_cast<char>(ch));
+    ch = std::getchar();
+  }
+  if (ch != EOF) std::ungetc(ch, stdin);
+  return !word.empty();
+}
+
 void clear_screen() {
   for (int i = 0; i < 25; ++i) std::putchar('\n');
 }
 
-void skip_input_word() { read_word(); }
+void skip_input_word() {
+  std::string word;
+  read_input_word(word);
+}
 
 void show_prompt(const char* text) {
   if (text != nullptr) std::fputs(text, stdout);

@@ -1,0 +1,88 @@
+#include "syzygy/core/sexagesimal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+using namespace syzygy;
+constexpr double rad_per_hour = 0.26179938779914941;
+constexpr double rad_per_deg = 0.017453292519943295;
+constexpr double arcsec = 4.84813681109536e-6;
+
+TEST(HmsToRadians, SplitsPackedHours) {
+  EXPECT_DOUBLE_EQ(hms_to_radians(12.3045), (12 + 30 / 60.0 + 45.000001 / 3600) * rad_per_hour);
+  // No sign handling: -1.30 splits with floor as -2 h + 70 min.
+  EXPECT_NEAR(hms_to_radians(-1.30) / rad_per_hour, -0.8333333, 1e-6);
+}
+
+TEST(DmsToRadians, SignAndSplit) {
+  EXPECT_NEAR(dms_to_radians(-0.3) / arcsec, -30.0 * 60, 1e-5);  // plus the 1e-6" of the split
+  EXPECT_NEAR(dms_to_radians(0.3) / arcsec, 30.0 * 60, 1e-5);
+  EXPECT_NEAR(dms_to_radians(40.4251) / rad_per_deg, 40 + 42 / 60.0 + 51 / 3600.0, 1e-9);
+  // 48.3 unscaled lies just below the decimal value: 48 deg 29' 100" = 48 deg 30' 40".
+  EXPECT_NEAR(dms_to_radians(48.3) / arcsec, (48 * 3600 + 30 * 60 + 40), 1e-3);
+  // Scaled as a console answer, it splits as written.
+  EXPECT_NEAR(dms_to_radians(48.3 * 1.000000000000001) / arcsec, (48 * 3600 + 30 * 60), 1e-3);
+}
+
+TEST(SplitDate, PackedDates) {
+  struct Case { double v; int year, month; double day; };
+  const Case cases[] = {
+      {1998.1216, 1998, 12, 16.0000001},
+      {1998.121612, 1998, 12, 16.1200001},
+      {-584.0615, -584, 6, 15.0000001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v);
+    CalendarDate d;
+    split_date(c.v, d);
+    EXPECT_EQ(d.year, c.year);
+    EXPECT_EQ(d.month, c.month);
+    EXPECT_NEAR(d.day, c.day, 1e-8);
+  }
+  CalendarDate d;
+  split_date(1998.1216, d);
+  EXPECT_GT(d.day, 16.0);  // a whole day is always stored a hair above it
+}
+
+TEST(Console, ClearScreenWritesTwentyFiveLineFeeds) {
+  testing::internal::CaptureStdout();
+  clear_screen();
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(25, '\n'));
+}
+
+}  // namespace
+
+namespace {
+
+// Points standard input at a file holding text.
+void feed_stdin(const std::string& text) {
+  const std::string path = std::string(SYZYGY_TEST_TMPDIR) + "/prompt_input.txt";
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+  ASSERT_NE(std::freopen(path.c_str(), "r", stdin), nullptr);
+}
+
+TEST(Prompts, ScaleRetryAndEndOfInput) {
+  feed_stdin("  48.3\nabc 7\n12.3045\n1998.1216\n");
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(syzygy::prompt_real("Lat: "), 48.3 * 1.000000000000001);
+  EXPECT_EQ(syzygy::prompt_int("N: "), 7);  // "abc" reported, asked again
+  EXPECT_DOUBLE_EQ(syzygy::prompt_hours("H: "), syzygy::hms_to_radians(12.3045 * 1.000000000000001));
+  syzygy::CalendarDate d;
+  syzygy::prompt_date("D: ", d);
+  EXPECT_EQ(d.month, 12);
+  EXPECT_THROW(syzygy::prompt_real("More: "), syzygy::InputEnded);
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Lat: N: N: H: D: More: ");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "not a number: abc\n");
+  EXPECT_EQ(d.year, 1998);
+}
+
+}  // namespace
