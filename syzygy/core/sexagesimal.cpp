@@ -1,6 +1,9 @@
 #include "syzygy/core/sexagesimal.hpp"
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -13,19 +16,34 @@ constexpr double prompt_scale = 1.000000000000001;  // 1 + 5 units in the last p
 constexpr double rad_per_hour = 0.26179938779914941;
 constexpr double rad_per_deg = 0.017453292519943295;
 
-// Shows the prompt and scans one value with fmt until it converts; a word that
-// does not is reported and the prompt shown again.
+// Converts a whole word to a number; false when any of it is not part of one.
+bool parse_word(const std::string& word, double& value) {
+  char* end = nullptr;
+  value = std::strtod(word.c_str(), &end);
+  return end != word.c_str() && *end == '\0';
+}
+
+bool parse_word(const std::string& word, int& value) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(word.c_str(), &end, 10);
+  if (end == word.c_str() || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+    return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+// Shows the prompt and reads one word from standard input until it is a
+// number; a word that is not is reported and the prompt shown again.
 template <typename T>
-T prompt_value(const char* text, const char* fmt) {
+T prompt_value(const char* text) {
   for (;;) {
     show_prompt(text);
     std::fflush(stdout);
-    T value{};
-    const int n = std::scanf(fmt, &value);
-    if (n == 1) return value;
-    if (n == EOF) throw InputEnded();
     std::string word;
     if (!read_input_word(word)) throw InputEnded();
+    T value{};
+    if (parse_word(word, value)) return value;
     std::fprintf(stderr, "not a number: %s\n", word.c_str());
   }
 }
@@ -58,9 +76,9 @@ void show_prompt(const char* text) {
   if (text != nullptr) std::fputs(text, stdout);
 }
 
-int prompt_int(const char* text) { return prompt_value<int>(text, "%d"); }
+int prompt_int(const char* text) { return prompt_value<int>(text); }
 
-double prompt_real(const char* text) { return prompt_value<double>(text, "%lf") * prompt_scale; }
+double prompt_real(const char* text) { return prompt_value<double>(text) * prompt_scale; }
 
 double prompt_hours(const char* text) { return hms_to_radians(prompt_real(text)); }
 

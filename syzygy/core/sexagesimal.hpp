@@ -28,9 +28,10 @@ void skip_input_word();
 /// Writes text to standard output; nothing when text is nullptr.
 void show_prompt(const char* text);
 
-/// Shows the prompt and reads an integer from standard input. An answer that is
-/// not a number is reported on standard error and asked again; throws
-/// InputEnded when standard input ends first.
+/// Shows the prompt and reads an integer from standard input (one word; leading
+/// white space and line feeds skipped). An answer that is not wholly a number is
+/// reported on standard error and asked again; throws InputEnded when standard
+/// input ends first.
 int prompt_int(const char* text);
 
 /// As prompt_int for a real, returned times 1.000000000000001 so that a typed

@@ -1,0 +1,142 @@
+// End-to-end tests: the built gravity program on small data files.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+const std::string dir = GRAVITY_TEST_DIR;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+void write_file(const std::string& name, const std::string& bytes) {
+  std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+}
+
+std::string read_file(const std::string& name) {
+  std::ifstream in(dir + "/" + name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool exists(const std::string& name) { return std::ifstream(dir + "/" + name).good(); }
+
+// Runs gravity in the test folder with the given arguments and standard input.
+Outcome run(const std::string& args, const std::string& input = "") {
+  write_file("stdin.txt", input);
+  const std::string cmd = "cd '" + dir + "' && '" + GRAVITY_EXE + "' " + args +
+                          " < stdin.txt > stdout.txt 2> stderr.txt";
+  const int rc = std::system(cmd.c_str());
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, read_file("stdout.txt"), read_file("stderr.txt")};
+}
+
+const std::string header_line = "date\th locale\tF(N)\tAz(rad)\tAlt(rad)\tFz\tFx\tFy";
+
+std::string banner(const std::string& path, const std::string& lat, const std::string& lon,
+                   const std::string& zone, const std::string& note) {
+  return "File : " + path + "\nLatitude (DD.MMSS,Sud=minus) : \t" + lat +
+         "\tLongitude (DD.MMSS,East=minus) : \t" + lon + "\tTimeZone (Paris=+1) : \t" + zone + "\t" +
+         note + "\n";
+}
+
+const std::string prompts =
+    "error in reading first line of file (perhaps an old file ?)... I ask you the parameters :"
+    "Enter latitude (Sud is minus) (dd.mmss): Enter longitude (East is minus) (dd.mmss): "
+    "Enter time zone in hours (France = +1) (New York = -5) : ";
+
+TEST(GravityStartUp, SiteFromHeaderLine) {
+  struct Case { std::string header, lat, lon, zone, note; };
+  const Case cases[] = {
+      {"Lat 48.5 Lon -2.2 TZ 1", "48.5000", "-2.2000", " 1.0000", ""},
+      {"Lat 40.4 Lon 73.5 TZ -5 New York Stock Exchange", "40.4000", "73.5000", "-5.0000",
+       "New York Stock Exchange"},
+      {"Lat 40.4 Lon 73.5 TZ -5   note with  blanks\r", "40.4000", "73.5000", "-5.0000",
+       "note with  blanks\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    write_file("site.txt", c.header + "\n  Titles of the columns\n");
+    const Outcome r = run("site.txt site-report.txt");
+    EXPECT_EQ(r.status, 0);
+    const std::string b = banner("site.txt", c.lat, c.lon, c.zone, c.note);
+    // The titles line loses its leading blanks (white space after a line feed is skipped).
+    EXPECT_EQ(read_file("site-report.txt"), b + "Titles of the columns" + header_line);
+    EXPECT_EQ(r.out, b + "Titles of the columns");
+  }
+}
+
+TEST(GravityStartUp, UnreadableHeaderAsksForTheSite) {
+  struct Case { std::string file, answers, titles; };
+  const Case cases[] = {
+      {"Lat 40.4 Lon 73.5\nsecond line\n", "40.4\n73.5\n-5\n", "Lat 40.4 Lon 73.5"},  // no zone
+      {"Lat:40.4 Lon 73.5 TZ -5\n", "40.4 73.5 -5", "Lat:40.4 Lon 73.5 TZ -5"},    // glued label
+      {"", "40.4\n73.5\n-5\n", ""},                                                // empty file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write_file("old.txt", c.file);
+    const Outcome r = run("old.txt old-report.txt", c.answers);
+    EXPECT_EQ(r.status, 0);
+    const std::string b = banner("old.txt", "40.4000", "73.5000", "-5.0000", "");
+    EXPECT_EQ(r.out, prompts + b + c.titles);
+    EXPECT_EQ(read_file("old-report.txt"), b + c.titles + header_line);
+  }
+}
+
+TEST(GravityStartUp, AnswersThatAreNotNumbersAreAskedAgain) {
+  write_file("old.txt", "no site here\n");
+  const Outcome r = run("old.txt old-report.txt", "north\n40.4 73.5 -5\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "not a number: north\n");
+  const Outcome ended = run("old.txt ended-report.txt", "40.4\n");
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_NE(ended.err.find("standard input ended"), std::string::npos);
+  EXPECT_FALSE(exists("ended-report.txt"));
+}
+
+TEST(GravityStartUp, PathsAskedWithFewerThanTwoArguments) {
+  write_file("asked.txt", "Lat 48.5 Lon -2.2 TZ 1\nT\n");
+  const Outcome r = run("ignored.txt", "  asked.txt\n\n asked-report.txt\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.substr(0, 31), "\nInput file : \nOutput file : Fi");
+  EXPECT_EQ(read_file("asked-report.txt"), banner("asked.txt", "48.5000", "-2.2000", " 1.0000", "") +
+                                               "T" + header_line);
+}
+
+TEST(GravityStartUp, MissingDataFileAndUncreatableReport) {
+  std::remove((dir + "/never-report.txt").c_str());
+  const Outcome missing = run("no-such-file.txt never-report.txt");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "\nno-such-file.txt does not exist.");
+  EXPECT_FALSE(exists("never-report.txt"));
+
+  write_file("site.txt", "Lat 48.5 Lon -2.2 TZ 1\nT\n");
+  const Outcome uncreatable = run("site.txt no-such-dir/report.txt");
+  EXPECT_EQ(uncreatable.status, 1);
+  EXPECT_EQ(uncreatable.out, "");
+  EXPECT_EQ(uncreatable.err, "gravity: cannot create no-such-dir/report.txt: No such file or directory\n");
+}
+
+TEST(GravityCommandLine, HelpVersionAndBadOption) {
+  const Outcome help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: gravity", 0), 0u);
+  const Outcome version = run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("gravity ", 0), 0u);
+  const Outcome bad = run("--frobnicate a b");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("bad option: --frobnicate"), std::string::npos);
+}
+
+}  // namespace
