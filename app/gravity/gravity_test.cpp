@@ -7,7 +7,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
+
+#include "app/gravity/record.hpp"
+#include "syzygy/syzygy.hpp"
 
 namespace {
 
@@ -78,7 +82,7 @@ TEST(GravityStartUp, SiteFromHeaderLine) {
 TEST(GravityStartUp, UnreadableHeaderAsksForTheSite) {
   struct Case { std::string file, answers, titles; };
   const Case cases[] = {
-      {"Lat 40.4 Lon 73.5\nsecond line\n", "40.4\n73.5\n-5\n", "Lat 40.4 Lon 73.5"},  // no zone
+      {"Lat 40.4 Lon 73.5\n", "40.4\n73.5\n-5\n", "Lat 40.4 Lon 73.5"},  // no zone
       {"Lat:40.4 Lon 73.5 TZ -5\n", "40.4 73.5 -5", "Lat:40.4 Lon 73.5 TZ -5"},    // glued label
       {"", "40.4\n73.5\n-5\n", ""},                                                // empty file
   };
@@ -137,6 +141,92 @@ TEST(GravityCommandLine, HelpVersionAndBadOption) {
   const Outcome bad = run("--frobnicate a b");
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("bad option: --frobnicate"), std::string::npos);
+}
+
+// The report and console lines the program must write for the records, from
+// the same computation run here on a site read from the same header values.
+struct Expected {
+  std::string report, console;
+};
+
+Expected record_lines(double lat, double lon, double zone, const std::vector<gravity::Record>& records) {
+  syzygy::EphemerisState s;
+  s.latitude = syzygy::dms_to_radians(lat * gravity::prompt_scale);
+  s.longitude = syzygy::dms_to_radians(lon * gravity::prompt_scale);
+  s.time_zone = zone / 24;
+  Expected e;
+  char buf[512];
+  for (const gravity::Record& r : records) {
+    const gravity::Force f = gravity::record_force(s, r, std::string(SYZYGY_TERMS_DIR) + "/");
+    std::snprintf(buf, sizeof buf, "\n%ld\t%8.4f\t%g\t%g\t%g\t%g\t%g\t%g ", r.date, r.hour,
+                  f.magnitude, f.azimuth, f.altitude, f.z, f.x, f.y);
+    e.report += buf;
+    std::snprintf(buf, sizeof buf, "\n%ld\t%8.4f\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g ",
+                  r.date, r.hour, f.magnitude, f.azimuth, f.altitude, f.z, f.x, f.y);
+    e.console += buf;
+  }
+  return e;
+}
+
+const std::string nyse_header = "Lat 40.4251 Lon 74.0021 TZ -5 NYSE";
+const std::string nyse_banner = banner("records.txt", "40.4251", "74.0021", "-5.0000", "NYSE");
+
+TEST(GravityRecords, ReportAndConsoleLines) {
+  // Blank lines skipped, trailing text ignored, a last line without a line feed.
+  write_file("records.txt", nyse_header + "\nDate Hour Extra Index\n981216 10.30 0 1234.5\n\n   \n"
+                            "19981216\t16.00\t2.0 more text\n20240102 16.00 0");
+  const Expected e = record_lines(40.4251, 74.0021, -5,
+                                  {{981216, 10.30, 0}, {19981216, 16.0, 2.0}, {20240102, 16.0, 0}});
+  const Outcome r = run("records.txt records-report.txt");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(read_file("records-report.txt"), nyse_banner + "Date Hour Extra Index" + header_line + e.report);
+  EXPECT_EQ(r.out, nyse_banner + "Date Hour Extra Index" + e.console);
+  EXPECT_EQ(e.report.substr(0, 17), "\n981216\t 10.3000\t");
+}
+
+TEST(GravityRecords, CrlfFileGivesTheSameRecords) {
+  write_file("records.txt", nyse_header + "\r\nTitles\r\n981216 10.30 0 1234.5\r\n20240102 16.00 0\r\n");
+  const Expected e = record_lines(40.4251, 74.0021, -5, {{981216, 10.30, 0}, {20240102, 16.0, 0}});
+  const Outcome r = run("records.txt records-report.txt");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file("records-report.txt"),
+            banner("records.txt", "40.4251", "74.0021", "-5.0000", "NYSE\r") + "Titles\r" + header_line +
+                e.report);
+}
+
+TEST(GravityRecords, LinesThatAreNotRecordsAreReportedAndSkipped) {
+  write_file("records.txt", nyse_header + "\nTitles\n981216 10.30 0\nnot a date 1 2\n981216 10.30\n"
+                            "20240102 16.00 0\n");
+  const Expected e = record_lines(40.4251, 74.0021, -5, {{981216, 10.30, 0}, {20240102, 16.0, 0}});
+  const Outcome r = run("records.txt records-report.txt");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "records.txt:4: not a record: not a date 1 2\n"
+            "records.txt:5: not a record: 981216 10.30\n");
+  EXPECT_EQ(read_file("records-report.txt"), nyse_banner + "Titles" + header_line + e.report);
+}
+
+TEST(GravityRecords, QuietWritesTheReportAlone) {
+  write_file("records.txt", nyse_header + "\nTitles\n981216 10.30 0\n");
+  const Expected e = record_lines(40.4251, 74.0021, -5, {{981216, 10.30, 0}});
+  const Outcome r = run("--quiet records.txt records-report.txt");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, nyse_banner + "Titles");
+  EXPECT_EQ(read_file("records-report.txt"), nyse_banner + "Titles" + header_line + e.report);
+}
+
+TEST(GravityRecords, TermsFolderOptionAndMissingTerms) {
+  write_file("records.txt", nyse_header + "\nTitles\n981216 10.30 0\n");
+  const Outcome named = run(std::string("--terms '") + SYZYGY_TERMS_DIR + "' records.txt named-report.txt");
+  EXPECT_EQ(named.status, 0);
+  EXPECT_TRUE(exists("named-report.txt"));
+
+  std::remove((dir + "/missing-report.txt").c_str());
+  const Outcome missing = run("--terms /nonexistent-folder records.txt missing-report.txt");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "Index file not found !!!\nPlanetary terms file not found !!!\n");
+  EXPECT_FALSE(exists("missing-report.txt"));
 }
 
 }  // namespace

@@ -22,10 +22,12 @@ constexpr double solar_parallax = 4.26345151167726e-05;  // 8.794" at 1 AU, radi
 constexpr int aberration_with_eccentricity = 2;
 }  // namespace
 
-void sun_apparent_place(EphemerisState& s) {
+void sun_apparent_place(EphemerisState& s) { sun_apparent_place(s, nullptr); }
+
+void sun_apparent_place(EphemerisState& s, const char* terms_directory) {
   // Universal Time: the local time minus the zone (days, east positive).
   s.t_ut = julian_centuries(julian_day(s.calendar) - s.time_zone);
-  init_terms_cache(nullptr);
+  init_terms_cache(terms_directory);
   s.eps_mean = mean_obliquity(s.t_ut);
   load_body_terms(earth);
   nutation(s.t_ut, s.delta_psi, s.delta_eps);

@@ -20,6 +20,10 @@ struct EphemerisState;
 /// Not reentrant: uses the process-wide term cache.
 void sun_apparent_place(EphemerisState& state);
 
+/// The same with the terms files read from terms_directory: a prefix put in
+/// front of their names, as for init_terms_cache (nullptr: the working directory).
+void sun_apparent_place(EphemerisState& state, const char* terms_directory);
+
 /// The same on the process-wide ephemeris state.
 void sun_apparent_place();
 

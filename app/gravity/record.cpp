@@ -1,0 +1,87 @@
+#include "app/gravity/record.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "syzygy/syzygy.hpp"
+
+namespace gravity {
+
+namespace {
+constexpr syzygy::BodyId earth = 3;                  // term slot of the Earth, equinox of date
+constexpr double days_per_hour = 0.041666666666666664;  // 1/24
+constexpr double km_per_au = 149597870;
+constexpr double earth_radius_km = 6378.14;          // equatorial, for the Moon's parallax
+constexpr double sun_force_constant = 8.004e44;      // G M_sun M_earth, N m^2
+constexpr double moon_force_constant = 2.953476e37;  // G M_moon M_earth, N m^2
+constexpr double per_km2_to_per_m2 = 1e-6;
+}  // namespace
+
+bool parse_record(const std::string& line, Record& r) {
+  const char* p = line.c_str();
+  char* end = nullptr;
+  errno = 0;
+  r.date = std::strtol(p, &end, 10);
+  if (end == p || errno == ERANGE) return false;
+  p = end;
+  r.hour = std::strtod(p, &end);
+  if (end == p || !std::isfinite(r.hour)) return false;
+  p = end;
+  r.extra_hours = std::strtod(p, &end);
+  return end != p && std::isfinite(r.extra_hours);
+}
+
+Force record_force(syzygy::EphemerisState& s, const Record& r, const std::string& terms) {
+  using namespace syzygy;
+  const double extra_days = r.extra_hours * days_per_hour;
+  const long century = r.date / 10000;
+  s.date_ymd = century > 99 ? r.date * 0.0001 : 1900 + r.date * 0.0001;
+  // The hour gets the console answers' scale so that hh.mm splits as written.
+  set_record_calendar(s, s.date_ymd, r.hour * prompt_scale);
+  // Universal Time is local time minus the zone (hours east of Greenwich).
+  s.t_ut = julian_centuries((julian_day(s.calendar) + extra_days) - s.time_zone);
+  s.eps_mean = mean_obliquity(s.t_ut);
+  nutation(s.t_ut, s.delta_psi, s.delta_eps);
+  s.local_sidereal = (mean_sidereal_time(s.t_ut) + std::cos(s.eps_mean) * s.delta_psi) - s.longitude;
+  observer_geocentric(s.latitude, s.height, s.rho_cos_phi, s.rho_sin_phi);
+
+  init_terms_cache(terms.c_str());
+  load_body_terms(earth);
+  sun_geocentric(s.t_ut, earth, s.sun_geo);
+  free_body_terms(earth);
+  free_all_body_terms();
+
+  moon_position(s.t_ut, s.moon_geo);
+  s.moon_parallax = std::asin(earth_radius_km / s.moon_geo.radius);
+  s.sun_geo.radius *= km_per_au;
+  ecliptic_to_equatorial(s.moon_geo.longitude + s.delta_psi, s.moon_geo.latitude,
+                         s.eps_mean + s.delta_eps, s.right_ascension, s.declination);
+  double semidiameter = 0;  // scaled by the parallax routine, not used here
+  topocentric_rect(std::sin(s.moon_parallax), s.local_sidereal, s.rho_cos_phi, s.rho_sin_phi,
+                   s.right_ascension, s.declination, semidiameter);
+  equatorial_to_horizontal(s.right_ascension, s.declination, s.local_sidereal, s.latitude, s.azimuth,
+                           s.altitude);
+  s.moon_azimuth = s.azimuth;
+  s.moon_altitude = s.altitude;
+
+  sun_apparent_place(s, terms.c_str());
+
+  const double sun_km = s.sun_geo.radius, moon_km = s.moon_geo.radius;
+  const double f_sun = ((sun_force_constant / sun_km) / sun_km) * per_km2_to_per_m2;
+  const double f_moon = ((moon_force_constant / moon_km) / moon_km) * per_km2_to_per_m2;
+  Force f;
+  f.x = (std::cos(s.moon_azimuth) * f_moon) * std::cos(s.moon_altitude) +
+        (std::cos(s.azimuth) * f_sun) * std::cos(s.altitude);
+  f.y = (std::sin(s.moon_azimuth) * f_moon) * std::cos(s.moon_altitude) +
+        (std::sin(s.azimuth) * f_sun) * std::cos(s.altitude);
+  f.z = std::sin(s.altitude) * f_sun + std::sin(s.moon_altitude) * f_moon;
+  f.magnitude = std::sqrt((f.x * f.x + f.y * f.y) + f.z * f.z);
+  f.altitude = std::asin(f.z / f.magnitude);
+  f.azimuth = std::atan2(f.y, f.x);  // the full circle: north-west and south-west differ
+  s.altitude = f.altitude;
+  s.azimuth = f.azimuth;
+  return f;
+}
+
+}  // namespace gravity
