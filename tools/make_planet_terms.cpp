@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -69,23 +71,31 @@ std::string field(const std::string& line, std::size_t col1, std::size_t width) 
   return line.substr(col1 - 1, width);
 }
 
-double parse_real(const std::string& text, const std::string& where) {
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || end == text.c_str()) fail(where + ": bad number '" + text + "'");
-  while (*end == ' ') ++end;
-  if (*end != '\0' || !std::isfinite(v)) fail(where + ": bad number '" + text + "'");
+// The text without its surrounding blanks.
+std::string_view trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return std::string_view(text).substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A whole field as a decimal number (no hex, no stray characters), else failure.
+template <class T>
+T parse_number(const std::string& text, const std::string& where) {
+  const std::string_view t = trimmed(text);
+  T v{};
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || ec != std::errc() || end != t.data() + t.size())
+    fail(where + ": bad number '" + text + "'");
   return v;
 }
 
-long parse_int(const std::string& text, const std::string& where) {
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || end == text.c_str()) fail(where + ": bad integer '" + text + "'");
-  while (*end == ' ') ++end;
-  if (*end != '\0') fail(where + ": bad integer '" + text + "'");
+double parse_real(const std::string& text, const std::string& where) {
+  const double v = parse_number<double>(text, where);
+  if (!std::isfinite(v)) fail(where + ": bad number '" + text + "'");
   return v;
 }
+
+long parse_int(const std::string& text, const std::string& where) { return parse_number<long>(text, where); }
 
 // Reads one series file. A header line (version col 18, body cols 23-29,
 // coordinate col 42, power col 60, term count cols 61-67) precedes its terms;

@@ -50,7 +50,8 @@ TEST(Planets, SeriesSumsReproducePublishedCheckValues) {
     SCOPED_TRACE(line);
     syzygy::SphericalCoord s;
     syzygy::terms_series_sums(slot, (jd - 2451545.0) / 36525.0, s);
-    // Values printed to 1e-10; Mercury lost its smallest terms (each under 3e-11) to the index format.
+    // Values printed to 1e-10 (largest difference seen 5e-11); Mercury lost its smallest
+    // terms (each under 3e-11) to the index format (largest seen 5.2e-10).
     const double tol = slot == 1 ? 1e-9 : 1e-10;
     EXPECT_NEAR(std::remainder(s.longitude - l, two_pi), 0.0, tol);
     EXPECT_NEAR(s.latitude, b, tol);

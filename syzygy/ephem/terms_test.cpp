@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "syzygy/ephem/planets.hpp"
 #include "syzygy/ephem/terms_fixture.hpp"
@@ -192,6 +195,27 @@ TEST(TermCache, CorruptFilesLeaveTheSlotEmpty) {
     EXPECT_TRUE(std::isnan(r.radius));
     syzygy::free_all_body_terms();
   }
+}
+
+// The generated files: every series start and count recorded (not only the
+// first, which is all the loader reads), blocks in slot order, contiguous, and
+// together covering the terms file exactly.
+TEST(TermFiles, GeneratedIndexDescribesContiguousBlocks) {
+  std::ifstream ndx(SYZYGY_TERMS_DIR "/PLANETS.NDX", std::ios::binary);
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(ndx), {}};
+  ASSERT_EQ(bytes.size(), 648u);
+  const auto dat_size = std::filesystem::file_size(SYZYGY_TERMS_DIR "/PLANETS.DAT");
+  ASSERT_EQ(dat_size % 24, 0u);
+  auto field = [&](std::size_t at) { return static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8); };
+  long next = 0;
+  for (int slot = 0; slot < 9; ++slot)
+    for (int s = 0; s < 18; ++s) {
+      SCOPED_TRACE(testing::Message() << "slot " << slot << " series " << s);
+      EXPECT_EQ(field(72 * slot + 4 * s), next);
+      EXPECT_GE(field(72 * slot + 4 * s + 2), 0);
+      next += field(72 * slot + 4 * s + 2);
+    }
+  EXPECT_EQ(static_cast<std::uintmax_t>(next) * 24, dat_size);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#include "syzygy/ephem/pluto.hpp"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace {
+
+constexpr double deg = std::numbers::pi / 180.0;
+
+TEST(Pluto, PublishedExamples) {
+  struct Case {
+    double T, longitude, latitude, radius;  // degrees, degrees, AU as printed
+  };
+  const Case cases[] = {
+      {-0.072183436, 232.74009, 14.58769, 29.711383},  // JD 2448908.5
+      {0.0, 250.54546, 11.16139, 30.223583},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.T);
+    syzygy::SphericalCoord s;
+    syzygy::pluto_heliocentric(c.T, s);
+    EXPECT_NEAR(s.longitude / deg, c.longitude, 0.5e-5);
+    EXPECT_NEAR(s.latitude / deg, c.latitude, 0.5e-5);
+    EXPECT_NEAR(s.radius, c.radius, 0.5e-6);
+  }
+}
+
+}  // namespace
