@@ -42,8 +42,8 @@ void spherical_to_rect(const SphericalCoord& in, RectCoord& out) {
 }
 
 namespace {
-// Latitude asin(z / r), 0 for the zero vector.
-double latitude_of(double z, double r) { return r > 0.0 ? std::asin(z / r) : 0.0; }
+// Latitude asin(z / r), 0 for the zero vector (NaN stays NaN).
+double latitude_of(double z, double r) { return r == 0.0 ? 0.0 : std::asin(z / r); }
 }  // namespace
 
 void rect_to_spherical(const RectCoord& in, SphericalCoord& out) {

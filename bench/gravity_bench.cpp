@@ -1,0 +1,122 @@
+// Throughput of the gravity program: the whole program on a 10,000-record data
+// file (console lines on, and with --quiet), and, in the same run, the parts of
+// one record: its arithmetic alone (two evaluations of the Earth's series, the
+// Moon's series, two nutations), its two reads of the Earth's terms, the whole
+// record in-process, and the floor of ~5,000 scalar cosines.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/gravity/record.hpp"
+#include "syzygy/syzygy.hpp"
+
+namespace {
+
+constexpr int records = 10000;
+const std::string dir = SYZYGY_BENCH_TMPDIR;
+const std::string terms = SYZYGY_TERMS_DIR "/";
+
+// A New York data file of daily records at 16.00 from 2000 January 1.
+std::string data_file() {
+  const std::string path = dir + "/gravity-10000.txt";
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  std::fprintf(f, "Lat 40.4251 Lon 74.0021 TZ -5 New York\nDate Hour Extra Index\n");
+  for (int i = 0; i < records; ++i) {
+    syzygy::DateTime d;
+    syzygy::calendar_from_jd(2451544.5 + i, d);
+    std::fprintf(f, "%04d%02d%02d 16.00 0 %.2f\n", d.year, d.month, int(d.day), 10000 + 0.5 * i);
+  }
+  std::fclose(f);
+  return path;
+}
+
+void BM_GravityProgram(benchmark::State& state) {
+  const bool quiet = state.range(0) != 0;
+  const std::string cmd = std::string("'") + GRAVITY_EXE + "'" + (quiet ? " --quiet" : "") + " '" +
+                          data_file() + "' '" + dir + "/gravity-report.txt' > /dev/null";
+  for (auto _ : state)
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("gravity failed");
+  state.counters["records/s"] =
+      benchmark::Counter(double(records) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The arithmetic of one record, the terms already in memory.
+void BM_RecordArithmetic(benchmark::State& state) {
+  syzygy::init_terms_cache(terms.c_str());
+  syzygy::load_body_terms(3);
+  double T = 0.1;
+  for (auto _ : state) {
+    syzygy::SphericalCoord sun, earth, moon;
+    double dpsi, deps;
+    syzygy::sun_geocentric(T, 3, sun);
+    syzygy::nutation(T, dpsi, deps);
+    syzygy::moon_position(T, moon);
+    syzygy::body_heliocentric(3, T, earth);
+    syzygy::nutation(T, dpsi, deps);
+    benchmark::DoNotOptimize(sun);
+    benchmark::DoNotOptimize(earth);
+    benchmark::DoNotOptimize(moon);
+    benchmark::DoNotOptimize(dpsi);
+    T += 1.0 / 36525;
+  }
+  syzygy::free_all_body_terms();
+  state.counters["records/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The two load-and-free cycles of the Earth's terms that every record makes.
+void BM_RecordTermsReads(benchmark::State& state) {
+  for (auto _ : state)
+    for (int k = 0; k < 2; ++k) {
+      syzygy::init_terms_cache(terms.c_str());
+      syzygy::load_body_terms(3);
+      syzygy::free_body_terms(3);
+      syzygy::free_all_body_terms();
+    }
+  state.counters["records/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// One whole record in-process (arithmetic, terms reads, reductions), no output.
+void BM_RecordForce(benchmark::State& state) {
+  syzygy::EphemerisState s;
+  s.latitude = syzygy::dms_to_radians(40.4251 * gravity::prompt_scale);
+  s.longitude = syzygy::dms_to_radians(74.0021 * gravity::prompt_scale);
+  s.time_zone = -5.0 / 24;
+  long date = 20000101;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(gravity::record_force(s, gravity::Record{date, 16.0, 0}, terms));
+    date = date % 100 < 28 ? date + 1 : date - 27;
+  }
+  state.counters["records/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The floor: the number of cosines one record needs, with the library's cos.
+void BM_CosineFloor(benchmark::State& state) {
+  syzygy::init_terms_cache(terms.c_str());
+  syzygy::load_body_terms(3);
+  const int earth_terms = syzygy::term_slot(3).total;
+  syzygy::free_all_body_terms();
+  const int cosines = 2 * earth_terms + 2 * 63 + 165;  // two Earth evaluations, two nutations, the Moon
+  double x = 0.1;
+  for (auto _ : state) {
+    double sum = 0;
+    for (int i = 0; i < cosines; ++i) sum += std::cos(x + i * 0.7);
+    benchmark::DoNotOptimize(sum);
+    x += 1e-3;
+  }
+  state.counters["cosines"] = cosines;
+  state.counters["records/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_GravityProgram)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecordArithmetic)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordTermsReads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordForce)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CosineFloor)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
