@@ -185,6 +185,24 @@ TEST(GravityRecords, ReportAndConsoleLines) {
   EXPECT_EQ(e.report.substr(0, 17), "\n981216\t 10.3000\t");
 }
 
+TEST(GravityRecords, HeaderAnglesSplitAsTyped) {
+  // 48.3 on the header line means 48 deg 30', as when typed at the prompt.
+  write_file("header.txt", "Lat 48.3 Lon -2.2 TZ 1\nT\n20240615 12.00 0\n");
+  write_file("prompted.txt", "no site\n20240615 12.00 0\n");
+  const Outcome a = run("--quiet header.txt header-report.txt");
+  const Outcome b = run("--quiet prompted.txt prompted-report.txt", "48.3 -2.2 1\n");
+  EXPECT_EQ(a.status, 0);
+  EXPECT_EQ(b.status, 0);
+  const std::string ra = read_file("header-report.txt"), rb = read_file("prompted-report.txt");
+  EXPECT_EQ(ra.substr(ra.rfind('\n')), rb.substr(rb.rfind('\n')));
+}
+
+TEST(GravityRecords, DataFileThatCannotBeRead) {
+  const Outcome r = run(". dir-report.txt", "48.3 -2.2 1\n");  // a folder opens but does not read
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("gravity: error reading ."), std::string::npos);
+}
+
 TEST(GravityRecords, CrlfFileGivesTheSameRecords) {
   write_file("records.txt", nyse_header + "\r\nTitles\r\n981216 10.30 0 1234.5\r\n20240102 16.00 0\r\n");
   const Expected e = record_lines(40.4251, 74.0021, -5, {{981216, 10.30, 0}, {20240102, 16.0, 0}});

@@ -237,8 +237,14 @@ int record_loop(EphemerisState& s, DataReader& in, const Options& opt, const std
   return status;
 }
 
-// Closes both files; the status says whether the report was written in full.
+// Closes both files; the status says whether the data file was read and the
+// report written in full.
 int close_files(EphemerisState& s) {
+  int status = exit_ok;
+  if (std::ferror(s.input_file) != 0) {
+    std::fprintf(stderr, "gravity: error reading %s\n", s.input_path.c_str());
+    status = exit_failure;
+  }
   std::fclose(s.input_file);
   s.input_file = nullptr;
   const bool write_failed = std::ferror(s.report_file) != 0;
@@ -246,9 +252,9 @@ int close_files(EphemerisState& s) {
   s.report_file = nullptr;
   if (write_failed || close_failed) {
     std::fprintf(stderr, "gravity: error writing %s\n", s.report_path.c_str());
-    return exit_failure;
+    status = exit_failure;
   }
-  return exit_ok;
+  return status;
 }
 
 int run(int argc, char* argv[]) {
