@@ -1,0 +1,55 @@
+#pragma once
+// Mean orbital elements of the major planets (polynomials in time, mean equinox
+// of the date or J2000.0) and heliocentric equatorial positions from orbital
+// elements for elliptic, parabolic and hyperbolic orbits.
+
+#include "syzygy/core/types.hpp"
+
+namespace syzygy {
+
+/// Orbital elements. Angles in radians, distances in AU.
+struct OrbitalElements {
+  double epoch;              // Julian centuries from J2000.0 (dynamical time)
+  double mean_anomaly;       // at the epoch
+  double semi_major_axis;    // a
+  double perihelion_distance;  // q (parabolic and hyperbolic orbits)
+  double mean_motion;        // n, radians per day
+  double eccentricity;       // e
+  double longitude_of_perihelion;  // varpi = Omega + omega
+  double argument_of_perihelion;   // omega
+  double ascending_node;     // Omega
+  double inclination;        // i
+};
+
+/// Orientation of an orbit in the equatorial frame: a point at true anomaly v and
+/// radius vector r lies at x = r ax sin(Ax + omega + v), and likewise for y, z.
+struct OrbitFrameConstants {
+  double Ax, Ay, Az;  // radians
+  double ax, ay, az;  // dimensionless
+};
+
+/// Mean elements of planet body (1 Mercury .. 8 Neptune; 3 is the Earth-Moon
+/// barycentre's orbit) at T Julian centuries from J2000.0 (dynamical time).
+/// reference 3: ecliptic and mean equinox of the date; any other value: J2000.0.
+/// Mean anomaly L - varpi not reduced; every field is set but perihelion_distance.
+void planet_elements(double T, int body, int reference, OrbitalElements& elements);
+
+/// Heliocentric equatorial position (AU) of planet body (1..8) at T from its mean
+/// Keplerian elements (no perturbations). epsilon: obliquity of the ecliptic for
+/// the reference (of the date for reference 3, of J2000.0 otherwise), radians.
+void planet_position_from_elements(double T, int body, int reference, double epsilon,
+                                   RectCoord& position);
+
+/// Orientation constants of an orbit (from its node and inclination only) for the
+/// ecliptic of obliquity epsilon (radians) to which the elements refer.
+void orbit_frame_constants(const OrbitalElements& elements, double epsilon,
+                           OrbitFrameConstants& constants);
+
+/// Heliocentric equatorial position (AU) at t Julian centuries from J2000.0 of a
+/// body in the orbit given by elements: e < 1 elliptic (mean anomaly at the epoch,
+/// a, n), e == 1 parabolic, e > 1 near-parabolic series (epoch = perihelion
+/// passage, q).
+void orbit_position(double t, const OrbitalElements& elements,
+                    const OrbitFrameConstants& constants, RectCoord& position);
+
+}  // namespace syzygy
