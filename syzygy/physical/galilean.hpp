@@ -41,7 +41,7 @@ void galilean_rectangular(int index, double T, RectCoord& out);
 /// A satellite's place on Jupiter's disk, in Jupiter equatorial radii: X along
 /// the apparent equator, positive toward the west (decreasing longitude); Y
 /// toward the projected north pole; Z along the line of sight, positive beyond
-/// Jupiter. Includes the light-time shift in X and the perspective factor.
+/// Jupiter. Includes the light-time shift in X and the scaling for the depth along the line of sight.
 /// sat: galilean_rectangular of the same index; jupiter: Jupiter's longitude,
 /// latitude (radians, ecliptic of date) and distance (AU) as seen by the
 /// observer; pole: the result of this routine for index 4 (not read for index

@@ -7,14 +7,15 @@
 
 namespace syzygy {
 
-/// The aspect of Jupiter's disk, radians except phase_correction.
+/// The appearance of Jupiter's disk, radians.
 struct JupiterPhysical {
   double ds;                // planetocentric declination of the Sun, [-pi/2, pi/2]
   double de;                // planetocentric declination of the Earth, [-pi/2, pi/2]
   double omega1;            // central-meridian longitude, System I, [0, 2pi)
   double omega2;            // central-meridian longitude, System II, [0, 2pi)
-  double phase_correction;  // +-(1 - k) for the illuminated fraction k, in [-0.5, 0.5];
-                            // negative when sin(l - l0) < 0
+  double phase_correction;  // correction for phase, +-(1 - k) radians for the illuminated
+                            // fraction k; negative when sin(l - l0) < 0; add it to
+                            // omega1, omega2 for the centre of the illuminated disk
   double p;                 // position angle of the north pole, north through east, [0, 2pi)
 };
 

@@ -7,7 +7,7 @@
 
 namespace syzygy {
 
-/// The aspect of the disk of Mars.
+/// The appearance of the disk of Mars.
 struct MarsPhysical {
   double ds;            // planetocentric declination of the Sun, radians
   double de;            // planetocentric declination of the Earth, radians

@@ -7,7 +7,7 @@
 
 namespace syzygy {
 
-/// The aspect of the Moon; angles in radians.
+/// The appearance of the Moon; angles in radians.
 struct MoonPhysical {
   double l;              // total libration in longitude, l_optical + l_physical
   double b;              // total libration in latitude, b_optical + b_physical
@@ -28,7 +28,7 @@ struct MoonPhysical {
 void moon_libration_series(double T, double Omega, double D, double Mp, double M, double F,
                            double E, double& rho, double& sigma, double& tau);
 
-/// The Moon's aspect at T (Julian centuries from J2000.0). moon: geocentric
+/// The Moon's appearance at T (Julian centuries from J2000.0). moon: geocentric
 /// ecliptic longitude (without nutation) and latitude (radians, mean equinox of
 /// date) and distance (km); on return its longitude holds lambda + delta_psi,
 /// so a second call with the same record adds the nutation again. sun: the

@@ -1,5 +1,5 @@
 #pragma once
-// Aspect of Saturn's rings: Saturnicentric latitudes of the Earth and the Sun
+// Appearance of Saturn's rings: Saturnicentric latitudes of the Earth and the Sun
 // on the ring plane, position angle of the ring's minor axis, difference of the
 // Saturnicentric longitudes of the Sun and the Earth, apparent ring axes.
 
@@ -7,7 +7,7 @@
 
 namespace syzygy {
 
-/// The aspect of the rings; angles in radians, axes in arcsec.
+/// The appearance of the rings; angles in radians, axes in arcsec.
 struct SaturnRings {
   double b_earth;     // Saturnicentric latitude of the Earth on the ring plane,
                       // positive when the north face is seen; [-pi/2, pi/2]

@@ -4,7 +4,7 @@
 
 namespace syzygy {
 
-/// The aspect of the Sun's disk, radians.
+/// The appearance of the Sun's disk, radians.
 struct SunPhysical {
   double p;   // position angle of the north end of the axis, from the disk's
               // north point toward the east; (-pi, pi), within about +-26.6 deg
