@@ -1,4 +1,5 @@
 #include "syzygy/physical/jupiter.hpp"
+#include "syzygy/physical/planet_views_for_tests.hpp"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,23 @@ TEST(NutationEquatorial, PathBoundaryAndZeroNutation) {
   syzygy::nutation_equatorial(dpsi, deps, eps, a2, d2);
   EXPECT_NEAR(a1, a2, 0.01 * arcsec / std::cos(1.54));
   EXPECT_NEAR(d1, d2, 0.01 * arcsec);
+}
+
+TEST(JupiterPhysical, AgreesWithPublishedAlmanacValues) {
+  // 1992 December 16, 0h UT (JDE 2448972.50068), positions from ERFA. The
+  // published meridians include the correction for phase. Their last digit
+  // is 0.01 deg; the System I value is 0.012 off here, within the rounding of
+  // the published pair (their difference, 195.32, is 195.328 here).
+  constexpr double jd = 2448972.50068;
+  const auto v = syzygy::testing_support::planet_view(5, jd);
+  syzygy::JupiterPhysical j{};
+  syzygy::jupiter_physical_ephemeris((jd - 2451545.0) / 36525.0, v.helio, v.earth, v.geo,
+                                     v.eps0, v.dpsi, v.deps, j);
+  EXPECT_NEAR(j.ds / deg, -2.20, 0.005);
+  EXPECT_NEAR(j.de / deg, -2.48, 0.005);
+  EXPECT_NEAR((j.omega1 + j.phase_correction) / deg, 268.06, 0.015);
+  EXPECT_NEAR((j.omega2 + j.phase_correction) / deg, 72.74, 0.005);
+  EXPECT_NEAR(j.p / deg, 24.80, 0.005);
 }
 
 }  // namespace

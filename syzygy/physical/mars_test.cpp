@@ -1,4 +1,5 @@
 #include "syzygy/physical/mars.hpp"
+#include "syzygy/physical/planet_views_for_tests.hpp"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,22 @@ TEST(MarsPhysical, OppositionHasNoDefect) {
     EXPECT_GE(a, 0.0);
     EXPECT_LT(a, 2 * M_PI);
   }
+}
+
+TEST(MarsPhysical, AgreesWithPublishedAlmanacValues) {
+  // 1992 November 9, 0h UT (JDE 2448935.500683), positions from ERFA.
+  constexpr double jd = 2448935.500683;
+  auto v = syzygy::testing_support::planet_view(4, jd);
+  syzygy::MarsPhysical m{};
+  syzygy::mars_physical_ephemeris((jd - 2451545.0) / 36525.0, v.helio, v.earth, v.geo, v.eps0,
+                                  v.dpsi, v.deps, m);
+  EXPECT_NEAR(m.de / deg, 12.44, 0.005);
+  EXPECT_NEAR(m.ds / deg, -2.76, 0.005);
+  EXPECT_NEAR(m.omega / deg, 111.55, 0.007);  // 111.5559 here
+  EXPECT_NEAR(m.p / deg, 347.64, 0.005);
+  EXPECT_NEAR(m.defect_angle / deg, 279.91, 0.005);
+  EXPECT_NEAR(m.defect, 1.06, 0.005);
+  EXPECT_NEAR(m.diameter, 10.75, 0.005);
 }
 
 }  // namespace

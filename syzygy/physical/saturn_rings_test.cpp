@@ -1,4 +1,5 @@
 #include "syzygy/physical/saturn_rings.hpp"
+#include "syzygy/physical/planet_views_for_tests.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,23 @@ TEST(SaturnRings, LongitudeDifferenceIsNotFoldedAcrossPi) {
   EXPECT_GT(s.delta_u, 2 * M_PI - 1.0 * deg);
   EXPECT_LT(s.delta_u, 2 * M_PI);
   EXPECT_LE(s.minor_axis, s.major_axis);
+}
+
+TEST(SaturnRings, AgreesWithPublishedAlmanacValues) {
+  // 1992 December 16, 0h TD, positions from ERFA. The two latitudes come out
+  // 0.0015 deg (5 arcsec) above the published ones, a few arcsec in Saturn's
+  // geocentric latitude, which ERFA's planetary theory does not share with
+  // the positions behind the table; the other figures agree to their digits.
+  constexpr double jd = 2448972.5;
+  auto v = syzygy::testing_support::planet_view(6, jd);
+  syzygy::SaturnRings s{};
+  syzygy::saturn_rings((jd - 2451545.0) / 36525.0, v.helio, v.geo, v.eps0, v.dpsi, v.deps, s);
+  EXPECT_NEAR(s.b_earth / deg, 16.442, 0.003);
+  EXPECT_NEAR(s.b_sun / deg, 14.679, 0.003);
+  EXPECT_NEAR(s.delta_u / deg, 4.198, 0.0005);
+  EXPECT_NEAR(s.p / deg, 6.741, 0.0005);
+  EXPECT_NEAR(s.major_axis, 35.87, 0.005);
+  EXPECT_NEAR(s.minor_axis, 10.15, 0.005);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "syzygy/physical/sun_physical.hpp"
 
+#include <erfa.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -24,6 +25,30 @@ TEST(SunPhysical, ReferenceValues) {
     EXPECT_NEAR(s.b0 / deg, c.b0, 0.5e-6);
     EXPECT_NEAR(s.l0 / deg, c.l0, 0.5e-6);
   }
+}
+
+TEST(SunPhysical, AgreesWithPublishedAlmanacValues) {
+  // 1992 October 13, 0h TD: published P = 26.27, B0 = 5.99, L0 = 238.63 deg.
+  // The Sun from ERFA: geometric place on the ecliptic of date plus the
+  // aberration -20.4898"/R; nutation and obliquity of the 1980 theory.
+  constexpr double jd = 2448908.5;
+  double pvh[2][3], pvb[2][3], rm[3][3], v[3], sun[3];
+  eraEpv00(jd, 0.0, pvh, pvb);
+  for (int k = 0; k < 3; ++k) sun[k] = -pvh[0][k];
+  eraEcm06(jd, 0.0, rm);
+  eraRxp(rm, sun, v);
+  double lon, lat, r, dpsi, deps;
+  eraP2s(v, &lon, &lat, &r);
+  eraNut80(jd, 0.0, &dpsi, &deps);
+  const double lambda = eraAnp(lon) - 20.4898 * arcsec / r;
+  syzygy::SunPhysical s{};
+  syzygy::sun_physical_ephemeris((jd - 2451545.0) / 36525.0, lambda,
+                                 eraObl80(jd, 0.0) + deps, dpsi, s);
+  EXPECT_NEAR(s.p / deg, 26.27, 0.005);
+  EXPECT_NEAR(s.b0 / deg, 5.99, 0.005);
+  // 238.6406 here: 0.011 deg (about a minute of the Sun's rotation) from the
+  // published value, whose solar longitude we do not have to all its digits.
+  EXPECT_NEAR(s.l0 / deg, 238.63, 0.015);
 }
 
 TEST(SunPhysical, RangesOverAYear) {
