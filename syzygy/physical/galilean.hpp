@@ -41,14 +41,12 @@ void galilean_rectangular(int index, double T, RectCoord& out);
 /// A satellite's place on Jupiter's disk, in Jupiter equatorial radii: X along
 /// the apparent equator, positive toward the west (decreasing longitude); Y
 /// toward the projected north pole; Z along the line of sight, positive beyond
-/// Jupiter. Includes the light-time shift in X and the scaling for the depth along the line of sight.
-/// sat: galilean_rectangular of the same index; jupiter: Jupiter's longitude,
-/// latitude (radians, ecliptic of date) and distance (AU) as seen by the
-/// observer; pole: the result of this routine for index 4 (not read for index
-/// 4); flattened non-zero stretches Y by the ratio of Jupiter's radii
-/// (1.071374). Index 4 returns the pole's direction before the disk is turned.
-/// An index outside 0-4 gives NaN; a pole along the line of sight is undefined.
-/// out may be sat.
+/// Jupiter. Includes the light-time shift in X and the scaling for the depth along the line of
+/// sight. sat: galilean_rectangular of the same index; jupiter: Jupiter's longitude, latitude
+/// (radians, ecliptic of date) and distance (AU) as seen by the observer; pole: the result of this
+/// routine for index 4 (not read for index 4); flattened non-zero stretches Y by the ratio of
+/// Jupiter's radii (1.071374). Index 4 returns the pole's direction before the disk is turned. An
+/// index outside 0-4 gives NaN; a pole along the line of sight is undefined. out may be sat.
 void galilean_apparent(int index, const RectCoord& sat, const SphericalCoord& jupiter,
                        const RectCoord& pole, int flattened, RectCoord& out);
 

@@ -9,7 +9,7 @@
 namespace syzygy {
 
 namespace {
-constexpr double deg = 0.017453292519943295;  // radians per degree
+constexpr double deg = 0.017453292519943295;                   // radians per degree
 constexpr double aberration_constant = 9.936159431603718e-05;  // 0.005693 degrees
 // Light-time shift of the central meridians per AU of distance: 5.07033 and
 // 5.02626 degrees for Systems I and II.
@@ -32,8 +32,7 @@ void jupiter_physical_ephemeris(double T, const SphericalCoord& jupiter_helio,
 
   // Declination of the Sun seen from Jupiter.
   double alpha_s = 0.0, delta_s = 0.0;
-  ecliptic_to_equatorial(jupiter_helio.longitude, jupiter_helio.latitude, eps0, alpha_s,
-                         delta_s);
+  ecliptic_to_equatorial(jupiter_helio.longitude, jupiter_helio.latitude, eps0, alpha_s, delta_s);
   const double ds = -std::asin(std::sin(delta0) * std::sin(delta_s) +
                                std::cos(delta0) * std::cos(delta_s) * std::cos(alpha0 - alpha_s));
 
@@ -44,10 +43,9 @@ void jupiter_physical_ephemeris(double T, const SphericalCoord& jupiter_helio,
   const double z = v.y * std::sin(eps0) + v.z * std::cos(eps0);
   double alpha = std::atan2(y, v.x);
   double delta = std::atan(z / std::sqrt(v.x * v.x + y * y));
-  const double xi = std::atan2(
-      std::sin(delta0) * std::cos(delta) * std::cos(alpha0 - alpha) -
-          std::cos(delta0) * std::sin(delta),
-      std::cos(delta) * std::sin(alpha0 - alpha));
+  const double xi = std::atan2(std::sin(delta0) * std::cos(delta) * std::cos(alpha0 - alpha) -
+                                   std::cos(delta0) * std::sin(delta),
+                               std::cos(delta) * std::sin(alpha0 - alpha));
   const double de = -std::asin(std::sin(delta0) * std::sin(delta) +
                                std::cos(delta0) * std::cos(delta) * std::cos(alpha0 - alpha));
   const double Delta = jupiter_geo.radius;
@@ -62,17 +60,18 @@ void jupiter_physical_ephemeris(double T, const SphericalCoord& jupiter_helio,
   // Apparent place: annual aberration, then nutation of Jupiter and its pole.
   const double eps = eps0 + deps;
   const double kappa = aberration_constant;
-  alpha += kappa * (std::cos(alpha) * std::cos(l0) * std::cos(eps) +
-                    std::sin(alpha) * std::sin(l0)) /
+  alpha += kappa *
+           (std::cos(alpha) * std::cos(l0) * std::cos(eps) + std::sin(alpha) * std::sin(l0)) /
            std::cos(delta);
   delta += kappa * (std::cos(l0) * std::cos(eps) *
                         (std::tan(eps) * std::cos(delta) - std::sin(alpha) * std::sin(delta)) +
                     std::cos(alpha) * std::sin(delta) * std::sin(l0));
   nutation_equatorial(dpsi, deps, eps, alpha0, delta0);
   nutation_equatorial(dpsi, deps, eps, alpha, delta);
-  const double p = reduce_2pi(std::atan2(
-      std::cos(delta0) * std::sin(alpha0 - alpha),
-      std::sin(delta0) * std::cos(delta) - std::cos(delta0) * std::sin(delta) * std::cos(alpha0 - alpha)));
+  const double p =
+      reduce_2pi(std::atan2(std::cos(delta0) * std::sin(alpha0 - alpha),
+                            std::sin(delta0) * std::cos(delta) -
+                                std::cos(delta0) * std::sin(delta) * std::cos(alpha0 - alpha)));
 
   out = {ds, de, omega1, omega2, phase, p};
 }

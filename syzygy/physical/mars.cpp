@@ -54,10 +54,9 @@ void mars_physical_ephemeris(double T, SphericalCoord& mars_helio,
   const double z = v.y * std::sin(eps0) + v.z * std::cos(eps0);
   double alpha = std::atan2(y, v.x);
   double delta = std::atan(z / std::sqrt(v.x * v.x + y * y));
-  const double xi = std::atan2(
-      std::sin(delta0) * std::cos(delta) * std::cos(alpha0 - alpha) -
-          std::cos(delta0) * std::sin(delta),
-      std::cos(delta) * std::sin(alpha0 - alpha));
+  const double xi = std::atan2(std::sin(delta0) * std::cos(delta) * std::cos(alpha0 - alpha) -
+                                   std::cos(delta0) * std::sin(delta),
+                               std::cos(delta) * std::sin(alpha0 - alpha));
   const double omega = reduce_2pi(W - xi);
 
   // Apparent places of Mars and its pole: aberration, then nutation.
@@ -71,9 +70,10 @@ void mars_physical_ephemeris(double T, SphericalCoord& mars_helio,
   const double eps = eps0 + deps;
   ecliptic_to_equatorial(lambda, beta, eps, alpha, delta);
   ecliptic_to_equatorial(lambda0, beta0, eps, alpha0, delta0);
-  const double p = reduce_2pi(std::atan2(
-      std::cos(delta0) * std::sin(alpha0 - alpha),
-      std::sin(delta0) * std::cos(delta) - std::cos(delta0) * std::sin(delta) * std::cos(alpha0 - alpha)));
+  const double p =
+      reduce_2pi(std::atan2(std::cos(delta0) * std::sin(alpha0 - alpha),
+                            std::sin(delta0) * std::cos(delta) -
+                                std::cos(delta0) * std::sin(delta) * std::cos(alpha0 - alpha)));
 
   // The Sun as seen from the Earth, for the side of the defect.
   double alpha_s = 0.0, delta_s = 0.0;

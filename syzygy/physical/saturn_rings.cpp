@@ -8,7 +8,7 @@
 namespace syzygy {
 
 namespace {
-constexpr double deg = 0.017453292519943295;  // radians per degree
+constexpr double deg = 0.017453292519943295;                   // radians per degree
 constexpr double aberration_constant = 9.936159431603718e-05;  // 0.005693 degrees
 // Corrections of the heliocentric place: 0.01759 and 0.000764 degrees.
 constexpr double longitude_correction = 0.0003070034154258026;
@@ -16,8 +16,8 @@ constexpr double latitude_correction = 1.3334315485236678e-05;
 constexpr double major_axis_at_1au = 375.35;  // arcsec
 }  // namespace
 
-void saturn_rings(double T, SphericalCoord& saturn_helio, SphericalCoord& saturn_geo,
-                  double eps0, double dpsi, double deps, SaturnRings& out) {
+void saturn_rings(double T, SphericalCoord& saturn_helio, SphericalCoord& saturn_geo, double eps0,
+                  double dpsi, double deps, SaturnRings& out) {
   // Ring plane: inclination and ascending node on the ecliptic of date.
   const double i = (28.075216 - 0.012998 * T + 0.000004 * T * T) * deg;
   const double node = (169.50847 + 1.394681 * T + 0.000412 * T * T) * deg;
@@ -39,11 +39,12 @@ void saturn_rings(double T, SphericalCoord& saturn_helio, SphericalCoord& saturn
       std::asin(std::sin(i) * std::cos(b) * std::sin(l - node) - std::cos(i) * std::sin(b));
 
   // Longitudes of the Sun and the Earth measured in the ring plane.
-  const double u_sun = std::atan2(std::sin(i) * std::sin(b) + std::cos(i) * std::cos(b) * std::sin(l - node),
-                                  std::cos(b) * std::cos(l - node));
-  const double u_earth =
-      std::atan2(std::sin(i) * std::sin(beta) + std::cos(i) * std::cos(beta) * std::sin(lambda - node),
-                 std::cos(beta) * std::cos(lambda - node));
+  const double u_sun =
+      std::atan2(std::sin(i) * std::sin(b) + std::cos(i) * std::cos(b) * std::sin(l - node),
+                 std::cos(b) * std::cos(l - node));
+  const double u_earth = std::atan2(
+      std::sin(i) * std::sin(beta) + std::cos(i) * std::cos(beta) * std::sin(lambda - node),
+      std::cos(beta) * std::cos(lambda - node));
   const double delta_u = std::fabs(u_sun - u_earth);
 
   // Pole of the ring plane, and the apparent places of Saturn and the pole.
@@ -59,9 +60,10 @@ void saturn_rings(double T, SphericalCoord& saturn_helio, SphericalCoord& saturn
   double alpha0 = 0.0, delta0 = 0.0, alpha = 0.0, delta = 0.0;
   ecliptic_to_equatorial(lambda0, beta0, eps, alpha0, delta0);
   ecliptic_to_equatorial(lambda, beta, eps, alpha, delta);
-  const double p = reduce_2pi(std::atan2(
-      std::cos(delta0) * std::sin(alpha0 - alpha),
-      std::sin(delta0) * std::cos(delta) - std::cos(delta0) * std::sin(delta) * std::cos(alpha0 - alpha)));
+  const double p =
+      reduce_2pi(std::atan2(std::cos(delta0) * std::sin(alpha0 - alpha),
+                            std::sin(delta0) * std::cos(delta) -
+                                std::cos(delta0) * std::sin(delta) * std::cos(alpha0 - alpha)));
 
   out = {b_earth, b_sun, p, delta_u, major, minor};
 }
