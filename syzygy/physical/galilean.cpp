@@ -44,7 +44,7 @@ struct GalileanArguments {
   double Pj;               // longitude of Jupiter's perihelion
   double S1, S2, S3, S4;   // periodic parts of the longitudes
   double w1, w2, w3, w4;   // longitudes of the nodes
-  double psi;              // node of Jupiter's equator on its orbit
+  double psi;              // longitude of the node of Jupiter's equatorial plane
 };
 
 GalileanArguments args{};
