@@ -1,0 +1,93 @@
+#include "syzygy/physical/mars.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "syzygy/core/math.hpp"
+#include "syzygy/orbits/photometry.hpp"
+#include "syzygy/reduce/transform.hpp"
+
+namespace syzygy {
+
+namespace {
+constexpr double deg = 0.017453292519943295;  // radians per degree
+constexpr double pi = 3.141592653589793;
+constexpr double aberration_constant = 9.936159431603718e-05;  // 0.005693 degrees
+// Light time, Julian centuries per AU (0.0057755183 day per AU).
+constexpr double light_time_per_au = 1.5812507323750856e-7;
+// Corrections of the heliocentric place: 0.00697 and 0.000225 degrees.
+constexpr double longitude_correction = 0.00012164944886400476;
+constexpr double latitude_correction = 3.926990816987241e-06;
+constexpr double diameter_at_1au = 9.36;  // arcsec
+}  // namespace
+
+void mars_physical_ephemeris(double T, SphericalCoord& mars_helio,
+                             const SphericalCoord& earth_helio, SphericalCoord& mars_geo,
+                             double eps0, double dpsi, double deps, MarsPhysical& out) {
+  // Pole of Mars, ecliptic of date.
+  double lambda0 = (352.9065 + 1.1733 * T) * deg;
+  const double beta0 = (63.2818 - 0.00394 * T) * deg;
+  double lambda = mars_geo.longitude;
+  double beta = mars_geo.latitude;
+  const double de = -std::asin(std::sin(beta0) * std::sin(beta) +
+                               std::cos(beta0) * std::cos(beta) * std::cos(lambda0 - lambda));
+
+  // Heliocentric place corrected, and the declination of the Sun.
+  const double node = (49.5581 + 0.7721 * T) * deg;  // node of the orbit
+  const double r = mars_helio.radius;
+  const double l = mars_helio.longitude - longitude_correction / r;
+  const double b = mars_helio.latitude - latitude_correction * std::cos(l - node) / r;
+  mars_helio.longitude = l;
+  mars_helio.latitude = b;
+  const double ds = -std::asin(std::sin(beta0) * std::sin(b) +
+                               std::cos(beta0) * std::cos(b) * std::cos(lambda0 - l));
+
+  // Central meridian, at the instant the light left Mars.
+  const double Delta = mars_geo.radius;
+  const double jd_emitted = 36525.0 * (T - light_time_per_au * Delta) + 2451545.0;
+  const double W = (11.504 + 350.89200025 * (jd_emitted - 2433282.5)) * deg;
+  double alpha0 = 0.0, delta0 = 0.0;
+  ecliptic_to_equatorial(lambda0, beta0, eps0, alpha0, delta0);
+  RectCoord v;
+  spherical_to_rect(mars_geo, v);
+  const double y = v.y * std::cos(eps0) - v.z * std::sin(eps0);
+  const double z = v.y * std::sin(eps0) + v.z * std::cos(eps0);
+  double alpha = std::atan2(y, v.x);
+  double delta = std::atan(z / std::sqrt(v.x * v.x + y * y));
+  const double xi = std::atan2(std::sin(delta0) * std::cos(delta) * std::cos(alpha0 - alpha) -
+                                   std::cos(delta0) * std::sin(delta),
+                               std::cos(delta) * std::sin(alpha0 - alpha));
+  const double omega = reduce_2pi(W - xi);
+
+  // Apparent places of Mars and its pole: aberration, then nutation.
+  const double l0 = earth_helio.longitude;
+  lambda += aberration_constant * std::cos(l0 - lambda) / std::cos(beta);
+  beta += aberration_constant * std::sin(l0 - lambda) * std::sin(beta);
+  lambda0 += dpsi;
+  lambda += dpsi;
+  mars_geo.longitude = lambda;
+  mars_geo.latitude = beta;
+  const double eps = eps0 + deps;
+  ecliptic_to_equatorial(lambda, beta, eps, alpha, delta);
+  ecliptic_to_equatorial(lambda0, beta0, eps, alpha0, delta0);
+  const double p =
+      reduce_2pi(std::atan2(std::cos(delta0) * std::sin(alpha0 - alpha),
+                            std::sin(delta0) * std::cos(delta) -
+                                std::cos(delta0) * std::sin(delta) * std::cos(alpha0 - alpha)));
+
+  // The Sun as seen from the Earth, for the side of the defect.
+  double alpha_s = 0.0, delta_s = 0.0;
+  ecliptic_to_equatorial(l0 + pi, -earth_helio.latitude, eps, alpha_s, delta_s);
+  const double q_angle =
+      std::atan2(std::cos(delta_s) * std::sin(alpha_s - alpha),
+                 std::sin(delta_s) * std::cos(delta) -
+                     std::cos(delta_s) * std::sin(delta) * std::cos(alpha_s - alpha)) +
+      pi;
+
+  const double d = diameter_at_1au / Delta;
+  // Rounding may push the illuminated fraction a hair outside [0, 1].
+  const double k = std::clamp(illuminated_fraction(r, earth_helio.radius, Delta), 0.0, 1.0);
+  out = {ds, de, omega, p, q_angle, (1.0 - k) * d, d};
+}
+
+}  // namespace syzygy
