@@ -1,0 +1,262 @@
+#include "syzygy/ephem/moon.hpp"
+
+#include <cmath>
+#include <iterator>
+
+#include "syzygy/core/math.hpp"
+
+namespace syzygy {
+
+namespace {
+constexpr double rad_per_deg = 0.017453292519943295;
+constexpr double two_pi = 6.2831853071795862;
+
+// Polynomial coefficients in degrees, T in Julian centuries (constant first).
+constexpr double mean_longitude_poly[] = {218.3164591, 481267.88134236, -0.0013268, 1.855835e-6, 1.53388e-8};
+constexpr double elongation_poly[] = {297.8502042, 445267.1115168, -0.00163, 1.831945e-6, 8.84447e-6};
+constexpr double sun_anomaly_poly[] = {357.5291092, 35999.0502909, -0.0001536, 4.083299e-8};
+constexpr double moon_anomaly_poly[] = {134.9634114, 477198.8676313, 0.008997, 1.434741e-5, 6.79717e-8};
+constexpr double latitude_arg_poly[] = {93.2720993, 483202.0175273, -0.0034029, 2.836075e-7, 1.15833e-9};
+constexpr double node_poly[] = {125.044555, -1934.1361849, 0.0020762, 2.139449e-6, 1.64973e-8};
+
+struct LongitudeDistanceTerm {
+  signed char d, m, mp, f;  // multiples of D, M, M', F
+  signed char e_power;      // the term is multiplied by E to this power (0, 1 or 2)
+  double sin_l;             // longitude, degrees, times sin(argument)
+  double cos_r;             // distance, km, times cos(argument)
+};
+constexpr LongitudeDistanceTerm longitude_distance_terms[] = {  // summation order
+    {0, 0, 1, 0, 0, 6.288774, -20905.355},
+    {2, 0, -1, 0, 0, 1.274027, -3699.111},
+    {2, 0, 0, 0, 0, 0.658314, -2955.968},
+    {0, 0, 2, 0, 0, 0.213618, -569.925},
+    {0, 1, 0, 0, 1, -0.185116, 48.888},
+    {0, 0, 0, 2, 0, -0.114332, -3.149},
+    {2, 0, -2, 0, 0, 0.058793, 246.158},
+    {2, -1, -1, 0, 1, 0.057066, -152.138},
+    {2, 0, 1, 0, 0, 0.053322, -170.733},
+    {2, -1, 0, 0, 1, 0.045758, -204.586},
+    {0, 1, -1, 0, 1, -0.040923, -129.62},
+    {1, 0, 0, 0, 0, -0.03472, 108.743},
+    {0, 1, 1, 0, 1, -0.030383, 104.755},
+    {2, 0, 0, -2, 0, 0.015327, 10.321},
+    {0, 0, 1, 2, 0, -0.012528, 0},
+    {0, 0, 1, -2, 0, 0.01098, 79.661},
+    {4, 0, -1, 0, 0, 0.010675, -34.782},
+    {0, 0, 3, 0, 0, 0.010034, -23.21},
+    {4, 0, -2, 0, 0, 0.008548, -21.636},
+    {2, 1, -1, 0, 1, -0.007888, 24.208},
+    {2, 1, 0, 0, 1, -0.006766, 30.824},
+    {1, 0, -1, 0, 0, -0.005163, -8.379},
+    {1, 1, 0, 0, 1, 0.004987, -16.675},
+    {2, -1, 1, 0, 1, 0.004036, -12.831},
+    {2, 0, 2, 0, 0, 0.003994, -10.445},
+    {4, 0, 0, 0, 0, 0.003861, -11.65},
+    {2, 0, -3, 0, 0, 0.003665, 14.403},
+    {0, 1, -2, 0, 1, -0.002689, -7.003},
+    {2, 0, -1, 2, 0, -0.002602, 0},
+    {2, -1, -2, 0, 1, 0.00239, 10.056},
+    {1, 0, 1, 0, 0, -0.002348, 6.322},
+    {2, -2, 0, 0, 2, 0.002236, -9.884},
+    {0, 1, 2, 0, 1, -0.00212, 5.751},
+    {0, 2, 0, 0, 2, -0.002069, 0},
+    {2, -2, -1, 0, 2, 0.002048, -4.95},
+    {2, 0, 1, -2, 0, -0.001773, 4.13},
+    {2, 0, 0, 2, 0, -0.001595, 0},
+    {4, -1, -1, 0, 1, 0.001215, -3.958},
+    {0, 0, 2, 2, 0, -0.00111, 0},
+    {3, 0, -1, 0, 0, -0.000892, 3.258},
+    {2, 1, 1, 0, 1, -0.00081, 2.616},
+    {4, -1, -2, 0, 1, 0.000759, -1.897},
+    {0, 2, -1, 0, 2, -0.000713, -2.117},
+    {2, 2, -1, 0, 2, -0.0007, 2.354},
+    {2, 1, -2, 0, 1, 0.000691, 0},
+    {2, -1, 0, -2, 1, 0.000596, 0},
+    {4, 0, 1, 0, 0, 0.000549, -1.423},
+    {0, 0, 4, 0, 0, 0.000537, -1.117},
+    {4, -1, 0, 0, 1, 0.00052, -1.571},
+    {1, 0, -2, 0, 0, -0.000487, -1.739},
+    {2, 1, 0, -2, 1, -0.000399, 0},
+    {0, 0, 2, -2, 0, -0.000381, -4.421},
+    {1, 1, 1, 0, 1, 0.000351, 0},
+    {3, 0, -2, 0, 0, -0.00034, 0},
+    {4, 0, -3, 0, 0, 0.00033, 0},
+    {2, -1, 2, 0, 1, 0.000327, 0},
+    {0, 2, 1, 0, 2, -0.000323, 1.165},
+    {1, 1, -1, 0, 1, 0.000299, 0},
+    {2, 0, 3, 0, 0, 0.000294, 0},
+    {2, 0, -1, -2, 0, 0, 8.752},
+};
+static_assert(std::size(longitude_distance_terms) == 60);
+
+struct LatitudeTerm {
+  signed char d, m, mp, f;  // multiples of D, M, M', F
+  signed char e_power;      // the term is multiplied by E to this power (0, 1 or 2)
+  double sin_b;             // latitude, degrees, times sin(argument)
+};
+constexpr LatitudeTerm latitude_terms[] = {  // summation order
+    {0, 0, 0, 1, 0, 5.128122},
+    {0, 0, 1, 1, 0, 0.280602},
+    {0, 0, 1, -1, 0, 0.277693},
+    {2, 0, 0, -1, 0, 0.173237},
+    {2, 0, -1, 1, 0, 0.055413},
+    {2, 0, -1, -1, 0, 0.046271},
+    {2, 0, 0, 1, 0, 0.032573},
+    {0, 0, 2, 1, 0, 0.017198},
+    {2, 0, 1, -1, 0, 0.009266},
+    {0, 0, 2, -1, 0, 0.008822},
+    {2, -1, 0, -1, 1, 0.008216},
+    {2, 0, -2, -1, 0, 0.004324},
+    {2, 0, 1, 1, 0, 0.0042},
+    {2, 1, 0, -1, 1, -0.003359},
+    {2, -1, -1, 1, 1, 0.002463},
+    {2, -1, 0, 1, 1, 0.002211},
+    {2, -1, -1, -1, 1, 0.002065},
+    {0, 1, -1, -1, 1, -0.00187},
+    {4, 0, -1, -1, 0, 0.001828},
+    {0, 1, 0, 1, 1, -0.001794},
+    {0, 0, 0, 3, 0, -0.001749},
+    {0, 1, -1, 1, 1, -0.001565},
+    {1, 0, 0, 1, 0, -0.001491},
+    {0, 1, 1, 1, 1, -0.001475},
+    {0, 1, 1, -1, 1, -0.00141},
+    {0, 1, 0, -1, 1, -0.001344},
+    {1, 0, 0, -1, 0, -0.001335},
+    {0, 0, 3, 1, 0, 0.001107},
+    {4, 0, 0, -1, 0, 0.001021},
+    {4, 0, -1, 1, 0, 0.000833},
+    {0, 0, 1, -3, 0, 0.000777},
+    {4, 0, -2, 1, 0, 0.000671},
+    {2, 0, 0, -3, 0, 0.000607},
+    {2, 0, 2, -1, 0, 0.000596},
+    {2, -1, 1, -1, 1, 0.000491},
+    {2, 0, -2, 1, 0, -0.000451},
+    {0, 0, 3, -1, 0, 0.000439},
+    {2, 0, 2, 1, 0, 0.000422},
+    {2, 0, -3, -1, 0, 0.000421},
+    {2, 1, -1, 1, 1, -0.000366},
+    {2, 1, 0, 1, 1, -0.000351},
+    {4, 0, 0, 1, 0, 0.000331},
+    {2, -1, 1, 1, 1, 0.000315},
+    {2, -2, 0, -1, 2, 0.000302},
+    {0, 0, 1, 3, 0, -0.000283},
+    {2, 1, 1, -1, 1, -0.000229},
+    {1, 1, 0, -1, 1, 0.000223},
+    {1, 1, 0, 1, 1, 0.000223},
+    {0, 1, -2, -1, 1, -0.00022},
+    {2, 1, -1, -1, 1, -0.00022},
+    {1, 0, 1, 1, 0, -0.000185},
+    {2, -1, -2, -1, 1, 0.000181},
+    {0, 1, 2, 1, 1, -0.000177},
+    {4, 0, -2, -1, 0, 0.000176},
+    {4, -1, -1, -1, 1, 0.000166},
+    {1, 0, 1, -1, 0, -0.000164},
+    {4, 0, 1, -1, 0, 0.000132},
+    {1, 0, -1, -1, 0, -0.000119},
+    {4, -1, 0, -1, 1, 0.000115},
+    {2, -2, 0, 1, 2, 0.000107},
+};
+static_assert(std::size(latitude_terms) == 60);
+
+// The E factor goes with the multiple of M: E for +-M, E squared for +-2M.
+template <class Term, std::size_t N>
+constexpr bool e_powers_match(const Term (&terms)[N]) {
+  for (const Term& t : terms)
+    if (t.e_power != (t.m < 0 ? -t.m : t.m)) return false;
+  return true;
+}
+static_assert(e_powers_match(longitude_distance_terms));
+static_assert(e_powers_match(latitude_terms));
+
+// 59 longitude, 60 latitude and 46 distance terms: 165 in all.
+constexpr int count_nonzero_l() {
+  int n = 0;
+  for (const auto& t : longitude_distance_terms) n += t.sin_l != 0;
+  return n;
+}
+constexpr int count_nonzero_r() {
+  int n = 0;
+  for (const auto& t : longitude_distance_terms) n += t.cos_r != 0;
+  return n;
+}
+static_assert(count_nonzero_l() == 59 && count_nonzero_r() == 46);
+
+// Working arguments of the three series, set by moon_position (radians; E, E^2).
+struct MoonSeriesArgs {
+  double d = 0, m = 0, mp = 0, f = 0;
+  double e_powers[3] = {1, 1, 1};  // 1, E, E^2
+};
+MoonSeriesArgs series_args;
+
+double angle_from_poly(const double c[], int degree, double T) {
+  return reduce_2pi(poly_eval(c, degree, T) * rad_per_deg);
+}
+
+double term_argument(int d, int m, int mp, int f) {
+  return d * series_args.d + m * series_args.m + mp * series_args.mp + f * series_args.f;
+}
+}  // namespace
+
+void moon_arguments(double T, double& omega, double& d, double& m, double& mp, double& f, double& e) {
+  omega = angle_from_poly(node_poly, 4, T);
+  d = angle_from_poly(elongation_poly, 4, T);
+  m = angle_from_poly(sun_anomaly_poly, 3, T);
+  mp = angle_from_poly(moon_anomaly_poly, 4, T);
+  f = angle_from_poly(latitude_arg_poly, 4, T);
+  e = 1 - (0.002516 + 7.4e-6 * T) * T;
+}
+
+double moon_longitude_terms() {
+  double sum = 0;
+  for (const LongitudeDistanceTerm& t : longitude_distance_terms) {
+    if (t.sin_l == 0) continue;
+    sum += t.sin_l * series_args.e_powers[t.e_power] * std::sin(term_argument(t.d, t.m, t.mp, t.f));
+  }
+  return sum;
+}
+
+double moon_latitude_terms() {
+  double sum = 0;
+  for (const LatitudeTerm& t : latitude_terms)
+    sum += t.sin_b * series_args.e_powers[t.e_power] * std::sin(term_argument(t.d, t.m, t.mp, t.f));
+  return sum;
+}
+
+double moon_distance_terms() {
+  double sum = 0;
+  for (const LongitudeDistanceTerm& t : longitude_distance_terms) {
+    if (t.cos_r == 0) continue;
+    sum += t.cos_r * series_args.e_powers[t.e_power] * std::cos(term_argument(t.d, t.m, t.mp, t.f));
+  }
+  return sum;
+}
+
+void moon_position(double T, SphericalCoord& result) {
+  const double Lp = angle_from_poly(mean_longitude_poly, 4, T);
+  double omega, e;
+  moon_arguments(T, omega, series_args.d, series_args.m, series_args.mp, series_args.f, e);
+  const double a1 = (119.75 + 131.849 * T) * rad_per_deg;
+  const double a2 = (53.09 + 479264.29 * T) * rad_per_deg;
+  const double a3 = (313.45 + 481266.484 * T) * rad_per_deg;
+  series_args.e_powers[1] = e;
+  series_args.e_powers[2] = e * e;
+
+  double sl = moon_longitude_terms();
+  double sb = moon_latitude_terms();
+  const double sr = moon_distance_terms();
+  const double F = series_args.f, Mp = series_args.mp;
+  sl += 0.003958 * std::sin(a1) + 0.001962 * std::sin(Lp - F) + 0.000318 * std::sin(a2);
+  // 0.00035 sin A1 cos F is the pair 0.000175 sin(A1 - F) + 0.000175 sin(A1 + F).
+  sb += -0.002235 * std::sin(Lp) + 0.000382 * std::sin(a3) + 0.00035 * std::sin(a1) * std::cos(F) +
+        0.000127 * std::sin(Lp - Mp) - 0.000115 * std::sin(Lp + Mp);
+
+  double lambda = Lp + sl * rad_per_deg;
+  while (lambda < 0) lambda += two_pi;
+  result.longitude = lambda;
+  result.latitude = sb * rad_per_deg;
+  result.radius = 385000.56 + sr;
+}
+
+double moon_semidiameter(double delta_km) { return 358473400 / delta_km; }
+
+}  // namespace syzygy

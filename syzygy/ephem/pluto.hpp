@@ -1,0 +1,15 @@
+#pragma once
+// Heliocentric position of Pluto from its own periodic series.
+
+#include "syzygy/core/types.hpp"
+
+namespace syzygy {
+
+/// Heliocentric ecliptic longitude (radians, [0, 2pi)), latitude (radians) and
+/// radius vector (AU) of Pluto, referred to the ecliptic and equinox of J2000.0
+/// (the VSOP87D planets of body_heliocentric are referred to those of date); no
+/// FK5 correction. T: Julian centuries from J2000.0 (TT); a 43-term series valid
+/// for 1885-2099.
+void pluto_heliocentric(double T, SphericalCoord& result);
+
+}  // namespace syzygy

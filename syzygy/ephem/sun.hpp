@@ -1,0 +1,28 @@
+#pragma once
+// The Sun's geocentric position: from the Earth's periodic terms, in
+// rectangular equatorial form, and a low-precision position from mean elements.
+
+#include "syzygy/core/types.hpp"
+
+namespace syzygy {
+
+/// Geometric geocentric ecliptic longitude (radians, [0, 2pi)), latitude
+/// (radians) and distance (AU) of the Sun, FK5, by reversing the Earth's
+/// heliocentric position from term slot body (3: ecliptic and equinox of date;
+/// 0: of J2000.0), which the caller has loaded. T: Julian centuries from
+/// J2000.0. An empty slot gives NaN in all three.
+void sun_geocentric(double T, int body, SphericalCoord& result);
+
+/// The Sun's geometric geocentric rectangular equatorial coordinates (AU).
+/// mode 0: from slot 0, FK5 equator and equinox of J2000.0, eps unused; any
+/// other mode: from that slot, equator of date, eps the obliquity (radians)
+/// used to turn the ecliptic of date onto it. Loads nothing; an empty slot gives NaN.
+void sun_rectangular(double T, int mode, double eps, RectCoord& result);
+
+/// Low-precision geometric position of the Sun from mean elements (about 0.01
+/// degree), mean equinox of date: right ascension in (-pi, pi] (not reduced to
+/// [0, 2pi)), declination (radians), distance (AU). T: Julian centuries from
+/// J2000.0; eps: obliquity (radians). Reads no files.
+void sun_low_precision(double T, double eps, SphericalCoord& result);
+
+}  // namespace syzygy

@@ -1,0 +1,197 @@
+#include "syzygy/ephem/terms.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "syzygy/ephem/planets.hpp"
+#include "syzygy/ephem/terms_fixture.hpp"
+
+namespace {
+
+using syzygy::test::TermsFixture;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+bool slot_empty(int body) { return syzygy::term_slot(body).terms == nullptr; }
+
+// Ten distinct terms; slot 3's block starts at record 4 and fills series L0 (2),
+// L3 (1), B0 (1) and R5 (2). The unconsulted starts of the other series hold junk.
+TermsFixture make_block_fixture() {
+  TermsFixture f("terms_block");
+  for (int k = 0; k < 10; ++k) f.add_term(k + 1.0, 0.1 * k, 10.0 * k);
+  f.set_block(3, 4, {2, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2});
+  for (int s = 1; s < 18; ++s) f.set_series(3, s, 30000 + s, f.index_bytes()[216 + 4 * s + 2]);
+  f.write();
+  return f;
+}
+
+TEST(TermCache, LoadsSlotRecordAndContiguousBlockFromFirstStart) {
+  const TermsFixture f = make_block_fixture();
+  syzygy::init_terms_cache(f.prefix().c_str());
+  CaptureStdout();
+  syzygy::load_body_terms(3);
+  EXPECT_EQ(GetCapturedStdout(), "");
+  const syzygy::TermSlotView v = syzygy::term_slot(3);
+  ASSERT_NE(v.terms, nullptr);
+  ASSERT_EQ(v.total, 6);
+  EXPECT_EQ(v.index->series[0].start, 4);
+  EXPECT_EQ(v.index->series[17].count, 2);
+  for (int k = 0; k < 6; ++k) {  // records 4..9 in file order
+    EXPECT_EQ(v.terms[k].a, k + 5.0);
+    EXPECT_EQ(v.terms[k].b, 0.1 * (k + 4));
+    EXPECT_EQ(v.terms[k].c, 10.0 * (k + 4));
+  }
+  // The series sums take the counts in the order L0..L5, B0..B5, R0..R5.
+  const double T = 0.3, tau = T / 10.0;
+  auto term = [](int r, double tau) { return (r + 1.0) * std::cos(0.1 * r + 10.0 * r * tau); };
+  syzygy::SphericalCoord s;
+  syzygy::terms_series_sums(3, T, s);
+  EXPECT_DOUBLE_EQ(s.longitude, term(4, tau) + term(5, tau) + term(6, tau) * tau * tau * tau);
+  EXPECT_DOUBLE_EQ(s.latitude, term(7, tau));
+  EXPECT_DOUBLE_EQ(s.radius, (term(8, tau) + term(9, tau)) * std::pow(tau, 5));
+  syzygy::free_all_body_terms();
+  EXPECT_TRUE(slot_empty(3));
+}
+
+TEST(TermCache, EmptyAndUnloadedSlots) {
+  const TermsFixture f = make_block_fixture();  // slot 0's record: all counts zero
+  syzygy::init_terms_cache(f.prefix().c_str());
+  syzygy::load_body_terms(0);
+  const syzygy::TermSlotView v = syzygy::term_slot(0);
+  EXPECT_NE(v.terms, nullptr);  // filled, with no terms
+  EXPECT_EQ(v.total, 0);
+
+  // Never loaded, freed, or outside 0..8: NaN in all three, nothing read.
+  syzygy::load_body_terms(5);
+  syzygy::free_body_terms(5);
+  for (int body : {1, 5, -1, 9, 12}) {
+    SCOPED_TRACE(body);
+    EXPECT_TRUE(slot_empty(body));
+    syzygy::SphericalCoord r{0, 0, 0};
+    syzygy::terms_heliocentric(body, 0.1, r);
+    EXPECT_TRUE(std::isnan(r.longitude) && std::isnan(r.latitude) && std::isnan(r.radius));
+  }
+  syzygy::free_all_body_terms();
+}
+
+TEST(TermCache, BodiesOutsideTheSlotsAreIgnored) {
+  const TermsFixture f = make_block_fixture();
+  syzygy::init_terms_cache(f.prefix().c_str());
+  syzygy::load_body_terms(3);
+  CaptureStdout();
+  for (int body : {9, 10, -1, 32767}) {
+    syzygy::load_body_terms(body);
+    syzygy::free_body_terms(body);
+  }
+  EXPECT_EQ(GetCapturedStdout(), "");
+  EXPECT_FALSE(slot_empty(3));
+  syzygy::free_all_body_terms();
+  for (int body = 0; body < 9; ++body) syzygy::free_body_terms(body);  // no effect after free_all
+  syzygy::free_all_body_terms();
+  EXPECT_TRUE(slot_empty(3));
+}
+
+TEST(TermCache, MissingFilesPrintTheirMessagesAndKeepTheSlot) {
+  const TermsFixture f = make_block_fixture();
+  struct Case {
+    bool index_present, terms_present;
+    const char* output;
+  };
+  const Case cases[] = {
+      {false, false, "Index file not found !!!\nPlanetary terms file not found !!!\n"},
+      {false, true, "Index file not found !!!\n"},
+      {true, false, "Planetary terms file not found !!!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    f.write();
+    syzygy::init_terms_cache(f.prefix().c_str());
+    syzygy::load_body_terms(3);
+    ASSERT_FALSE(slot_empty(3));
+    if (!c.index_present) std::filesystem::remove(f.dir() / "PLANETS.NDX");
+    if (!c.terms_present) std::filesystem::remove(f.dir() / "PLANETS.DAT");
+    CaptureStdout();
+    syzygy::load_body_terms(3);
+    EXPECT_EQ(GetCapturedStdout(), c.output);
+    EXPECT_EQ(syzygy::term_slot(3).total, 6);  // the slot keeps what it held
+    syzygy::free_all_body_terms();
+  }
+}
+
+TEST(TermCache, DirectoryIsAPlainPrefixOfAnyLength) {
+  // Without a trailing separator the prefix is glued to the file names.
+  TermsFixture glued("terms_glued");
+  glued.add_term(1.0, 0.0, 0.0);
+  glued.set_block(2, 0, {1});
+  glued.write("data");
+  syzygy::init_terms_cache((glued.dir().string() + "/data").c_str());
+  syzygy::load_body_terms(2);
+  EXPECT_EQ(syzygy::term_slot(2).total, 1);
+  syzygy::free_all_body_terms();
+
+  // A folder name far longer than any fixed path buffer.
+  TermsFixture deep("terms_" + std::string(200, 'x') + "/" + std::string(200, 'y'));
+  deep.add_term(1.0, 0.0, 0.0);
+  deep.set_block(2, 0, {1});
+  deep.write();
+  syzygy::init_terms_cache(deep.prefix().c_str());
+  syzygy::load_body_terms(2);
+  EXPECT_EQ(syzygy::term_slot(2).total, 1);
+  syzygy::free_all_body_terms();
+
+  // Absent: the working directory.
+  syzygy::init_terms_cache(nullptr);
+  CaptureStdout();
+  syzygy::load_body_terms(2);
+  EXPECT_EQ(GetCapturedStdout(), "Index file not found !!!\nPlanetary terms file not found !!!\n");
+}
+
+TEST(TermCache, CorruptFilesLeaveTheSlotEmpty) {
+  struct Case {
+    const char* what;
+    void (*spoil)(TermsFixture&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"index ends inside the slot's record",
+       [](TermsFixture& f) { f.index_bytes().resize(216 + 40); }, "Index file too short for body 3 !\n"},
+      {"index shorter than the slot's offset",
+       [](TermsFixture& f) { f.index_bytes().resize(100); }, "Index file too short for body 3 !\n"},
+      {"negative count",
+       [](TermsFixture& f) { f.set_series(3, 6, 7, -1); },
+       "Index record of body 3 has a negative term count !\n"},
+      {"negative start",
+       [](TermsFixture& f) { f.set_series(3, 0, -5, 2); }, "Index record of body 3 has a negative start !\n"},
+      {"start past the end of the terms",
+       [](TermsFixture& f) { f.set_series(3, 0, 9, 2); }, "Planetary terms file too short for body 3 !\n"},
+      {"counts run past the end",
+       [](TermsFixture& f) { f.set_series(3, 17, 8, 32767); }, "Planetary terms file too short for body 3 !\n"},
+      {"terms file cut inside a record",
+       [](TermsFixture& f) { f.terms_bytes().resize(24 * 9 + 5); },
+       "Planetary terms file too short for body 3 !\n"},
+      {"empty terms file", [](TermsFixture& f) { f.terms_bytes().clear(); },
+       "Planetary terms file too short for body 3 !\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TermsFixture f = make_block_fixture();
+    syzygy::init_terms_cache(f.prefix().c_str());
+    syzygy::load_body_terms(3);  // a good load first: a failed one must empty the slot
+    ASSERT_FALSE(slot_empty(3));
+    c.spoil(f);
+    f.write();
+    CaptureStdout();
+    syzygy::load_body_terms(3);
+    EXPECT_EQ(GetCapturedStdout(), c.message);
+    EXPECT_TRUE(slot_empty(3));
+    syzygy::SphericalCoord r;
+    syzygy::terms_heliocentric(3, 0.0, r);
+    EXPECT_TRUE(std::isnan(r.radius));
+    syzygy::free_all_body_terms();
+  }
+}
+
+}  // namespace

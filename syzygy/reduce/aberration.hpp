@@ -1,0 +1,26 @@
+#pragma once
+// Annual aberration of an equatorial place and the elliptic terms of
+// aberration (E-terms) contained in B1950.0/FK4 catalogue places.
+
+namespace syzygy {
+
+/// The Sun's true geometric longitude theta (radians, mean equinox of date, NOT
+/// reduced to [0, 2pi)) and the eccentricity e of the Earth's orbit, from the
+/// mean elements and the equation of the centre. T: Julian centuries from J2000.0.
+void sun_true_longitude(double T, double& theta, double& e);
+
+/// Annual aberration (constant 20.49552") applied in place to the right ascension
+/// alpha and declination delta (radians, not reduced afterwards); eps is the
+/// obliquity (radians), T in Julian centuries from J2000.0. mode 2 includes the
+/// terms in the eccentricity of the Earth's orbit, any other value omits them.
+/// Both corrections use alpha and delta as passed in. At a pole (cos delta zero
+/// to rounding) alpha is left unchanged and only delta is corrected.
+void annual_aberration(double T, double eps, int mode, double& alpha, double& delta);
+
+/// E-terms of aberration applied in place to alpha, delta (radians, FK4):
+/// mode 1 adds the correction (takes the E-terms out of a catalogue place), any
+/// other value subtracts it (puts them in). About 0.34" at most. At a pole
+/// (cos delta zero to rounding) alpha is left unchanged.
+void aberration_e_terms(int mode, double& alpha, double& delta);
+
+}  // namespace syzygy

@@ -1,0 +1,81 @@
+#include "syzygy/reduce/aberration.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double deg = 0.017453292519943295;  // radians
+constexpr double arcsec = 4.84813681109536e-6;
+constexpr double pi = 3.141592653589793;
+
+TEST(SunTrueLongitude, PublishedExampleIsUnreduced) {
+  double theta = NAN, e = NAN;
+  syzygy::sun_true_longitude(-0.072183436, theta, e);
+  EXPECT_NEAR(theta / deg, -2320.09012, 0.5e-5);  // 199.90988 modulo 360
+  EXPECT_NEAR(e, 0.01671165, 0.5e-8);
+}
+
+TEST(AnnualAberration, PublishedExample) {
+  struct Case { int mode; double d_alpha, d_delta; };  // arcsec, 4 decimals as printed
+  const Case cases[] = {{2, 30.0451, 6.6966}, {1, 29.7900, 6.4915}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+    double alpha = 41.5472 * deg, delta = 49.3485 * deg;
+    syzygy::annual_aberration(0.2886705, 23.436 * deg, c.mode, alpha, delta);
+    EXPECT_NEAR((alpha - 41.5472 * deg) / arcsec, c.d_alpha, 0.5e-4);
+    EXPECT_NEAR((delta - 49.3485 * deg) / arcsec, c.d_delta, 0.5e-4);
+  }
+}
+
+TEST(AnnualAberration, EveryModeButTwoOmitsEccentricityTerms) {
+  for (int mode : {0, 3, -1}) {
+    double a1 = 1.2, d1 = 0.3, a = 1.2, d = 0.3;
+    syzygy::annual_aberration(0.1, 0.409, 1, a1, d1);
+    syzygy::annual_aberration(0.1, 0.409, mode, a, d);
+    EXPECT_EQ(a, a1) << mode;
+    EXPECT_EQ(d, d1) << mode;
+  }
+}
+
+TEST(AnnualAberration, PoleLeavesRightAscensionAndCorrectsDeclination) {
+  for (double pole : {pi / 2, -pi / 2}) {
+    double alpha = 2.0, delta = pole;
+    syzygy::annual_aberration(0.25, 0.409, 2, alpha, delta);
+    EXPECT_EQ(alpha, 2.0);
+    ASSERT_TRUE(std::isfinite(delta));
+    // Moves toward the equator by at most the constant of aberration.
+    EXPECT_GT(std::fabs(pole - delta), 0.0);
+    EXPECT_LE(std::fabs(pole - delta), 20.5 * arcsec);
+  }
+}
+
+TEST(AberrationETerms, AddAndRemoveAtOrigin) {
+  const double d_alpha = 1.65079058417797e-6 * std::sin(168.75 * deg);  // about 0.0664"
+  double alpha = 0, delta = 0;
+  syzygy::aberration_e_terms(1, alpha, delta);
+  EXPECT_NEAR(alpha / arcsec, 0.0664, 0.5e-4);
+  EXPECT_NEAR(alpha, d_alpha, 1e-9 * arcsec);
+  EXPECT_NEAR(delta / arcsec, 0.029, 1e-12);
+  alpha = 0, delta = 0;
+  syzygy::aberration_e_terms(2, alpha, delta);
+  EXPECT_NEAR(alpha, -d_alpha, 1e-9 * arcsec);
+  EXPECT_NEAR(delta / arcsec, -0.029, 1e-12);
+}
+
+TEST(AberrationETerms, RoundTripAndPole) {
+  // Out and back in restores the place to far below a micro-arcsecond.
+  double alpha = 4.1, delta = -0.7;
+  syzygy::aberration_e_terms(1, alpha, delta);
+  syzygy::aberration_e_terms(2, alpha, delta);
+  EXPECT_NEAR(alpha, 4.1, 1e-6 * arcsec);
+  EXPECT_NEAR(delta, -0.7, 1e-6 * arcsec);
+  // At the pole alpha stays and delta is moved by the 0.341" term only.
+  alpha = 1.0, delta = pi / 2;
+  syzygy::aberration_e_terms(1, alpha, delta);
+  EXPECT_EQ(alpha, 1.0);
+  EXPECT_NEAR((delta - pi / 2) / arcsec, 0.341 * std::cos(1.0 + 168.75 * deg), 1e-6);
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// Nutation in longitude and obliquity and the mean obliquity of the ecliptic.
+
+namespace syzygy {
+
+/// Nutation in longitude dpsi and in obliquity deps (radians, each under 20"),
+/// 1980 IAU theory truncated to 63 terms. T: Julian centuries from J2000.0.
+void nutation(double T, double& dpsi, double& deps);
+
+/// Mean obliquity of the ecliptic (radians), a polynomial of degree ten in units
+/// of 10000 Julian years; T: Julian centuries from J2000.0. Valid within
+/// 10000 years of J2000.0.
+double mean_obliquity(double T);
+
+}  // namespace syzygy
