@@ -156,8 +156,9 @@ TEST(RiseTransitSet, GrazingTheStandardAltitude) {
   EXPECT_NEAR(std::fabs(nadir.rise - nadir.transit), pi, 0.01);
 
   // With the declination changing the zenith passage is missed by a hair: the
-  // rise/set correction divides by a vanishing sin H and cannot converge. The
-  // flags carry 64 and the estimates stay finite, near the transit.
+  // rise/set correction divides by a vanishing sin H and does not converge. The
+  // refinement stops after 50 steps: the flags carry 64 and the estimates stay
+  // finite, near the transit.
   const Outcome missed = observe(1.0, 0, 0, pi / 2, 0.3, 0.001);
   EXPECT_EQ(missed.flags, 64);
   EXPECT_NEAR(missed.rise, missed.transit, 0.01);

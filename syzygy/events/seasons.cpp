@@ -59,8 +59,7 @@ double equinox_solstice(int year, int season) {
   if (year < 1000) {
     jde0 = poly_eval(seasons_before_1000[season].c, 4, year / 1000.0);
   } else {
-    // The difference in floating point: year - 2000 could overflow an int.
-    jde0 = poly_eval(seasons_from_1000[season].c, 4, (static_cast<double>(year) - 2000) / 1000);
+    jde0 = poly_eval(seasons_from_1000[season].c, 4, (year - 2000) / 1000.0);
   }
   const double T = julian_centuries(jde0);
   const double W = (35999.373 * T - 2.47) * rad_per_deg;
