@@ -1,0 +1,13 @@
+#pragma once
+// The equation of time.
+
+namespace syzygy {
+
+/// Equation of time, apparent minus mean solar time, as an angle in radians in
+/// [-pi, pi) (2pi is 24 hours; positive when the apparent Sun is ahead).
+/// T: Julian centuries (TT) from J2000.0; alpha: the Sun's apparent right
+/// ascension; epsilon: the true obliquity; delta_psi: the nutation in longitude
+/// (all radians, of the same instant). A sum of exactly +pi gives -pi.
+double equation_of_time(double T, double alpha, double epsilon, double delta_psi);
+
+}  // namespace syzygy

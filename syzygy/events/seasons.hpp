@@ -1,0 +1,12 @@
+#pragma once
+// Instants of the equinoxes and solstices.
+
+namespace syzygy {
+
+/// Instant of an equinox or solstice, Julian Ephemeris Day (TT).
+/// year: astronomical year number (any int; below 1000 one mean polynomial,
+/// from 1000 on another); season: 0 March equinox, 1 June solstice,
+/// 2 September equinox, 3 December solstice. A season outside 0..3 gives NaN.
+double equinox_solstice(int year, int season);
+
+}  // namespace syzygy
