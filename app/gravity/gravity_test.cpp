@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,7 +16,13 @@
 
 namespace {
 
-const std::string dir = GRAVITY_TEST_DIR;
+// Each test works in a folder of its own, so that tests can run in parallel.
+std::string test_dir() {
+  const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string d = std::string(GRAVITY_TEST_DIR) + "/" + t->test_suite_name() + "." + t->name();
+  std::filesystem::create_directories(d);
+  return d;
+}
 
 struct Outcome {
   int status;
@@ -23,22 +30,22 @@ struct Outcome {
 };
 
 void write_file(const std::string& name, const std::string& bytes) {
-  std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+  std::ofstream(test_dir() + "/" + name, std::ios::binary) << bytes;
 }
 
 std::string read_file(const std::string& name) {
-  std::ifstream in(dir + "/" + name, std::ios::binary);
+  std::ifstream in(test_dir() + "/" + name, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-bool exists(const std::string& name) { return std::ifstream(dir + "/" + name).good(); }
+bool exists(const std::string& name) { return std::ifstream(test_dir() + "/" + name).good(); }
 
 // Runs gravity in the test folder with the given arguments and standard input.
 Outcome run(const std::string& args, const std::string& input = "") {
   write_file("stdin.txt", input);
-  const std::string cmd = "cd '" + dir + "' && '" + GRAVITY_EXE + "' " + args +
+  const std::string cmd = "cd '" + test_dir() + "' && '" + GRAVITY_EXE + "' " + args +
                           " < stdin.txt > stdout.txt 2> stderr.txt";
   const int rc = std::system(cmd.c_str());
   return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, read_file("stdout.txt"), read_file("stderr.txt")};
@@ -118,7 +125,7 @@ TEST(GravityStartUp, PathsAskedWithFewerThanTwoArguments) {
 }
 
 TEST(GravityStartUp, MissingDataFileAndUncreatableReport) {
-  std::remove((dir + "/never-report.txt").c_str());
+  std::remove((test_dir() + "/never-report.txt").c_str());
   const Outcome missing = run("no-such-file.txt never-report.txt");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "\nno-such-file.txt does not exist.");
@@ -240,7 +247,7 @@ TEST(GravityRecords, TermsFolderOptionAndMissingTerms) {
   EXPECT_EQ(named.status, 0);
   EXPECT_TRUE(exists("named-report.txt"));
 
-  std::remove((dir + "/missing-report.txt").c_str());
+  std::remove((test_dir() + "/missing-report.txt").c_str());
   const Outcome missing = run("--terms /nonexistent-folder records.txt missing-report.txt");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "Index file not found !!!\nPlanetary terms file not found !!!\n");

@@ -9,16 +9,18 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "syzygy/ephem/terms.hpp"
 
 namespace syzygy::test {
 
 class TermsFixture {
  public:
-  /// A fixture folder SYZYGY_TEST_TMPDIR/name holding nine all-zero index records
-  /// and no terms.
-  explicit TermsFixture(const std::string& name)
-      : dir_(std::filesystem::path(SYZYGY_TEST_TMPDIR) / name), ndx_(9 * 72, 0) {
+  /// A fixture folder SYZYGY_TEST_TMPDIR/<current test>/name holding nine
+  /// all-zero index records and no terms (a folder per test, so that tests
+  /// can run in parallel).
+  explicit TermsFixture(const std::string& name) : dir_(test_folder() / name), ndx_(9 * 72, 0) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
@@ -62,6 +64,12 @@ class TermsFixture {
   const std::filesystem::path& dir() const { return dir_; }
 
  private:
+  static std::filesystem::path test_folder() {
+    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+    return std::filesystem::path(SYZYGY_TEST_TMPDIR) /
+           (std::string(t->test_suite_name()) + "." + t->name());
+  }
+
   void put16(int at, int v) {
     const auto u = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
     ndx_[at] = static_cast<unsigned char>(u & 0xff);

@@ -4,6 +4,7 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/orbits/photometry.hpp"
+#include "syzygy/physical/pole_geometry.hpp"
 #include "syzygy/reduce/transform.hpp"
 
 namespace syzygy {
@@ -33,21 +34,13 @@ void jupiter_physical_ephemeris(double T, const SphericalCoord& jupiter_helio,
   // Declination of the Sun seen from Jupiter.
   double alpha_s = 0.0, delta_s = 0.0;
   ecliptic_to_equatorial(jupiter_helio.longitude, jupiter_helio.latitude, eps0, alpha_s, delta_s);
-  const double ds = -std::asin(std::sin(delta0) * std::sin(delta_s) +
-                               std::cos(delta0) * std::cos(delta_s) * std::cos(alpha0 - alpha_s));
+  const double ds = detail::planetocentric_declination(alpha0, delta0, alpha_s, delta_s);
 
   // Jupiter's geocentric place on the mean equator of date.
-  RectCoord v;
-  spherical_to_rect(jupiter_geo, v);
-  const double y = v.y * std::cos(eps0) - v.z * std::sin(eps0);
-  const double z = v.y * std::sin(eps0) + v.z * std::cos(eps0);
-  double alpha = std::atan2(y, v.x);
-  double delta = std::atan(z / std::sqrt(v.x * v.x + y * y));
-  const double xi = std::atan2(std::sin(delta0) * std::cos(delta) * std::cos(alpha0 - alpha) -
-                                   std::cos(delta0) * std::sin(delta),
-                               std::cos(delta) * std::sin(alpha0 - alpha));
-  const double de = -std::asin(std::sin(delta0) * std::sin(delta) +
-                               std::cos(delta0) * std::cos(delta) * std::cos(alpha0 - alpha));
+  double alpha = 0.0, delta = 0.0;
+  detail::ecliptic_position_to_equatorial(jupiter_geo, eps0, alpha, delta);
+  const double xi = detail::meridian_angle(alpha0, delta0, alpha, delta);
+  const double de = detail::planetocentric_declination(alpha0, delta0, alpha, delta);
   const double Delta = jupiter_geo.radius;
   const double omega1 = reduce_2pi(W1 - xi - light_time_system1 * Delta);
   const double omega2 = reduce_2pi(W2 - xi - light_time_system2 * Delta);
@@ -68,10 +61,7 @@ void jupiter_physical_ephemeris(double T, const SphericalCoord& jupiter_helio,
                     std::cos(alpha) * std::sin(delta) * std::sin(l0));
   nutation_equatorial(dpsi, deps, eps, alpha0, delta0);
   nutation_equatorial(dpsi, deps, eps, alpha, delta);
-  const double p =
-      reduce_2pi(std::atan2(std::cos(delta0) * std::sin(alpha0 - alpha),
-                            std::sin(delta0) * std::cos(delta) -
-                                std::cos(delta0) * std::sin(delta) * std::cos(alpha0 - alpha)));
+  const double p = detail::position_angle(alpha0, delta0, alpha, delta);
 
   out = {ds, de, omega1, omega2, phase, p};
 }

@@ -5,6 +5,7 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/orbits/photometry.hpp"
+#include "syzygy/physical/pole_geometry.hpp"
 #include "syzygy/reduce/transform.hpp"
 
 namespace syzygy {
@@ -29,8 +30,7 @@ void mars_physical_ephemeris(double T, SphericalCoord& mars_helio,
   const double beta0 = (63.2818 - 0.00394 * T) * deg;
   double lambda = mars_geo.longitude;
   double beta = mars_geo.latitude;
-  const double de = -std::asin(std::sin(beta0) * std::sin(beta) +
-                               std::cos(beta0) * std::cos(beta) * std::cos(lambda0 - lambda));
+  const double de = detail::planetocentric_declination(lambda0, beta0, lambda, beta);
 
   // Heliocentric place corrected, and the declination of the Sun.
   const double node = (49.5581 + 0.7721 * T) * deg;  // node of the orbit
@@ -39,8 +39,7 @@ void mars_physical_ephemeris(double T, SphericalCoord& mars_helio,
   const double b = mars_helio.latitude - latitude_correction * std::cos(l - node) / r;
   mars_helio.longitude = l;
   mars_helio.latitude = b;
-  const double ds = -std::asin(std::sin(beta0) * std::sin(b) +
-                               std::cos(beta0) * std::cos(b) * std::cos(lambda0 - l));
+  const double ds = detail::planetocentric_declination(lambda0, beta0, l, b);
 
   // Central meridian, at the instant the light left Mars.
   const double Delta = mars_geo.radius;
@@ -48,15 +47,9 @@ void mars_physical_ephemeris(double T, SphericalCoord& mars_helio,
   const double W = (11.504 + 350.89200025 * (jd_emitted - 2433282.5)) * deg;
   double alpha0 = 0.0, delta0 = 0.0;
   ecliptic_to_equatorial(lambda0, beta0, eps0, alpha0, delta0);
-  RectCoord v;
-  spherical_to_rect(mars_geo, v);
-  const double y = v.y * std::cos(eps0) - v.z * std::sin(eps0);
-  const double z = v.y * std::sin(eps0) + v.z * std::cos(eps0);
-  double alpha = std::atan2(y, v.x);
-  double delta = std::atan(z / std::sqrt(v.x * v.x + y * y));
-  const double xi = std::atan2(std::sin(delta0) * std::cos(delta) * std::cos(alpha0 - alpha) -
-                                   std::cos(delta0) * std::sin(delta),
-                               std::cos(delta) * std::sin(alpha0 - alpha));
+  double alpha = 0.0, delta = 0.0;
+  detail::ecliptic_position_to_equatorial(mars_geo, eps0, alpha, delta);
+  const double xi = detail::meridian_angle(alpha0, delta0, alpha, delta);
   const double omega = reduce_2pi(W - xi);
 
   // Apparent places of Mars and its pole: aberration, then nutation.
@@ -70,10 +63,7 @@ void mars_physical_ephemeris(double T, SphericalCoord& mars_helio,
   const double eps = eps0 + deps;
   ecliptic_to_equatorial(lambda, beta, eps, alpha, delta);
   ecliptic_to_equatorial(lambda0, beta0, eps, alpha0, delta0);
-  const double p =
-      reduce_2pi(std::atan2(std::cos(delta0) * std::sin(alpha0 - alpha),
-                            std::sin(delta0) * std::cos(delta) -
-                                std::cos(delta0) * std::sin(delta) * std::cos(alpha0 - alpha)));
+  const double p = detail::position_angle(alpha0, delta0, alpha, delta);
 
   // The Sun as seen from the Earth, for the side of the defect.
   double alpha_s = 0.0, delta_s = 0.0;

@@ -4,6 +4,7 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/ephem/moon.hpp"
+#include "syzygy/physical/pole_geometry.hpp"
 #include "syzygy/reduce/transform.hpp"
 
 namespace syzygy {
@@ -121,10 +122,7 @@ void moon_physical_ephemeris(double T, SphericalCoord& moon, const SphericalCoor
   // Position angle of the bright limb.
   double alpha0 = 0.0, delta0 = 0.0;
   ecliptic_to_equatorial(sun.longitude, sun.latitude, eps, alpha0, delta0);
-  const double chi =
-      reduce_2pi(std::atan2(std::cos(delta0) * std::sin(alpha0 - alpha),
-                            std::sin(delta0) * std::cos(delta) -
-                                std::cos(delta0) * std::sin(delta) * std::cos(alpha0 - alpha)));
+  const double chi = detail::position_angle(alpha0, delta0, alpha, delta);
 
   result = {l_optical + l_physical, b, l_optical, b_optical, l_physical,
             b_physical, p, i, k, chi};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "syzygy/core/math.hpp"
+#include "syzygy/physical/pole_geometry.hpp"
 #include "syzygy/reduce/transform.hpp"
 
 namespace syzygy {
@@ -60,10 +61,7 @@ void saturn_rings(double T, SphericalCoord& saturn_helio, SphericalCoord& saturn
   double alpha0 = 0.0, delta0 = 0.0, alpha = 0.0, delta = 0.0;
   ecliptic_to_equatorial(lambda0, beta0, eps, alpha0, delta0);
   ecliptic_to_equatorial(lambda, beta, eps, alpha, delta);
-  const double p =
-      reduce_2pi(std::atan2(std::cos(delta0) * std::sin(alpha0 - alpha),
-                            std::sin(delta0) * std::cos(delta) -
-                                std::cos(delta0) * std::sin(delta) * std::cos(alpha0 - alpha)));
+  const double p = detail::position_angle(alpha0, delta0, alpha, delta);
 
   out = {b_earth, b_sun, p, delta_u, major, minor};
 }
