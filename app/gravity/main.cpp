@@ -128,26 +128,6 @@ void write_banner(std::FILE* out, const EphemerisState& s, double lat, double lo
   std::fputs(s.line_text.c_str(), out);
 }
 
-bool file_exists(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f != nullptr) std::fclose(f);
-  return f != nullptr;
-}
-
-// The prefix of the terms files' names: --terms DIR, else the working folder
-// when it holds both files, else the folder the build or the installation put
-// them in. The working folder again when none holds them (its load reports it).
-std::string terms_prefix(const Options& opt) {
-  const auto holds_terms = [](const std::string& prefix) {
-    return file_exists(prefix + "PLANETS.NDX") && file_exists(prefix + "PLANETS.DAT");
-  };
-  if (!opt.terms_dir.empty())
-    return opt.terms_dir.back() == '/' ? opt.terms_dir : opt.terms_dir + '/';
-  if (holds_terms("")) return "";
-  for (const std::string dir : {SYZYGY_BUILD_TERMS_DIR, SYZYGY_INSTALL_TERMS_DIR})
-    if (holds_terms(dir + '/')) return dir + '/';
-  return "";
-}
 
 // Whether the Earth's terms can be loaded from the prefix; a failed load
 // prints its own messages.
@@ -295,7 +275,7 @@ int run(int argc, char* argv[]) {
     if (syzygy::read_input_word(word)) s.report_path = word;
   }
 
-  const std::string terms = terms_prefix(opt);
+  const std::string terms = syzygy::find_terms_directory(opt.terms_dir.c_str());
   DataReader in{nullptr};
   try {
     if (const int status = start_up(s, in, terms); status != exit_ok) return status;

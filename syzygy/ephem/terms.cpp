@@ -55,6 +55,27 @@ void init_terms_cache(const char* directory) {
   for (TermSlot& slot : cache.slots) empty_slot(slot);  // a block still held is released, not lost
 }
 
+namespace {
+bool holds_terms(const std::string& prefix) {
+  for (const char* name : {"PLANETS.NDX", "PLANETS.DAT"}) {
+    const File f(std::fopen((prefix + name).c_str(), "rb"));
+    if (!f) return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::string find_terms_directory(const char* directory) {
+  if (directory != nullptr && *directory != '\0') {
+    const std::string d = directory;
+    return d.back() == '/' ? d : d + '/';
+  }
+  if (holds_terms("")) return "";
+  for (const std::string d : {SYZYGY_BUILD_TERMS_DIR, SYZYGY_INSTALL_TERMS_DIR})
+    if (holds_terms(d + '/')) return d + '/';
+  return "";
+}
+
 void load_body_terms(int body) {
   if (body < 0 || body >= slot_count) return;
   TermSlot& slot = cache.slots[body];

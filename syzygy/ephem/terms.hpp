@@ -13,6 +13,7 @@
 // sun.hpp), free_body_terms / free_all_body_terms. Not thread-safe.
 
 #include <cstdint>
+#include <string>
 
 namespace syzygy {
 
@@ -42,6 +43,13 @@ struct PeriodicTerm {
 /// directory ends with its own separator; any length) or "" when directory is
 /// nullptr, and marks all nine slots empty (a block still held is released).
 void init_terms_cache(const char* directory);
+
+/// The prefix under which PLANETS.NDX and PLANETS.DAT are looked for, to pass
+/// to init_terms_cache: directory (with a '/' appended when it has none) when
+/// it is given, else "" when the working directory holds both files, else the
+/// folder the library's build or installation put them in when it holds them,
+/// else "" (a load then reports the missing files).
+std::string find_terms_directory(const char* directory);
 
 /// Reads body's index record and its terms into its slot (0..8); other values
 /// do nothing. Missing files, a short or inconsistent index record, a terms
