@@ -88,6 +88,10 @@ void load_body_terms(int body) {
   if (!terms_file) std::puts("Planetary terms file not found !!!");
   if (!index_file || !terms_file) return;  // the slot keeps its state
 
+  // Unbuffered: the index record and the block are each read with one system
+  // read straight into place, with no copy through a stream buffer.
+  std::setvbuf(index_file.get(), nullptr, _IONBF, 0);
+  std::setvbuf(terms_file.get(), nullptr, _IONBF, 0);
   // From here on every failure leaves the slot empty.
   empty_slot(slot);
 
