@@ -17,8 +17,7 @@ endforeach()
 install(TARGETS syzygy EXPORT syzygyTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # CMake package: find_package(syzygy CONFIG) gives the target syzygy::syzygy.
 install(EXPORT syzygyTargets NAMESPACE syzygy:: DESTINATION ${SYZYGY_INSTALL_CMAKEDIR})
@@ -54,7 +53,7 @@ if(SYZYGY_GZIP)
       COMMENT "Compressing the manual page ${name}")
     list(APPEND man_outputs ${PROJECT_BINARY_DIR}/man/${name}.gz)
   endforeach()
-  add_custom_target(man_pages ALL DEPENDS ${man_outputs})
+  add_custom_target(syzygy_man_pages ALL DEPENDS ${man_outputs})
   install(FILES ${man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 else()
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -67,4 +66,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PR
 install(FILES ${PROJECT_SOURCE_DIR}/examples/nyse.txt DESTINATION ${SYZYGY_INSTALL_DOCDIR}/examples)
 install(DIRECTORY ${PROJECT_BINARY_DIR}/docs/html DESTINATION ${SYZYGY_INSTALL_DOCDIR} OPTIONAL)
 
-include(${PROJECT_SOURCE_DIR}/cmake/package.cmake)
+# The package describes Syzygy alone: not made when Syzygy is part of another project.
+if(PROJECT_IS_TOP_LEVEL)
+  include(${PROJECT_SOURCE_DIR}/cmake/package.cmake)
+endif()

@@ -62,7 +62,7 @@ if(SYZYGY_GZIP)
   add_custom_command(OUTPUT ${SYZYGY_DEBIAN_DIR}/changelog.gz
     COMMAND ${SYZYGY_GZIP} -9 -n -c ${SYZYGY_DEBIAN_DIR}/changelog > ${SYZYGY_DEBIAN_DIR}/changelog.gz
     DEPENDS ${SYZYGY_DEBIAN_DIR}/changelog)
-  add_custom_target(debian_changelog ALL DEPENDS ${SYZYGY_DEBIAN_DIR}/changelog.gz)
+  add_custom_target(syzygy_debian_changelog ALL DEPENDS ${SYZYGY_DEBIAN_DIR}/changelog.gz)
   install(FILES ${SYZYGY_DEBIAN_DIR}/changelog.gz DESTINATION ${SYZYGY_INSTALL_DOCDIR})
 endif()
 install(FILES ${SYZYGY_DEBIAN_DIR}/copyright DESTINATION ${SYZYGY_INSTALL_DOCDIR})

@@ -61,8 +61,7 @@ data=$root/examples/nyse.txt
 # The build tree's terms folder is hidden so that only the moved prefix holds them.
 [[ -d $build_terms ]] && mv "$build_terms" "$build_terms.hidden"
 status=0
-(cd "$work/elsewhere" && LD_LIBRARY_PATH=${libdir/$prefix/$work/moved} \
-  "$work/moved/bin/gravity" "$data" report.txt >/dev/null) || status=$?
+(cd "$work/elsewhere" && "$work/moved/bin/gravity" "$data" report.txt >/dev/null) || status=$?
 mv "$build_terms.hidden" "$build_terms"
 [[ $status -eq 0 ]] || fail "installed gravity failed with status $status"
 cmp "$work/elsewhere/report.txt" "$work/expected-report.txt" || fail "installed gravity wrote a different report"
