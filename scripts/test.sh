@@ -35,4 +35,4 @@ scripts/test-consumer.sh build/release
 echo "== Debian package"
 rm -f build/release/syzygy_*.deb
 (cd build/release && cpack -G DEB)
-lintian --fail-on error --no-tag-display-limit build/release/syzygy_*.deb
+lintian --fail-on error --tag-display-limit 0 build/release/syzygy_*.deb
