@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <new>
@@ -63,6 +64,16 @@ bool holds_terms(const std::string& prefix) {
   }
   return true;
 }
+
+// The data folder of an installation, relative to the running program
+// (<prefix>/bin/../share/syzygy), so that a moved installation finds its
+// terms; "" when the program's path cannot be read.
+std::string installed_beside_program() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || program.empty()) return "";
+  return (program.parent_path().parent_path() / "share" / "syzygy").string() + '/';
+}
 }  // namespace
 
 std::string find_terms_directory(const char* directory) {
@@ -71,6 +82,7 @@ std::string find_terms_directory(const char* directory) {
     return d.back() == '/' ? d : d + '/';
   }
   if (holds_terms("")) return "";
+  if (const std::string d = installed_beside_program(); !d.empty() && holds_terms(d)) return d;
   for (const std::string d : {SYZYGY_BUILD_TERMS_DIR, SYZYGY_INSTALL_TERMS_DIR})
     if (holds_terms(d + '/')) return d + '/';
   return "";

@@ -46,8 +46,9 @@ void init_terms_cache(const char* directory);
 
 /// The prefix under which PLANETS.NDX and PLANETS.DAT are looked for, to pass
 /// to init_terms_cache: directory (with a '/' appended when it has none) when
-/// it is given, else "" when the working directory holds both files, else the
-/// folder the library's build or installation put them in when it holds them,
+/// it is given, else "" when the working directory holds both files, else
+/// share/syzygy beside the running program's bin folder, else the folder the
+/// library's build or installation put them in, the first that holds them,
 /// else "" (a load then reports the missing files).
 std::string find_terms_directory(const char* directory);
 
