@@ -8,6 +8,7 @@
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/sexagesimal.hpp"
 #include "syzygy/core/types.hpp"
+#include "syzygy/core/units.hpp"
 #include "syzygy/ephem/moon.hpp"
 #include "syzygy/ephem/planet_terms.hpp"
 #include "syzygy/ephem/planets.hpp"

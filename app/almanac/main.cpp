@@ -18,7 +18,7 @@ namespace {
 
 constexpr int exit_ok = 0, exit_failure = 1, exit_usage = 2;
 constexpr syzygy::BodyId earth = 3;     // term slot of the Earth, equinox of date
-constexpr double km_per_au = 149597870;
+using syzygy::km_per_au;
 constexpr int hours_precision = 5;      // 12h30m45.0s
 constexpr int degrees_precision = 4;    // +48°30'45"
 

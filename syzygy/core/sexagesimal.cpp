@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace syzygy {
 
 namespace {
 
-constexpr double rad_per_hour = 0.26179938779914941;
-constexpr double rad_per_deg = 0.017453292519943295;
 
 }  // namespace
 

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
 using namespace syzygy;
-constexpr double rad_per_hour = 0.26179938779914941;
-constexpr double rad_per_deg = 0.017453292519943295;
-constexpr double arcsec = 4.84813681109536e-6;
+using syzygy::rad_per_hour;
+using syzygy::rad_per_deg;
+constexpr double arcsec = syzygy::rad_per_arcsec;
 
 TEST(HmsToRadians, SplitsPackedHours) {
   EXPECT_DOUBLE_EQ(hms_to_radians(12.3045), (12 + 30 / 60.0 + 45.000001 / 3600) * rad_per_hour);

@@ -4,12 +4,11 @@
 #include <iterator>
 
 #include "syzygy/core/math.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double rad_per_deg = 0.017453292519943295;
-constexpr double two_pi = 6.2831853071795862;
 
 // Polynomial coefficients in degrees, T in Julian centuries (constant first).
 constexpr double mean_longitude_poly[] = {218.3164591, 481267.88134236, -0.0013268, 1.855835e-6, 1.53388e-8};

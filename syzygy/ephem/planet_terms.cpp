@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "syzygy/core/math.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
@@ -22,8 +23,6 @@ static_assert(std::is_trivially_copyable_v<TermIndexRecord> && std::is_trivially
 
 namespace {
 
-constexpr double rad_per_deg = 0.017453292519943295;
-constexpr double rad_per_arcsec = 4.84813681109536e-6;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // The content check of a slot just read (its coefficients, its distance at

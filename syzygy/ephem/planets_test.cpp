@@ -11,10 +11,11 @@
 #include "syzygy/ephem/pluto.hpp"
 #include "syzygy/ephem/terms.hpp"
 #include "syzygy/testing/terms_fixture.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
-constexpr double arcsec = 4.84813681109536e-6;  // radians
+constexpr double arcsec = syzygy::rad_per_arcsec;  // radians
 constexpr double two_pi = 2.0 * std::numbers::pi;
 
 // The published check values of the series: heliocentric l, b (radians) and r

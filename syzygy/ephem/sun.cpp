@@ -5,12 +5,11 @@
 #include "syzygy/core/math.hpp"
 #include "syzygy/ephem/planets.hpp"
 #include "syzygy/ephem/terms.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double pi = 3.14159265358979323846;
-constexpr double rad_per_deg = 0.017453292519943295;
 constexpr int earth_slot = 3;
 
 // The Sun seen from the Earth's centre, from the Earth's heliocentric position.

@@ -10,11 +10,12 @@
 #include "syzygy/ephem/planets.hpp"
 #include "syzygy/ephem/terms.hpp"
 #include "syzygy/testing/terms_fixture.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
-constexpr double arcsec = 4.84813681109536e-6;  // radians
-constexpr double deg = std::numbers::pi / 180.0;
+constexpr double arcsec = syzygy::rad_per_arcsec;  // radians
+constexpr double deg = syzygy::rad_per_deg;
 
 TEST(Sun, GeocentricReversesTheHeliocentricEarth) {
   // At T = 0 with no latitude terms the FK5 correction of L is exactly -0.09033",

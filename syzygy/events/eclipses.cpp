@@ -6,12 +6,12 @@
 
 #include "syzygy/ephem/moon.hpp"
 #include "syzygy/time/centuries.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
 
-constexpr double rad_per_deg = 0.017453292519943295;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double mean_new_moon_epoch = 2451550.09765;  // JDE of the mean new moon k = 0
 constexpr double synodic_month = 29.530588853;         // days

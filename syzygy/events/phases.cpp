@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "syzygy/core/math.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
 
-constexpr double rad_per_deg = 0.017453292519943295;
 
 // p0 + p1 k + T^2 (p2 + T (p3 + T p4)), k the lunation number, T = k/1236.85.
 struct LunationPolynomial {

@@ -6,10 +6,11 @@
 #include <cmath>
 
 #include "syzygy/time/julian.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using syzygy::pi;
 constexpr double seconds = 1.0 / 86400;  // days
 constexpr double epoch = 2451550.09765;  // mean new moon of lunation 0
 constexpr double month = 29.530588853;   // mean synodic month, days

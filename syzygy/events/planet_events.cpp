@@ -6,12 +6,12 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/time/centuries.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
 
-constexpr double rad_per_deg = 0.017453292519943295;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Mean events: JDE0 = A(kind) + k B (days), M = M0(kind) + k M1 (degrees).

@@ -7,10 +7,11 @@
 #include <cmath>
 
 #include "syzygy/time/julian.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using syzygy::pi;
 constexpr double minutes = 1.0 / 1440;  // days
 
 // Apparent geocentric directions of a planet (ERFA's numbering: 1 Mercury .. 8

@@ -6,12 +6,12 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/time/centuries.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
 
-constexpr double rad_per_deg = 0.017453292519943295;
 
 // Mean instant JDE0 = c0 + c1 Y + c2 Y^2 + c3 Y^3 + c4 Y^4 (days), one row per
 // season: March equinox, June solstice, September equinox, December solstice.

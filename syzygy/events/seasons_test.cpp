@@ -6,10 +6,11 @@
 #include <cmath>
 
 #include "syzygy/time/julian.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using syzygy::pi;
 constexpr double seconds = 1.0 / 86400;  // days
 
 // The Sun's apparent geocentric longitude, radians, true equinox of date: ERFA's

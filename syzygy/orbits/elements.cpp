@@ -5,11 +5,11 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/orbits/kepler.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double rad_per_deg = 0.017453292519943295;
 constexpr double gauss_k = 0.01720209895;  // AU^1.5 per day
 constexpr double days_per_century = 36525.0;
 

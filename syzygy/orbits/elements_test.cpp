@@ -6,11 +6,12 @@
 #include <cmath>
 
 #include "syzygy/orbits/kepler.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
-constexpr double deg = 0.017453292519943295;     // radians
-constexpr double arcsec = 4.84813681109536e-6;   // radians
+constexpr double deg = syzygy::rad_per_deg;     // radians
+constexpr double arcsec = syzygy::rad_per_arcsec;   // radians
 constexpr double k_gauss = 0.01720209895;        // AU^1.5 per day
 constexpr double eps_j2000 = 84381.448 * arcsec;  // mean obliquity at J2000.0
 

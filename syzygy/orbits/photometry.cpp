@@ -3,11 +3,11 @@
 #include <cmath>
 #include <iterator>
 
+#include "syzygy/core/units.hpp"
+
 namespace syzygy {
 
 namespace {
-constexpr double pi = 3.14159265358979323846;
-constexpr double deg_per_rad = 57.29577951308232;
 constexpr double magnitude_factor = 0.9210340372;  // 0.4 ln 10
 
 struct BodyPhotometry {

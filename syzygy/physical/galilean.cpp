@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "syzygy/core/math.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
 
-constexpr double deg = 0.017453292519943295;  // radians per degree
-constexpr double two_pi = 6.283185307179586;
+constexpr double deg = rad_per_deg;  // radians per degree
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Mean elements of the satellites at t days from JD 2443000.5: value = a + b t,
@@ -348,7 +348,6 @@ constexpr double light_time_divisor[] = {17295.0, 21819.0, 27558.0, 36548.0};
 static_assert(std::size(light_time_divisor) == 4);
 constexpr double polar_flattening = 1.071374;  // equatorial over polar radius
 constexpr double jupiter_radii_per_au = 2095.0;
-constexpr double half_pi = 1.5707963267948966;
 }  // namespace
 
 void galilean_rectangular(int index, double T, RectCoord& out) {

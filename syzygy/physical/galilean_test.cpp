@@ -6,9 +6,11 @@
 #include <array>
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
-constexpr double deg = 0.017453292519943295;  // radians per degree
+constexpr double deg = syzygy::rad_per_deg;  // radians per degree
 
 struct SatelliteCase {
   int index;

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace syzygy {
 
 namespace {
-constexpr double rad_per_deg = 0.017453292519943295;
 constexpr double kappa = 9.936508497454117e-05;  // constant of aberration, 20.49552", radians
 
 // A cos(delta) below this is a pole: the right-ascension corrections, which

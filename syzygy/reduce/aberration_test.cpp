@@ -4,11 +4,13 @@
 
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
-constexpr double deg = 0.017453292519943295;  // radians
-constexpr double arcsec = 4.84813681109536e-6;
-constexpr double pi = 3.141592653589793;
+constexpr double deg = syzygy::rad_per_deg;  // radians
+constexpr double arcsec = syzygy::rad_per_arcsec;
+using syzygy::pi;
 
 TEST(SunTrueLongitude, PublishedExampleIsUnreduced) {
   double theta = NAN, e = NAN;

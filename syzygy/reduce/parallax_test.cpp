@@ -5,11 +5,13 @@
 
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
-constexpr double deg = 0.017453292519943295;  // radians
-constexpr double arcsec = 4.84813681109536e-6;
-constexpr double two_pi = 6.283185307179586;
+constexpr double deg = syzygy::rad_per_deg;  // radians
+constexpr double arcsec = syzygy::rad_per_arcsec;
+using syzygy::two_pi;
 
 TEST(ObserverGeocentric, PublishedValues) {
   struct Case { double phi_deg, h_m, rho_cos, rho_sin, tol; };

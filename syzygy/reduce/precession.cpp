@@ -4,14 +4,11 @@
 #include <cmath>
 
 #include "syzygy/reduce/aberration.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double pi = 3.14159265358979323846;
-constexpr double two_pi = 6.2831853071795862;
-constexpr double half_pi = 1.5707963267948966;
-constexpr double rad_per_arcsec = 4.84813681109536e-6;
 constexpr double julian_to_tropical = 1.0000213584301634;  // century length ratio
 constexpr double j2000_from_b1900 = 0.9999914168377778;    // Julian centuries
 constexpr double tb = -0.5000020944558512;  // B1950.0 (JD 2433282.4235), centuries from J2000.0

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "syzygy/time/centuries.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
 using namespace syzygy;
-constexpr double rad_per_deg = 0.017453292519943295;
+using syzygy::rad_per_deg;
 constexpr double deg_per_rad = 1 / rad_per_deg;
 
 TEST(SiderealTime, ReferenceInstants) {
