@@ -1,9 +1,11 @@
 // Cost of the planetary series: one evaluation of the Earth's and of Saturn's
 // terms, and one load-and-free cycle of the Earth's slot (both files opened,
-// the index record and the whole block read, the block released).
+// the index record and the whole block read, the block released); the same
+// for a PlanetTerms value: a load of all nine slots, one Earth evaluation.
 
 #include <benchmark/benchmark.h>
 
+#include "syzygy/ephem/planet_terms.hpp"
 #include "syzygy/ephem/planets.hpp"
 #include "syzygy/ephem/terms.hpp"
 
@@ -35,9 +37,28 @@ void BM_EarthLoadAndFree(benchmark::State& state) {
   }
 }
 
+void BM_PlanetTermsLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    const syzygy::PlanetTerms terms = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
+    benchmark::DoNotOptimize(&terms);
+  }
+}
+
+void BM_PlanetTermsEarthHeliocentric(benchmark::State& state) {
+  const syzygy::PlanetTerms terms = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
+  double T = 0.2;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(terms.heliocentric(3, T));
+    T += 1e-9;
+  }
+  state.counters["terms"] = terms.term_count(3);
+}
+
 BENCHMARK(BM_EarthHeliocentric);
 BENCHMARK(BM_SaturnHeliocentric);
 BENCHMARK(BM_EarthLoadAndFree);
+BENCHMARK(BM_PlanetTermsLoad);
+BENCHMARK(BM_PlanetTermsEarthHeliocentric);
 
 }  // namespace
 
