@@ -9,7 +9,7 @@
 namespace gravity {
 
 namespace {
-constexpr syzygy::BodyId earth = 3;                  // term slot of the Earth, equinox of date
+constexpr syzygy::BodyId earth = syzygy::slot_earth;
 constexpr double days_per_hour = 0.041666666666666664;  // 1/24
 using syzygy::km_per_au;
 constexpr double earth_radius_km = 6378.14;          // equatorial, for the Moon's parallax

@@ -17,7 +17,6 @@ namespace syzygy {
 
 namespace {
 constexpr double solar_parallax = 4.26345151167726e-05;  // 8.794" at 1 AU, radians
-constexpr int aberration_with_eccentricity = 2;
 }  // namespace
 
 void sun_apparent_place(EphemerisState& s) { sun_apparent_place(s, nullptr); }

@@ -44,6 +44,20 @@ struct PeriodicTerm {
   double c;
 };
 
+/// The term slots: slot 0 the Earth on the ecliptic and equinox of J2000.0,
+/// slots 1..8 the planets (3 the Earth) on the ecliptic and equinox of date.
+enum TermSlot : BodyId {
+  slot_earth_j2000 = 0,
+  slot_mercury = 1,
+  slot_venus = 2,
+  slot_earth = 3,
+  slot_mars = 4,
+  slot_jupiter = 5,
+  slot_saturn = 6,
+  slot_uranus = 7,
+  slot_neptune = 8,
+};
+
 /// Thrown by PlanetTerms::load: the message names the file and the fault.
 class TermsError : public std::runtime_error {
  public:

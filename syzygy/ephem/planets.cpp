@@ -24,7 +24,7 @@ void terms_heliocentric(int body, double T, SphericalCoord& result) {
 }
 
 void body_heliocentric(int body, double T, SphericalCoord& result) {
-  if (body == 9) {
+  if (body == body_pluto) {
     pluto_heliocentric(T, result);
     return;
   }

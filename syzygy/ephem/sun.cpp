@@ -10,7 +10,6 @@
 namespace syzygy {
 
 namespace {
-constexpr int earth_slot = 3;
 
 // The Sun seen from the Earth's centre, from the Earth's heliocentric position.
 SphericalCoord reversed(const SphericalCoord& earth) {
@@ -25,14 +24,14 @@ void sun_geocentric(double T, int body, SphericalCoord& result) {
 }
 
 SphericalCoord sun_geocentric(const PlanetTerms& terms, double T) {
-  return reversed(terms.heliocentric(earth_slot, T));
+  return reversed(terms.heliocentric(slot_earth, T));
 }
 
 SphericalCoord earth_heliocentric_from_files(const char* terms_directory, double T) {
   init_terms_cache(terms_directory);
-  load_body_terms(earth_slot);
+  load_body_terms(slot_earth);
   SphericalCoord earth;
-  terms_heliocentric(earth_slot, T, earth);
+  terms_heliocentric(slot_earth, T, earth);
   free_all_body_terms();
   return earth;
 }
@@ -48,7 +47,7 @@ void sun_rectangular(double T, int mode, double eps, RectCoord& result) {
   const double x = sun.radius * cb * std::cos(sun.longitude);
   const double y = sun.radius * cb * std::sin(sun.longitude);
   const double z = sun.radius * std::sin(sun.latitude);
-  if (mode == 0) {
+  if (mode == slot_earth_j2000) {
     // Dynamical ecliptic and equinox of J2000.0 to the FK5 equator of J2000.0.
     result = {x + 4.4036e-7 * y - 1.90919e-7 * z,
               -4.79966e-7 * x + 0.917482137087 * y - 0.397776982902 * z,

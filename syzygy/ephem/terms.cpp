@@ -9,19 +9,19 @@ namespace syzygy {
 namespace {
 
 // The process-wide default set of slots behind the published cache routines.
-struct TermSlot {
+struct CacheSlot {
   bool filled = false;
   PlanetTerms::Block block;
 };
 
 struct TermCache {
   std::string terms_directory;
-  TermSlot slots[term_slot_count];
+  CacheSlot slots[term_slot_count];
 };
 
 TermCache cache;
 
-void empty_slot(TermSlot& slot) {
+void empty_slot(CacheSlot& slot) {
   slot.block = PlanetTerms::Block{};
   slot.filled = false;
 }
@@ -36,7 +36,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 void init_terms_cache(const char* directory) {
   cache.terms_directory = directory != nullptr ? directory : "";
-  for (TermSlot& slot : cache.slots) empty_slot(slot);  // a block still held is released, not lost
+  for (CacheSlot& slot : cache.slots) empty_slot(slot);  // a block still held is released, not lost
 }
 
 namespace {
@@ -62,7 +62,7 @@ std::string find_terms_directory(const char* directory) {
 
 void load_body_terms(int body) {
   if (body < 0 || body >= term_slot_count) return;
-  TermSlot& slot = cache.slots[body];
+  CacheSlot& slot = cache.slots[body];
 
   const std::string index_path = cache.terms_directory + "PLANETS.NDX";
   const std::string terms_path = cache.terms_directory + "PLANETS.DAT";
@@ -106,7 +106,7 @@ void free_body_terms(int body) {
 }
 
 void free_all_body_terms() {
-  for (TermSlot& slot : cache.slots) empty_slot(slot);
+  for (CacheSlot& slot : cache.slots) empty_slot(slot);
 }
 
 TermSlotView term_slot(int body) {

@@ -118,7 +118,7 @@ double solar_eclipse(double jd, double& magnitude, int& kind) {
 
 double lunar_eclipse(double jd, int row, double& magnitude, double& semiduration_partial,
                      double& semiduration_total, int& kind) {
-  if (row != 0 && row != 1) {
+  if (row != shadow_standard && row != shadow_enlarged) {
     kind = -1;
     return nan;
   }

@@ -54,7 +54,7 @@ static_assert(std::size(season_terms) == 24);
 }  // namespace
 
 double equinox_solstice(int year, int season) {
-  if (season < 0 || season > 3) return std::numeric_limits<double>::quiet_NaN();
+  if (season < season_march_equinox || season > season_december_solstice) return std::numeric_limits<double>::quiet_NaN();
   double jde0;
   if (year < 1000) {
     jde0 = poly_eval(seasons_before_1000[season].c, 4, year / 1000.0);

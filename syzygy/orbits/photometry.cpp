@@ -81,9 +81,9 @@ double asteroid_magnitude(double r, double delta, double beta, double h, double 
 
 double semidiameter(int body, double delta, double& polar) {
   const double s = body_photometry[body].s0 / delta;
-  if (body == 5)
+  if (body == body_jupiter)
     polar = jupiter_polar_s0 / delta;
-  else if (body == 6)
+  else if (body == body_saturn)
     polar = saturn_polar_s0 / delta;
   else
     polar = s;

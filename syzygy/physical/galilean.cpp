@@ -351,14 +351,14 @@ constexpr double jupiter_radii_per_au = 2095.0;
 }  // namespace
 
 void galilean_rectangular(int index, double T, RectCoord& out) {
-  if (index < 0 || index > 4) {
+  if (index < galilean_io || index > galilean_pole) {
     out = {nan, nan, nan};
     return;
   }
   // Node of Jupiter's equator on its orbit, referred to the equinox of date.
   const double psi = (316.50043 - 0.075972 * T) * deg;
   RectCoord v{0.0, 0.0, 1.0};
-  if (index < 4) {
+  if (index < galilean_pole) {
     SphericalCoord s;
     satellite_position_table[index](T, s);
     s.longitude -= psi;
@@ -384,7 +384,7 @@ void galilean_rectangular(int index, double T, RectCoord& out) {
 
 void galilean_apparent(int index, const RectCoord& sat, const SphericalCoord& jupiter,
                        const RectCoord& pole, int flattened, RectCoord& out) {
-  if (index < 0 || index > 4) {
+  if (index < galilean_io || index > galilean_pole) {
     out = {nan, nan, nan};
     return;
   }
@@ -395,7 +395,7 @@ void galilean_apparent(int index, const RectCoord& sat, const SphericalCoord& ju
   rotate_about_z(sat, std::cos(a), std::sin(a), v);
   std::swap(v.y, v.z);
   rotate_about_x(v, std::cos(jupiter.latitude), std::sin(jupiter.latitude), v);
-  if (index == 4) {
+  if (index == galilean_pole) {
     out = v;
     return;
   }

@@ -26,6 +26,15 @@ struct GalileanArguments {
 };
 GalileanArguments galilean_arguments(double T);
 
+/// Indices of galilean_rectangular and galilean_apparent.
+enum GalileanIndex : int {
+  galilean_io = 0,
+  galilean_europa = 1,
+  galilean_ganymede = 2,
+  galilean_callisto = 3,
+  galilean_pole = 4,  // Jupiter's north rotation axis
+};
+
 /// Jovicentric position of satellite I (Io) at T (Julian centuries from
 /// J2000.0, no light time): longitude L (radians, referred to Jupiter's equator,
 /// not reduced to a range), latitude B (radians), radius R (Jupiter radii).

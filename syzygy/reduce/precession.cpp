@@ -65,12 +65,12 @@ void fk5_to_fk4(double& alpha, double& delta, double mu_alpha, double mu_delta) 
   alpha += mu_alpha * tb;
   delta += mu_delta * tb;
   precess_fk5(0.0, tb, alpha, delta);
-  aberration_e_terms(2, alpha, delta);  // the E-terms put in
+  aberration_e_terms(e_terms_put_in, alpha, delta);  // the E-terms put in
   fold_over_pole(alpha, delta);
 }
 
 void fk4_to_fk5(double& alpha, double& delta, double mu_alpha, double mu_delta) {
-  aberration_e_terms(1, alpha, delta);  // the E-terms taken out
+  aberration_e_terms(e_terms_take_out, alpha, delta);  // the E-terms taken out
   alpha -= mu_alpha * tb;
   delta -= mu_delta * tb;
   precess_fk4(tb, 0.0, alpha, delta);
