@@ -31,9 +31,9 @@ void BM_SaturnHeliocentric(benchmark::State& state) { evaluate(state, 6); }
 void BM_EarthLoadAndFree(benchmark::State& state) {
   syzygy::init_terms_cache(SYZYGY_TERMS_DIR "/");
   for (auto _ : state) {
-    syzygy::load_body_terms(3);
-    benchmark::DoNotOptimize(syzygy::term_slot(3).terms);
-    syzygy::free_body_terms(3);
+    syzygy::load_body_terms(syzygy::slot_earth);
+    benchmark::DoNotOptimize(syzygy::term_slot(syzygy::slot_earth).terms);
+    syzygy::free_body_terms(syzygy::slot_earth);
   }
 }
 
@@ -48,10 +48,10 @@ void BM_PlanetTermsEarthHeliocentric(benchmark::State& state) {
   const syzygy::PlanetTerms terms = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
   double T = 0.2;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(terms.heliocentric(3, T));
+    benchmark::DoNotOptimize(terms.heliocentric(syzygy::slot_earth, T));
     T += 1e-9;
   }
-  state.counters["terms"] = terms.term_count(3);
+  state.counters["terms"] = terms.term_count(syzygy::slot_earth);
 }
 
 BENCHMARK(BM_EarthHeliocentric);

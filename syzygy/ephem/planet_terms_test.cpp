@@ -48,7 +48,7 @@ TEST(PlanetTerms, SlotsWithoutTermsSumToZero) {
   TermsFixture f("no_terms");  // nine all-zero records, an empty terms file
   f.write();
   const PlanetTerms terms = PlanetTerms::load(f.dir());
-  const syzygy::SphericalCoord s = terms.series_sums(4, 0.5);
+  const syzygy::SphericalCoord s = terms.series_sums(syzygy::slot_mars, 0.5);
   EXPECT_EQ(s.longitude, 0.0);
   EXPECT_EQ(s.latitude, 0.0);
   EXPECT_EQ(s.radius, 0.0);

@@ -35,7 +35,7 @@ double reference_season(double jde, int season) {
 
 TEST(EquinoxSolstice, PublishedExample) {
   // June solstice of 1962, JDE to the 5 decimals printed.
-  EXPECT_NEAR(syzygy::equinox_solstice(1962, 1), 2437837.39245, 0.5e-5);
+  EXPECT_NEAR(syzygy::equinox_solstice(1962, syzygy::season_june_solstice), 2437837.39245, 0.5e-5);
 }
 
 TEST(EquinoxSolstice, PublishedInstants) {

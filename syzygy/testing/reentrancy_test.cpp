@@ -63,7 +63,7 @@ std::vector<std::uint64_t> results_at(const PlanetTerms& terms, int i) {
   put(solar_eclipse(jd, magnitude, kind));
   put(magnitude);
   put(kind);
-  put(lunar_eclipse(jd, 0, magnitude, partial, total, kind));
+  put(lunar_eclipse(jd, syzygy::shadow_standard, magnitude, partial, total, kind));
   put(magnitude);
   put(partial);
   put(total);
@@ -88,24 +88,24 @@ std::vector<std::uint64_t> results_at(const PlanetTerms& terms, int i) {
     put(r.z);
   }
 
-  const SphericalCoord earth = terms.heliocentric(3, T);
+  const SphericalCoord earth = terms.heliocentric(syzygy::slot_earth, T);
   auto geo_of = [&earth](SphericalCoord helio) {
     SphericalCoord geo;
     geocentric_from_heliocentric(helio, earth, geo);
     return geo;
   };
   JupiterPhysical jupiter;
-  const SphericalCoord jupiter_helio = terms.heliocentric(5, T);
+  const SphericalCoord jupiter_helio = terms.heliocentric(syzygy::slot_jupiter, T);
   jupiter_physical_ephemeris(T, jupiter_helio, earth, geo_of(jupiter_helio), eps0, dpsi, deps, jupiter);
   put(jupiter.omega1);
   put(jupiter.p);
   MarsPhysical mars;
-  SphericalCoord mars_helio = terms.heliocentric(4, T), mars_geo = geo_of(mars_helio);
+  SphericalCoord mars_helio = terms.heliocentric(syzygy::slot_mars, T), mars_geo = geo_of(mars_helio);
   mars_physical_ephemeris(T, mars_helio, earth, mars_geo, eps0, dpsi, deps, mars);
   put(mars.omega);
   put(mars.defect);
   SaturnRings rings;
-  SphericalCoord saturn_helio = terms.heliocentric(6, T), saturn_geo = geo_of(saturn_helio);
+  SphericalCoord saturn_helio = terms.heliocentric(syzygy::slot_saturn, T), saturn_geo = geo_of(saturn_helio);
   saturn_rings(T, saturn_helio, saturn_geo, eps0, dpsi, deps, rings);
   put(rings.b_earth);
   put(rings.major_axis);
