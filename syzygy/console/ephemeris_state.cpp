@@ -1,6 +1,7 @@
 #include "syzygy/console/ephemeris_state.hpp"
 
 #include "syzygy/core/sexagesimal.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
@@ -11,7 +12,7 @@ EphemerisState& ephemeris_state() {
 
 void set_record_calendar(EphemerisState& state, double date, double hour) {
   split_date(date, state.calendar);
-  state.calendar.day += hms_to_radians(hour) * 0.15915494309189535;  // radians to days
+  state.calendar.day += hms_to_radians(hour) * (1 / two_pi);  // radians to days
   state.height = 8.0;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "syzygy/core/units.hpp"
 #include "syzygy/time/julian.hpp"
 
 namespace {
@@ -190,7 +191,7 @@ TEST(Eclipses, WhereSearchesStart) {
   EXPECT_EQ(u, 0);
   EXPECT_EQ(gamma, 2.0);
   EXPECT_GE(m_prime, 0);
-  EXPECT_LT(m_prime, 2 * 3.141592653589793);
+  EXPECT_LT(m_prime, syzygy::two_pi);
 
   // The total solar eclipse of 2017 August 21 is at the mean new moon of
   // lunation 218. From a day before it the search finds it; from half a day

@@ -121,11 +121,11 @@ TEST(Parallax, SemidiameterScalesWithTopocentricDistance) {
 }
 
 TEST(Parallax, FirstOrderAtPoleKeepsRightAscension) {
-  double a = 1.1, d = 3.141592653589793 / 2;
+  double a = 1.1, d = syzygy::half_pi;
   syzygy::parallax_small(8.794 * arcsec, 0.3, rho_cos, rho_sin, a, d);
   EXPECT_EQ(a, 1.1);
   EXPECT_TRUE(std::isfinite(d));
-  EXPECT_LT(std::fabs(d - 3.141592653589793 / 2), 9 * arcsec);
+  EXPECT_LT(std::fabs(d - syzygy::half_pi), 9 * arcsec);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "syzygy/core/math.hpp"
+#include "syzygy/core/units.hpp"
 #include "syzygy/ephem/moon.hpp"
 #include "syzygy/ephem/planet_terms.hpp"
 #include "syzygy/events/eclipses.hpp"
@@ -111,7 +112,7 @@ std::vector<std::uint64_t> results_at(const PlanetTerms& terms, int i) {
   put(rings.major_axis);
   MoonPhysical moon_disk;
   SphericalCoord moon_geo = moon.position;
-  const SphericalCoord sun{earth.longitude + 3.141592653589793, -earth.latitude, earth.radius};
+  const SphericalCoord sun{earth.longitude + pi, -earth.latitude, earth.radius};
   moon_physical_ephemeris(T, moon_geo, sun, eps0, dpsi, deps, moon_disk);
   put(moon_disk.l);
   put(moon_disk.chi);

@@ -27,9 +27,9 @@ TEST(SiderealTime, NegativeTReducesIntoRange) {
   for (double T = -20; T < 0; T += 0.37) {
     const double a = mean_sidereal_time(T), b = sidereal_time_0h(T);
     EXPECT_GE(a, 0);
-    EXPECT_LT(a, 6.2831853071795862);
+    EXPECT_LT(a, syzygy::two_pi);
     EXPECT_GE(b, 0);
-    EXPECT_LT(b, 6.2831853071795862);
+    EXPECT_LT(b, syzygy::two_pi);
   }
 }
 
