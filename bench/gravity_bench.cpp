@@ -47,15 +47,15 @@ void BM_GravityProgram(benchmark::State& state) {
 // The arithmetic of one record, the terms already in memory.
 void BM_RecordArithmetic(benchmark::State& state) {
   syzygy::init_terms_cache(terms.c_str());
-  syzygy::load_body_terms(3);
+  syzygy::load_body_terms(syzygy::slot_earth);
   double T = 0.1;
   for (auto _ : state) {
     syzygy::SphericalCoord sun, earth, moon;
     double dpsi, deps;
-    syzygy::sun_geocentric(T, 3, sun);
+    syzygy::sun_geocentric(T, syzygy::slot_earth, sun);
     syzygy::nutation(T, dpsi, deps);
     syzygy::moon_position(T, moon);
-    syzygy::body_heliocentric(3, T, earth);
+    syzygy::body_heliocentric(syzygy::slot_earth, T, earth);
     syzygy::nutation(T, dpsi, deps);
     benchmark::DoNotOptimize(sun);
     benchmark::DoNotOptimize(earth);
@@ -72,8 +72,8 @@ void BM_RecordTermsReads(benchmark::State& state) {
   for (auto _ : state)
     for (int k = 0; k < 2; ++k) {
       syzygy::init_terms_cache(terms.c_str());
-      syzygy::load_body_terms(3);
-      syzygy::free_body_terms(3);
+      syzygy::load_body_terms(syzygy::slot_earth);
+      syzygy::free_body_terms(syzygy::slot_earth);
       syzygy::free_all_body_terms();
     }
   state.counters["records/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -96,8 +96,8 @@ void BM_RecordForce(benchmark::State& state) {
 // The floor: the number of cosines one record needs, with the library's cos.
 void BM_CosineFloor(benchmark::State& state) {
   syzygy::init_terms_cache(terms.c_str());
-  syzygy::load_body_terms(3);
-  const int earth_terms = syzygy::term_slot(3).total;
+  syzygy::load_body_terms(syzygy::slot_earth);
+  const int earth_terms = syzygy::term_slot(syzygy::slot_earth).total;
   syzygy::free_all_body_terms();
   const int cosines = 2 * earth_terms + 2 * 63 + 165;  // two Earth evaluations, two nutations, the Moon
   double x = 0.1;

@@ -5,7 +5,8 @@
 # render without warnings, the API reference builds without warnings, a
 # program builds and runs against an installed copy (CMake and pkg-config) and
 # a moved installation still runs, and the Debian package builds and passes
-# lintian without errors.
+# lintian without errors. The multi-threaded
+# tests run under ThreadSanitizer in a build of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -21,6 +22,9 @@ ctest --test-dir build/release --output-on-failure -j"$jobs"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DSYZYGY_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
 cmake --build build/sanitize -j"$jobs"
 ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+
+echo "== ThreadSanitizer"
+scripts/test-tsan.sh
 
 echo "== manual pages"
 groff_warnings=$(groff -ww -man -Tutf8 man/*.1 2>&1 >/dev/null)

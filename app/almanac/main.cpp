@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int exit_ok = 0, exit_failure = 1, exit_usage = 2;
-constexpr syzygy::BodyId earth = 3;     // term slot of the Earth, equinox of date
-constexpr double km_per_au = 149597870;
+constexpr syzygy::BodyId earth = syzygy::slot_earth;
+using syzygy::km_per_au;
 constexpr int hours_precision = 5;      // 12h30m45.0s
 constexpr int degrees_precision = 4;    // +48°30'45"
 
@@ -75,7 +75,7 @@ bool print_almanac(double ymd, const std::string& terms) {
   if (std::isnan(sun.radius)) return false;
   double sun_ra, sun_dec;
   ecliptic_to_equatorial(sun.longitude + dpsi, sun.latitude, eps, sun_ra, sun_dec);
-  annual_aberration(T, eps0, 2, sun_ra, sun_dec);
+  annual_aberration(T, eps0, aberration_with_eccentricity, sun_ra, sun_dec);
 
   SphericalCoord moon;
   moon_position(T, moon);
@@ -97,13 +97,13 @@ bool print_almanac(double ymd, const std::string& terms) {
   std::printf("  Dec ");
   print_degrees(moon_dec, degrees_precision);
   std::printf("  %.1f km  illuminated %.3f\n  Lunation: first quarter ", moon.radius, k);
-  print_instant(moon_phase(jd, 1));
+  print_instant(moon_phase(jd, phase_first_quarter));
   std::printf(", full ");
-  print_instant(moon_phase(jd, 2));
+  print_instant(moon_phase(jd, phase_full_moon));
   std::printf(", last quarter ");
-  print_instant(moon_phase(jd, 3));
+  print_instant(moon_phase(jd, phase_last_quarter));
   std::printf(", new ");
-  print_instant(moon_phase(jd, 0));
+  print_instant(moon_phase(jd, phase_new_moon));
   std::printf(" TT\n");
   return true;
 }

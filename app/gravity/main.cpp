@@ -23,7 +23,7 @@ using namespace gravity;
 
 constexpr int exit_ok = 0, exit_failure = 1, exit_usage = 2;
 constexpr double days_per_hour = 0.041666666666666664;   // 1/24
-constexpr syzygy::BodyId earth = 3;                      // term slot of the Earth, equinox of date
+constexpr syzygy::BodyId earth = syzygy::slot_earth;
 
 constexpr const char* column_header = "date\th locale\tF(N)\tAz(rad)\tAlt(rad)\tFz\tFx\tFy";
 

@@ -9,9 +9,9 @@
 namespace gravity {
 
 namespace {
-constexpr syzygy::BodyId earth = 3;                  // term slot of the Earth, equinox of date
+constexpr syzygy::BodyId earth = syzygy::slot_earth;
 constexpr double days_per_hour = 0.041666666666666664;  // 1/24
-constexpr double km_per_au = 149597870;
+using syzygy::km_per_au;
 constexpr double earth_radius_km = 6378.14;          // equatorial, for the Moon's parallax
 constexpr double sun_force_constant = 8.004e44;      // G M_sun M_earth, N m^2
 constexpr double moon_force_constant = 2.953476e37;  // G M_moon M_earth, N m^2

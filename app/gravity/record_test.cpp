@@ -18,7 +18,7 @@ using gravity::Record;
 using syzygy::EphemerisState;
 
 const std::string terms = std::string(SYZYGY_TERMS_DIR) + "/";
-constexpr double rad_per_deg = 0.017453292519943295;
+using syzygy::rad_per_deg;
 constexpr double day_hours = 24;
 
 // A site from its header values (dd.mmss, west positive; zone in hours east).

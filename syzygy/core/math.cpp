@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-namespace syzygy {
+#include "syzygy/core/units.hpp"
 
-namespace {
-constexpr double two_pi = 6.2831853071795862;
-}  // namespace
+namespace syzygy {
 
 double poly_eval(const double c[], int n, double x) {
   double r = c[n];

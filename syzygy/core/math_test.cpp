@@ -5,11 +5,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
 using namespace syzygy;
 constexpr double pi = std::numbers::pi;
-constexpr double two_pi = 6.2831853071795862;
+using syzygy::two_pi;
 
 TEST(PolyEval, HornerAndDegreeZero) {
   const double c[] = {1, 2, 3};

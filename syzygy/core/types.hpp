@@ -43,4 +43,18 @@ struct DateTime {
 /// 6 Saturn, 7 Uranus, 8 Neptune, 9 Pluto.
 using BodyId = int;
 
+/// The body codes by name.
+enum Body : BodyId {
+  body_sun = 0,
+  body_mercury = 1,
+  body_venus = 2,
+  body_earth = 3,
+  body_mars = 4,
+  body_jupiter = 5,
+  body_saturn = 6,
+  body_uranus = 7,
+  body_neptune = 8,
+  body_pluto = 9,
+};
+
 }  // namespace syzygy

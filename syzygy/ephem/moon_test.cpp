@@ -1,15 +1,18 @@
 #include "syzygy/ephem/moon.hpp"
 
 #include <erfa.h>
+#include <erfam.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
-constexpr double deg = 0.017453292519943295;  // radians
-constexpr double arcsec = 4.84813681109536e-6;
-constexpr double two_pi = 6.283185307179586;
+constexpr double deg = syzygy::rad_per_deg;  // radians
+constexpr double arcsec = syzygy::rad_per_arcsec;
+using syzygy::two_pi;
 
 TEST(MoonPosition, PublishedExample) {
   // JD 2448724.5.
@@ -63,7 +66,7 @@ TEST(MoonPosition, AgreesWithIndependentLunarTheory) {
   // above those and stay below the size of the smaller terms kept (0.000294 deg
   // = 1.06" in longitude, 0.000107 deg = 0.39" in latitude, 1.1 km in distance),
   // so a wrong sign or multiple in any but the last few rows is caught.
-  constexpr double au_km = 149597870.7;
+  constexpr double au_km = ERFA_DAU / 1000;  // km, IAU 2012
   double worst_l = 0, worst_b = 0, worst_r = 0;
   bool above_two_pi = false;
   for (double jd = 2415020.5; jd <= 2488070.5; jd += 10.0) {

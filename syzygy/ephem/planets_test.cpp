@@ -10,11 +10,12 @@
 
 #include "syzygy/ephem/pluto.hpp"
 #include "syzygy/ephem/terms.hpp"
-#include "syzygy/ephem/terms_fixture.hpp"
+#include "syzygy/testing/terms_fixture.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
-constexpr double arcsec = 4.84813681109536e-6;  // radians
+constexpr double arcsec = syzygy::rad_per_arcsec;  // radians
 constexpr double two_pi = 2.0 * std::numbers::pi;
 
 // The published check values of the series: heliocentric l, b (radians) and r
@@ -77,7 +78,7 @@ TEST(Planets, ReductionAndFK5Correction) {
 
   // A longitude sum of 2pi + x gives x before the correction (B = 0: a plain -0.09033").
   syzygy::SphericalCoord r;
-  syzygy::terms_heliocentric(1, 0.0, r);
+  syzygy::terms_heliocentric(syzygy::slot_mercury, 0.0, r);
   EXPECT_NEAR(r.longitude, 1e-3 - 0.09033 * arcsec, 1e-15);
   EXPECT_NEAR(r.latitude, 0.03916 * arcsec * (std::cos(1e-3) - std::sin(1e-3)), 1e-18);
   EXPECT_EQ(r.radius, 0.0);
@@ -88,7 +89,7 @@ TEST(Planets, ReductionAndFK5Correction) {
   const double L = sum - std::floor(sum / two_pi) * two_pi;
   const double B = 0.01 * std::cos(1.0 + 50.0 * tau) * tau;
   const double lp = L - (1.397 + 0.00031 * T) * T * std::numbers::pi / 180.0;
-  syzygy::terms_heliocentric(2, T, r);
+  syzygy::terms_heliocentric(syzygy::slot_venus, T, r);
   EXPECT_NEAR(r.longitude, L + (-0.09033 + 0.03916 * (std::cos(lp) + std::sin(lp)) * std::tan(B)) * arcsec, 1e-14);
   EXPECT_NEAR(r.latitude, B + 0.03916 * (std::cos(lp) - std::sin(lp)) * arcsec, 1e-16);
   EXPECT_EQ(r.radius, 1.5);
@@ -96,7 +97,7 @@ TEST(Planets, ReductionAndFK5Correction) {
   // No terms at all: R = 0, L = -0.09033" (not reduced back), B = 0.03916" (cos - sin) lambda'.
   for (double t : {0.0, 2.0}) {
     SCOPED_TRACE(t);
-    syzygy::terms_heliocentric(4, t, r);
+    syzygy::terms_heliocentric(syzygy::slot_mars, t, r);
     const double lp0 = -(1.397 + 0.00031 * t) * t * std::numbers::pi / 180.0;
     EXPECT_NEAR(r.longitude, -4.379e-7, 0.0005e-7);
     EXPECT_EQ(r.radius, 0.0);
@@ -110,7 +111,7 @@ TEST(Planets, DispatchByBody) {
   syzygy::init_terms_cache("no-such-folder/");
   for (double T : {-0.5, 0.0, 0.8}) {
     syzygy::SphericalCoord a, b;
-    syzygy::body_heliocentric(9, T, a);
+    syzygy::body_heliocentric(syzygy::body_pluto, T, a);
     syzygy::pluto_heliocentric(T, b);
     EXPECT_EQ(a.longitude, b.longitude);
     EXPECT_EQ(a.latitude, b.latitude);
@@ -123,10 +124,10 @@ TEST(Planets, DispatchByBody) {
   }
 
   syzygy::init_terms_cache(SYZYGY_TERMS_DIR "/");
-  syzygy::load_body_terms(6);
+  syzygy::load_body_terms(syzygy::slot_saturn);
   syzygy::SphericalCoord a, b;
-  syzygy::body_heliocentric(6, 0.25, a);
-  syzygy::terms_heliocentric(6, 0.25, b);
+  syzygy::body_heliocentric(syzygy::slot_saturn, 0.25, a);
+  syzygy::terms_heliocentric(syzygy::slot_saturn, 0.25, b);
   EXPECT_EQ(a.longitude, b.longitude);
   EXPECT_EQ(a.radius, b.radius);
   syzygy::free_all_body_terms();

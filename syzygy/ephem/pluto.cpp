@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "syzygy/core/math.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
@@ -62,7 +63,6 @@ constexpr PlutoTerm pluto_terms[] = {  // summation order, as published
 };
 static_assert(std::size(pluto_terms) == 43);
 
-constexpr double rad_per_deg = 0.017453292519943295;
 
 }  // namespace
 

@@ -4,9 +4,11 @@
 
 #include <numbers>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
-constexpr double deg = std::numbers::pi / 180.0;
+constexpr double deg = syzygy::rad_per_deg;
 
 TEST(Pluto, PublishedExamples) {
   struct Case {

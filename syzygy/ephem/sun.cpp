@@ -4,18 +4,40 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/ephem/planets.hpp"
+#include "syzygy/ephem/terms.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double pi = 3.14159265358979323846;
-constexpr double rad_per_deg = 0.017453292519943295;
+
+// The Sun seen from the Earth's centre, from the Earth's heliocentric position.
+SphericalCoord reversed(const SphericalCoord& earth) {
+  return {reduce_2pi(earth.longitude + pi), -earth.latitude, earth.radius};
+}
 }  // namespace
 
 void sun_geocentric(double T, int body, SphericalCoord& result) {
   SphericalCoord earth;
   terms_heliocentric(body, T, earth);
-  result = {reduce_2pi(earth.longitude + pi), -earth.latitude, earth.radius};
+  result = reversed(earth);
+}
+
+SphericalCoord sun_geocentric(const PlanetTerms& terms, double T) {
+  return reversed(terms.heliocentric(slot_earth, T));
+}
+
+SphericalCoord earth_heliocentric_from_files(const char* terms_directory, double T) {
+  init_terms_cache(terms_directory);
+  load_body_terms(slot_earth);
+  SphericalCoord earth;
+  terms_heliocentric(slot_earth, T, earth);
+  free_all_body_terms();
+  return earth;
+}
+
+SphericalCoord sun_geocentric_from_files(const char* terms_directory, double T) {
+  return reversed(earth_heliocentric_from_files(terms_directory, T));
 }
 
 void sun_rectangular(double T, int mode, double eps, RectCoord& result) {
@@ -25,7 +47,7 @@ void sun_rectangular(double T, int mode, double eps, RectCoord& result) {
   const double x = sun.radius * cb * std::cos(sun.longitude);
   const double y = sun.radius * cb * std::sin(sun.longitude);
   const double z = sun.radius * std::sin(sun.latitude);
-  if (mode == 0) {
+  if (mode == slot_earth_j2000) {
     // Dynamical ecliptic and equinox of J2000.0 to the FK5 equator of J2000.0.
     result = {x + 4.4036e-7 * y - 1.90919e-7 * z,
               -4.79966e-7 * x + 0.917482137087 * y - 0.397776982902 * z,

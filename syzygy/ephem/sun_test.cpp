@@ -9,12 +9,13 @@
 #include "syzygy/core/math.hpp"
 #include "syzygy/ephem/planets.hpp"
 #include "syzygy/ephem/terms.hpp"
-#include "syzygy/ephem/terms_fixture.hpp"
+#include "syzygy/testing/terms_fixture.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
-constexpr double arcsec = 4.84813681109536e-6;  // radians
-constexpr double deg = std::numbers::pi / 180.0;
+constexpr double arcsec = syzygy::rad_per_arcsec;  // radians
+constexpr double deg = syzygy::rad_per_deg;
 
 TEST(Sun, GeocentricReversesTheHeliocentricEarth) {
   // At T = 0 with no latitude terms the FK5 correction of L is exactly -0.09033",
@@ -33,24 +34,24 @@ TEST(Sun, GeocentricReversesTheHeliocentricEarth) {
   for (int body : {0, 3, 5}) syzygy::load_body_terms(body);
 
   syzygy::SphericalCoord s;
-  syzygy::sun_geocentric(0.0, 3, s);
+  syzygy::sun_geocentric(0.0, syzygy::slot_earth, s);
   EXPECT_NEAR(s.longitude, 6.141592653589793, 1e-15);
-  syzygy::sun_geocentric(0.0, 0, s);
+  syzygy::sun_geocentric(0.0, syzygy::slot_earth_j2000, s);
   EXPECT_NEAR(s.longitude, 0.858407346410207, 1e-15);  // 4 + pi reduced by 2pi
-  syzygy::sun_geocentric(0.0, 5, s);
+  syzygy::sun_geocentric(0.0, syzygy::slot_jupiter, s);
   EXPECT_NEAR(s.latitude, -1e-6, 1e-20);
   EXPECT_EQ(s.radius, 0.98);
 
   // ecliptic of date with eps = 0: the plain rectangular form of (Theta, beta, R).
   syzygy::RectCoord r, expect;
-  syzygy::sun_rectangular(0.0, 5, 0.0, r);
+  syzygy::sun_rectangular(0.0, syzygy::slot_jupiter, 0.0, r);
   syzygy::spherical_to_rect(s, expect);
   EXPECT_DOUBLE_EQ(r.x, expect.x);
   EXPECT_DOUBLE_EQ(r.y, expect.y);
   EXPECT_DOUBLE_EQ(r.z, expect.z);
 
   syzygy::free_all_body_terms();
-  syzygy::sun_geocentric(0.0, 3, s);  // empty slot
+  syzygy::sun_geocentric(0.0, syzygy::slot_earth, s);  // empty slot
   EXPECT_TRUE(std::isnan(s.longitude) && std::isnan(s.latitude) && std::isnan(s.radius));
 }
 
@@ -59,12 +60,12 @@ TEST(Sun, GeocentricReversesTheHeliocentricEarth) {
 // the equator. Largest difference seen, 1900-2100: 6.9e-7 AU (0.14" at 1 AU).
 TEST(Sun, RectangularJ2000AgreesWithErfa) {
   syzygy::init_terms_cache(SYZYGY_TERMS_DIR "/");
-  syzygy::load_body_terms(0);
+  syzygy::load_body_terms(syzygy::slot_earth_j2000);
   for (int day = -36525; day <= 36525; day += 731) {
     SCOPED_TRACE(day);
     syzygy::RectCoord a, b;
-    syzygy::sun_rectangular(day / 36525.0, 0, 0.4, a);
-    syzygy::sun_rectangular(day / 36525.0, 0, NAN, b);  // eps not used
+    syzygy::sun_rectangular(day / 36525.0, syzygy::slot_earth_j2000, 0.4, a);
+    syzygy::sun_rectangular(day / 36525.0, syzygy::slot_earth_j2000, NAN, b);  // eps not used
     EXPECT_EQ(a.x, b.x);
     EXPECT_EQ(a.z, b.z);
     double pvh[2][3], pvb[2][3];
@@ -82,11 +83,11 @@ TEST(Sun, RectangularJ2000AgreesWithErfa) {
 // equinox offset of the frames), 0.06" in latitude, 4e-8 AU in distance.
 TEST(Sun, GeocentricOfDateAgreesWithErfa) {
   syzygy::init_terms_cache(SYZYGY_TERMS_DIR "/");
-  syzygy::load_body_terms(3);
+  syzygy::load_body_terms(syzygy::slot_earth);
   for (int day = -36525; day <= 36525; day += 1461) {
     SCOPED_TRACE(day);
     syzygy::SphericalCoord s;
-    syzygy::sun_geocentric(day / 36525.0, 3, s);
+    syzygy::sun_geocentric(day / 36525.0, syzygy::slot_earth, s);
     double pvh[2][3], pvb[2][3], rm[3][3], p[3];
     eraEpv00(2451545.0, day, pvh, pvb);
     eraEcm06(2451545.0, day, rm);
@@ -113,7 +114,7 @@ TEST(Sun, LowPrecisionPublishedExample) {
 // is between 180 and 360 degrees.
 TEST(Sun, LowPrecisionAgreesWithTheSeries) {
   syzygy::init_terms_cache(SYZYGY_TERMS_DIR "/");
-  syzygy::load_body_terms(3);
+  syzygy::load_body_terms(syzygy::slot_earth);
   const double eps = 23.4392911 * deg;
   for (int day = 0; day <= 730; day += 5) {
     SCOPED_TRACE(day);
@@ -121,9 +122,9 @@ TEST(Sun, LowPrecisionAgreesWithTheSeries) {
     syzygy::SphericalCoord low, ecl, equ;
     syzygy::sun_low_precision(T, eps, low);
     syzygy::RectCoord r;
-    syzygy::sun_rectangular(T, 3, eps, r);
+    syzygy::sun_rectangular(T, syzygy::slot_earth, eps, r);
     syzygy::rect_to_spherical(r, equ);
-    syzygy::sun_geocentric(T, 3, ecl);
+    syzygy::sun_geocentric(T, syzygy::slot_earth, ecl);
     EXPECT_NEAR(std::remainder(low.longitude - equ.longitude, 2 * std::numbers::pi), 0.0, 0.01 * deg);
     EXPECT_NEAR(low.latitude, equ.latitude, 0.01 * deg);
     // AU; mean elements leave out the Moon's and the planets' pull (largest seen 6.5e-5 AU).
@@ -135,6 +136,35 @@ TEST(Sun, LowPrecisionAgreesWithTheSeries) {
     }
   }
   syzygy::free_all_body_terms();
+}
+
+// The three ways to the Sun's place agree bit for bit; the file-based one
+// leaves no slot loaded and gives NaN when the files are missing.
+TEST(Sun, GeocentricFromTermsValueAndFromFiles) {
+  const syzygy::PlanetTerms terms = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
+  syzygy::init_terms_cache(SYZYGY_TERMS_DIR "/");
+  syzygy::load_body_terms(syzygy::slot_earth);
+  for (double T : {-3.0, 0.0, 0.2468}) {
+    SCOPED_TRACE(T);
+    syzygy::SphericalCoord cached;
+    syzygy::sun_geocentric(T, syzygy::slot_earth, cached);
+    const syzygy::SphericalCoord from_value = syzygy::sun_geocentric(terms, T);
+    EXPECT_EQ(from_value.longitude, cached.longitude);
+    EXPECT_EQ(from_value.latitude, cached.latitude);
+    EXPECT_EQ(from_value.radius, cached.radius);
+    const syzygy::SphericalCoord from_files = syzygy::sun_geocentric_from_files(SYZYGY_TERMS_DIR "/", T);
+    EXPECT_EQ(from_files.longitude, cached.longitude);
+    EXPECT_EQ(from_files.radius, cached.radius);
+    EXPECT_EQ(syzygy::term_slot(syzygy::slot_earth).terms, nullptr);
+    syzygy::load_body_terms(syzygy::slot_earth);
+  }
+  syzygy::free_all_body_terms();
+
+  testing::internal::CaptureStdout();
+  const syzygy::SphericalCoord missing = syzygy::sun_geocentric_from_files("no-such-folder/", 0.0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Index file not found !!!\nPlanetary terms file not found !!!\n");
+  EXPECT_TRUE(std::isnan(missing.longitude) && std::isnan(missing.latitude) && std::isnan(missing.radius));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "syzygy/ephem/planets.hpp"
-#include "syzygy/ephem/terms_fixture.hpp"
+#include "syzygy/testing/terms_fixture.hpp"
 
 namespace {
 
@@ -35,9 +35,9 @@ TEST(TermCache, LoadsSlotRecordAndContiguousBlockFromFirstStart) {
   const TermsFixture f = make_block_fixture();
   syzygy::init_terms_cache(f.prefix().c_str());
   CaptureStdout();
-  syzygy::load_body_terms(3);
+  syzygy::load_body_terms(syzygy::slot_earth);
   EXPECT_EQ(GetCapturedStdout(), "");
-  const syzygy::TermSlotView v = syzygy::term_slot(3);
+  const syzygy::TermSlotView v = syzygy::term_slot(syzygy::slot_earth);
   ASSERT_NE(v.terms, nullptr);
   ASSERT_EQ(v.total, 6);
   EXPECT_EQ(v.index->series[0].start, 4);
@@ -51,7 +51,7 @@ TEST(TermCache, LoadsSlotRecordAndContiguousBlockFromFirstStart) {
   const double T = 0.3, tau = T / 10.0;
   auto term = [](int r, double tau) { return (r + 1.0) * std::cos(0.1 * r + 10.0 * r * tau); };
   syzygy::SphericalCoord s;
-  syzygy::terms_series_sums(3, T, s);
+  syzygy::terms_series_sums(syzygy::slot_earth, T, s);
   EXPECT_DOUBLE_EQ(s.longitude, term(4, tau) + term(5, tau) + term(6, tau) * tau * tau * tau);
   EXPECT_DOUBLE_EQ(s.latitude, term(7, tau));
   EXPECT_DOUBLE_EQ(s.radius, (term(8, tau) + term(9, tau)) * std::pow(tau, 5));
@@ -62,14 +62,14 @@ TEST(TermCache, LoadsSlotRecordAndContiguousBlockFromFirstStart) {
 TEST(TermCache, EmptyAndUnloadedSlots) {
   const TermsFixture f = make_block_fixture();  // slot 0's record: all counts zero
   syzygy::init_terms_cache(f.prefix().c_str());
-  syzygy::load_body_terms(0);
-  const syzygy::TermSlotView v = syzygy::term_slot(0);
+  syzygy::load_body_terms(syzygy::slot_earth_j2000);
+  const syzygy::TermSlotView v = syzygy::term_slot(syzygy::slot_earth_j2000);
   EXPECT_NE(v.terms, nullptr);  // filled, with no terms
   EXPECT_EQ(v.total, 0);
 
   // Never loaded, freed, or outside 0..8: NaN in all three, nothing read.
-  syzygy::load_body_terms(5);
-  syzygy::free_body_terms(5);
+  syzygy::load_body_terms(syzygy::slot_jupiter);
+  syzygy::free_body_terms(syzygy::slot_jupiter);
   for (int body : {1, 5, -1, 9, 12}) {
     SCOPED_TRACE(body);
     EXPECT_TRUE(slot_empty(body));
@@ -83,7 +83,7 @@ TEST(TermCache, EmptyAndUnloadedSlots) {
 TEST(TermCache, BodiesOutsideTheSlotsAreIgnored) {
   const TermsFixture f = make_block_fixture();
   syzygy::init_terms_cache(f.prefix().c_str());
-  syzygy::load_body_terms(3);
+  syzygy::load_body_terms(syzygy::slot_earth);
   CaptureStdout();
   for (int body : {9, 10, -1, 32767}) {
     syzygy::load_body_terms(body);
@@ -112,14 +112,14 @@ TEST(TermCache, MissingFilesPrintTheirMessagesAndKeepTheSlot) {
     SCOPED_TRACE(c.output);
     f.write();
     syzygy::init_terms_cache(f.prefix().c_str());
-    syzygy::load_body_terms(3);
+    syzygy::load_body_terms(syzygy::slot_earth);
     ASSERT_FALSE(slot_empty(3));
     if (!c.index_present) std::filesystem::remove(f.dir() / "PLANETS.NDX");
     if (!c.terms_present) std::filesystem::remove(f.dir() / "PLANETS.DAT");
     CaptureStdout();
-    syzygy::load_body_terms(3);
+    syzygy::load_body_terms(syzygy::slot_earth);
     EXPECT_EQ(GetCapturedStdout(), c.output);
-    EXPECT_EQ(syzygy::term_slot(3).total, 6);  // the slot keeps what it held
+    EXPECT_EQ(syzygy::term_slot(syzygy::slot_earth).total, 6);  // the slot keeps what it held
     syzygy::free_all_body_terms();
   }
 }
@@ -131,8 +131,8 @@ TEST(TermCache, DirectoryIsAPlainPrefixOfAnyLength) {
   glued.set_block(2, 0, {1});
   glued.write("data");
   syzygy::init_terms_cache((glued.dir().string() + "/data").c_str());
-  syzygy::load_body_terms(2);
-  EXPECT_EQ(syzygy::term_slot(2).total, 1);
+  syzygy::load_body_terms(syzygy::slot_venus);
+  EXPECT_EQ(syzygy::term_slot(syzygy::slot_venus).total, 1);
   syzygy::free_all_body_terms();
 
   // A folder name far longer than any fixed path buffer.
@@ -141,14 +141,14 @@ TEST(TermCache, DirectoryIsAPlainPrefixOfAnyLength) {
   deep.set_block(2, 0, {1});
   deep.write();
   syzygy::init_terms_cache(deep.prefix().c_str());
-  syzygy::load_body_terms(2);
-  EXPECT_EQ(syzygy::term_slot(2).total, 1);
+  syzygy::load_body_terms(syzygy::slot_venus);
+  EXPECT_EQ(syzygy::term_slot(syzygy::slot_venus).total, 1);
   syzygy::free_all_body_terms();
 
   // Absent: the working directory.
   syzygy::init_terms_cache(nullptr);
   CaptureStdout();
-  syzygy::load_body_terms(2);
+  syzygy::load_body_terms(syzygy::slot_venus);
   EXPECT_EQ(GetCapturedStdout(), "Index file not found !!!\nPlanetary terms file not found !!!\n");
 }
 
@@ -182,16 +182,16 @@ TEST(TermCache, CorruptFilesLeaveTheSlotEmpty) {
     SCOPED_TRACE(c.what);
     TermsFixture f = make_block_fixture();
     syzygy::init_terms_cache(f.prefix().c_str());
-    syzygy::load_body_terms(3);  // a good load first: a failed one must empty the slot
+    syzygy::load_body_terms(syzygy::slot_earth);  // a good load first: a failed one must empty the slot
     ASSERT_FALSE(slot_empty(3));
     c.spoil(f);
     f.write();
     CaptureStdout();
-    syzygy::load_body_terms(3);
+    syzygy::load_body_terms(syzygy::slot_earth);
     EXPECT_EQ(GetCapturedStdout(), c.message);
     EXPECT_TRUE(slot_empty(3));
     syzygy::SphericalCoord r;
-    syzygy::terms_heliocentric(3, 0.0, r);
+    syzygy::terms_heliocentric(syzygy::slot_earth, 0.0, r);
     EXPECT_TRUE(std::isnan(r.radius));
     syzygy::free_all_body_terms();
   }

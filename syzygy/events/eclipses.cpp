@@ -6,12 +6,12 @@
 
 #include "syzygy/ephem/moon.hpp"
 #include "syzygy/time/centuries.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
 
-constexpr double rad_per_deg = 0.017453292519943295;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double mean_new_moon_epoch = 2451550.09765;  // JDE of the mean new moon k = 0
 constexpr double synodic_month = 29.530588853;         // days
@@ -118,7 +118,7 @@ double solar_eclipse(double jd, double& magnitude, int& kind) {
 
 double lunar_eclipse(double jd, int row, double& magnitude, double& semiduration_partial,
                      double& semiduration_total, int& kind) {
-  if (row != 0 && row != 1) {
+  if (row != shadow_standard && row != shadow_enlarged) {
     kind = -1;
     return nan;
   }

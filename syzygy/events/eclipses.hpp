@@ -15,6 +15,12 @@ enum EclipseKind : int {
   eclipse_penumbral = 7,            // lunar only
 };
 
+/// Shadow constants of lunar_eclipse.
+enum ShadowRow : int {
+  shadow_standard = 0,
+  shadow_enlarged = 1,  // a slightly larger shadow
+};
+
 /// Shadow geometry at lunation k (integer: new moon; integer + 0.5: full moon).
 /// Out: jde, the instant of greatest eclipse (JDE, TT); u, the radius of the umbral
 /// cone in the fundamental plane, and gamma = |least distance of the shadow axis

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "syzygy/core/units.hpp"
 #include "syzygy/time/julian.hpp"
 
 namespace {
@@ -34,7 +35,7 @@ TEST(Eclipses, PublishedExamples) {
   // semiduration of the penumbral phase 101.5 minutes (0.1 allowed, as above),
   // near 20:51 TT.
   double partial = NAN, total = -1;
-  const double lunar = syzygy::lunar_eclipse(jd_of(1973, 5, 20), 0, magnitude, partial, total, kind);
+  const double lunar = syzygy::lunar_eclipse(jd_of(1973, 5, 20), syzygy::shadow_standard, magnitude, partial, total, kind);
   EXPECT_EQ(kind, syzygy::eclipse_penumbral);
   EXPECT_NEAR(magnitude, 0.4625, 0.5e-4);
   EXPECT_NEAR(partial / minutes, 101.5, 0.1);
@@ -98,7 +99,7 @@ TEST(Eclipses, PublishedLunarEclipses) {
     double magnitude = NAN, partial = NAN, total = -1;
     int kind = 0;
     const double day = jd_of(c.year, c.month, c.day);
-    const double jde = syzygy::lunar_eclipse(day - 20, 0, magnitude, partial, total, kind);
+    const double jde = syzygy::lunar_eclipse(day - 20, syzygy::shadow_standard, magnitude, partial, total, kind);
     EXPECT_EQ(kind, c.kind);
     EXPECT_NEAR(jde, day + (c.hour * 60 + c.minute) * minutes, 3 * minutes);
     EXPECT_NEAR(magnitude, c.magnitude, 0.01);
@@ -125,7 +126,7 @@ TEST(Eclipses, TwentyFirstCenturyStatistics) {
     int kind;
     double jde = syzygy::solar_eclipse(jd, magnitude, kind);
     if (jde >= start && jde < end) solar[std::lround(jde / month)] = kind;
-    jde = syzygy::lunar_eclipse(jd, 1, magnitude, partial, total, kind);
+    jde = syzygy::lunar_eclipse(jd, syzygy::shadow_enlarged, magnitude, partial, total, kind);
     if (jde >= start && jde < end) lunar[std::lround(jde / month)] = kind;
   }
   int solar_kinds[8] = {}, lunar_kinds[8] = {};
@@ -190,7 +191,7 @@ TEST(Eclipses, WhereSearchesStart) {
   EXPECT_EQ(u, 0);
   EXPECT_EQ(gamma, 2.0);
   EXPECT_GE(m_prime, 0);
-  EXPECT_LT(m_prime, 2 * 3.141592653589793);
+  EXPECT_LT(m_prime, syzygy::two_pi);
 
   // The total solar eclipse of 2017 August 21 is at the mean new moon of
   // lunation 218. From a day before it the search finds it; from half a day
@@ -208,13 +209,13 @@ TEST(Eclipses, WhereSearchesStart) {
   // is the full moon of August, and the next eclipse is that of 2019 January 21.
   double partial, total;
   for (const double jd : {jd_of(2018, 7, 24), jd_of(2018, 7, 27.85)}) {
-    EXPECT_NEAR(syzygy::lunar_eclipse(jd, 0, magnitude, partial, total, kind), jd_of(2019, 1, 21.2), 0.1) << jd;
+    EXPECT_NEAR(syzygy::lunar_eclipse(jd, syzygy::shadow_standard, magnitude, partial, total, kind), jd_of(2019, 1, 21.2), 0.1) << jd;
   }
   // The larger shadow gives larger magnitudes and longer phases.
   double m0, p0, t0, m1, p1, t1;
   int k0, k1;
-  syzygy::lunar_eclipse(jd_of(2018, 7, 1), 0, m0, p0, t0, k0);
-  syzygy::lunar_eclipse(jd_of(2018, 7, 1), 1, m1, p1, t1, k1);
+  syzygy::lunar_eclipse(jd_of(2018, 7, 1), syzygy::shadow_standard, m0, p0, t0, k0);
+  syzygy::lunar_eclipse(jd_of(2018, 7, 1), syzygy::shadow_enlarged, m1, p1, t1, k1);
   EXPECT_EQ(k0, k1);
   EXPECT_GT(m1, m0);
   EXPECT_GT(p1, p0);
@@ -233,7 +234,7 @@ TEST(Eclipses, BadInputsAreRejected) {
     EXPECT_TRUE(std::isnan(syzygy::solar_eclipse(jd, magnitude, kind))) << jd;
     EXPECT_EQ(kind, -1);
     kind = 0;
-    EXPECT_TRUE(std::isnan(syzygy::lunar_eclipse(jd, 0, magnitude, partial, total, kind))) << jd;
+    EXPECT_TRUE(std::isnan(syzygy::lunar_eclipse(jd, syzygy::shadow_standard, magnitude, partial, total, kind))) << jd;
     EXPECT_EQ(kind, -1);
   }
   EXPECT_EQ(magnitude, -1);

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "syzygy/core/math.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double rad_per_deg = 0.017453292519943295;
 constexpr double aberration_offset = 9.980316261679174e-05;  // 0.0057183 degrees, radians
 }  // namespace
 

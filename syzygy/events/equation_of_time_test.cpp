@@ -6,11 +6,13 @@
 
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using syzygy::pi;
 constexpr double rad_per_deg = pi / 180;
-constexpr double rad_per_arcsec = 4.84813681109536e-6;
+using syzygy::rad_per_arcsec;
 constexpr double rad_per_second_of_time = pi / 43200;
 
 TEST(EquationOfTime, PublishedExample) {

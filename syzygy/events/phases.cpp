@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "syzygy/core/math.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
 
-constexpr double rad_per_deg = 0.017453292519943295;
 
 // p0 + p1 k + T^2 (p2 + T (p3 + T p4)), k the lunation number, T = k/1236.85.
 struct LunationPolynomial {
@@ -90,9 +90,9 @@ double lunation_polynomial(int row, double k, double T) {
 }
 
 double moon_phase(double jd, int phase) {
-  if (phase < 0 || phase > 3) return std::numeric_limits<double>::quiet_NaN();
+  if (phase < phase_new_moon || phase > phase_last_quarter) return std::numeric_limits<double>::quiet_NaN();
   double k = std::floor((jd + 1.0 - mean_new_moon_epoch) / synodic_month) + 0.25 * phase;
-  if (phase == 0) k += 1;
+  if (phase == phase_new_moon) k += 1;
   const double T = k / 1236.85;
 
   double jde = lunation_polynomial(0, k, T);
@@ -109,16 +109,16 @@ double moon_phase(double jd, int phase) {
     double s = std::sin(t.m_M * M + t.m_Mp * Mp + t.m_F * F);
     if (t.e_power == 1) s *= E;
     else if (t.e_power == 2) s *= E2;
-    const double c = phase == 0 ? t.new_moon : phase == 2 ? t.full_moon : t.quarter;
+    const double c = phase == phase_new_moon ? t.new_moon : phase == phase_full_moon ? t.full_moon : t.quarter;
     S += c * s;
   }
   jde += S;
 
-  if (phase == 1 || phase == 3) {
+  if (phase == phase_first_quarter || phase == phase_last_quarter) {
     const double W = 0.00306 - 0.00038 * E * std::cos(M) + 0.00026 * std::cos(Mp) -
                      0.00002 * std::cos(Mp - M) + 0.00002 * std::cos(Mp + M) +
                      0.00002 * std::cos(2 * F);
-    jde += phase == 1 ? W : -W;
+    jde += phase == phase_first_quarter ? W : -W;
   }
 
   for (std::size_t j = 0; j < std::size(planetary_arguments); ++j) {

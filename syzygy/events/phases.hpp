@@ -3,6 +3,14 @@
 
 namespace syzygy {
 
+/// Phases of moon_phase.
+enum MoonPhase : int {
+  phase_new_moon = 0,
+  phase_first_quarter = 1,
+  phase_full_moon = 2,
+  phase_last_quarter = 3,
+};
+
 /// Instant of a principal phase of the Moon, Julian Ephemeris Day (TT).
 /// jd: any Julian Day in the lunation of interest; phase: 0 new moon, 1 first
 /// quarter, 2 full moon, 3 last quarter. The lunation is the one whose mean new

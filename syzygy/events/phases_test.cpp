@@ -6,10 +6,11 @@
 #include <cmath>
 
 #include "syzygy/time/julian.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using syzygy::pi;
 constexpr double seconds = 1.0 / 86400;  // days
 constexpr double epoch = 2451550.09765;  // mean new moon of lunation 0
 constexpr double month = 29.530588853;   // mean synodic month, days
@@ -91,16 +92,16 @@ TEST(MoonPhase, ChoiceOfLunation) {
   // lunation is meant; its full moon is about 14.8 days later and the new moon
   // returned is the one closing it (k = 1), not the one at the epoch.
   const double jd = epoch - 1;
-  EXPECT_NEAR(syzygy::moon_phase(jd, 2), epoch + month / 2, 0.6);
-  EXPECT_NEAR(syzygy::moon_phase(jd, 0), epoch + month, 0.6);
+  EXPECT_NEAR(syzygy::moon_phase(jd, syzygy::phase_full_moon), epoch + month / 2, 0.6);
+  EXPECT_NEAR(syzygy::moon_phase(jd, syzygy::phase_new_moon), epoch + month, 0.6);
 
   // Just after and just before (less than a day) a mean new moon k = -300:
   // quarters and full moon lie after jd, in order; the new moon closes the lunation.
   const double mean_k = epoch - 300 * month;
   for (const double jd : {mean_k + 0.01, mean_k - 0.9}) {
     SCOPED_TRACE(testing::Message() << "jd " << jd);
-    const double q1 = syzygy::moon_phase(jd, 1), full = syzygy::moon_phase(jd, 2);
-    const double q3 = syzygy::moon_phase(jd, 3), next_new = syzygy::moon_phase(jd, 0);
+    const double q1 = syzygy::moon_phase(jd, syzygy::phase_first_quarter), full = syzygy::moon_phase(jd, syzygy::phase_full_moon);
+    const double q3 = syzygy::moon_phase(jd, syzygy::phase_last_quarter), next_new = syzygy::moon_phase(jd, syzygy::phase_new_moon);
     EXPECT_GT(q1, jd);
     EXPECT_LT(q1, full);
     EXPECT_LT(full, q3);
@@ -108,7 +109,7 @@ TEST(MoonPhase, ChoiceOfLunation) {
     EXPECT_NEAR(next_new, mean_k + month, 0.6);
   }
   // Just over a day before it, the previous lunation is meant.
-  EXPECT_NEAR(syzygy::moon_phase(mean_k - 1.1, 0), mean_k, 0.6);
+  EXPECT_NEAR(syzygy::moon_phase(mean_k - 1.1, syzygy::phase_new_moon), mean_k, 0.6);
 }
 
 TEST(MoonPhase, CodesOutsideTheirRangeGiveNaN) {

@@ -5,13 +5,14 @@
 #include <limits>
 
 #include "syzygy/core/math.hpp"
+#include "syzygy/core/types.hpp"
+#include "syzygy/core/units.hpp"
 #include "syzygy/time/centuries.hpp"
 
 namespace syzygy {
 
 namespace {
 
-constexpr double rad_per_deg = 0.017453292519943295;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Mean events: JDE0 = A(kind) + k B (days), M = M0(kind) + k M1 (degrees).
@@ -201,8 +202,8 @@ double outer_argument(OuterArgument which, double T) {
 
 // Table index of a BodyId (1, 2, 4..8 give 0..6); -1 for any other body.
 int planet_index(int planet) {
-  if (planet == 1 || planet == 2) return planet - 1;
-  if (planet >= 4 && planet <= 8) return planet - 2;
+  if (planet == body_mercury || planet == body_venus) return planet - body_mercury;
+  if (planet >= body_mars && planet <= body_neptune) return planet - body_mars + phenomenon_mars;
   return -1;
 }
 
@@ -215,18 +216,18 @@ double add_pair(double delta, int pair, double T, double arg) {
 }  // namespace
 
 void mean_phenomenon(int index, int kind, int k, double& jde0, double& m) {
-  if (index < 0 || index >= static_cast<int>(std::size(mean_events)) || (kind != 0 && kind != 1)) {
+  if (index < 0 || index >= static_cast<int>(std::size(mean_events)) || (kind != phenomenon_inferior_conjunction && kind != phenomenon_superior_conjunction)) {
     jde0 = m = nan;
     return;
   }
   const MeanEvent& e = mean_events[index];
-  jde0 = (kind == 0 ? e.A0 : e.A1) + k * e.B;
-  m = ((kind == 0 ? e.M0_0 : e.M0_1) + k * e.M1) * rad_per_deg;
+  jde0 = (kind == phenomenon_inferior_conjunction ? e.A0 : e.A1) + k * e.B;
+  m = ((kind == phenomenon_inferior_conjunction ? e.M0_0 : e.M0_1) + k * e.M1) * rad_per_deg;
 }
 
 double conjunction_opposition(int planet, int kind, int k) {
   const int index = planet_index(planet);
-  if (index < 0 || (kind != 0 && kind != 1)) return nan;
+  if (index < 0 || (kind != phenomenon_inferior_conjunction && kind != phenomenon_superior_conjunction)) return nan;
   double jde0, M;
   mean_phenomenon(index, kind, k, jde0, M);
   const double T = julian_centuries(jde0);
@@ -235,7 +236,7 @@ double conjunction_opposition(int planet, int kind, int k) {
   sincos_multiples(M, block.multiples, s, c);
 
   const QuadraticPair* row = &conjunction_terms[block.first_row];
-  auto poly = [&](const QuadraticPair& p) { return kind == 0 ? first(p, T) : second(p, T); };
+  auto poly = [&](const QuadraticPair& p) { return kind == phenomenon_inferior_conjunction ? first(p, T) : second(p, T); };
   double delta = poly(row[0]);
   for (int j = 1; j <= block.multiples; ++j)
     delta = delta + poly(row[2 * j - 1]) * s[j] + poly(row[2 * j]) * c[j];
@@ -265,13 +266,13 @@ double conjunction_opposition(int planet, int kind, int k) {
 }
 
 double greatest_elongation(int planet, int side, int k, double& elongation) {
-  if ((planet != 1 && planet != 2) || (side != 0 && side != 1)) {
+  if ((planet != body_mercury && planet != body_venus) || (side != elongation_eastern && side != elongation_western)) {
     elongation = nan;
     return nan;
   }
   const int index = planet - 1;
   double jde0, M;
-  mean_phenomenon(index, 0, k, jde0, M);
+  mean_phenomenon(index, phenomenon_inferior_conjunction, k, jde0, M);
   const double T = julian_centuries(jde0);
   const Block& block = elongation_blocks[2 * index + side];
   double s[6], c[6];
@@ -291,9 +292,9 @@ double greatest_elongation(int planet, int side, int k, double& elongation) {
 
 int phenomenon_number(int year, int planet, int kind) {
   const int index = planet_index(planet);
-  if (index < 0 || (kind != 0 && kind != 1)) return -1;
+  if (index < 0 || (kind != phenomenon_inferior_conjunction && kind != phenomenon_superior_conjunction)) return -1;
   const MeanEvent& e = mean_events[index];
-  const double k = std::floor((365.2425 * year + 1721060 - (kind == 0 ? e.A0 : e.A1)) / e.B);
+  const double k = std::floor((365.2425 * year + 1721060 - (kind == phenomenon_inferior_conjunction ? e.A0 : e.A1)) / e.B);
   if (!(k >= std::numeric_limits<int>::min() && k <= std::numeric_limits<int>::max())) return -1;
   return static_cast<int>(k);
 }

@@ -5,6 +5,34 @@
 
 namespace syzygy {
 
+/// Kinds of planetary phenomena (mean_phenomenon, conjunction_opposition,
+/// phenomenon_number): 0 is the inferior conjunction of Mercury and Venus and
+/// the opposition of the outer planets, 1 the superior conjunction of Mercury
+/// and Venus and the conjunction of the outer planets.
+enum PhenomenonKind : int {
+  phenomenon_inferior_conjunction = 0,
+  phenomenon_opposition = 0,
+  phenomenon_superior_conjunction = 1,
+  phenomenon_conjunction = 1,
+};
+
+/// The planet index of mean_phenomenon (its own numbering, not BodyId).
+enum PhenomenonPlanet : int {
+  phenomenon_mercury = 0,
+  phenomenon_venus = 1,
+  phenomenon_mars = 2,
+  phenomenon_jupiter = 3,
+  phenomenon_saturn = 4,
+  phenomenon_uranus = 5,
+  phenomenon_neptune = 6,
+};
+
+/// Sides of greatest_elongation.
+enum ElongationSide : int {
+  elongation_eastern = 0,  // evening
+  elongation_western = 1,  // morning
+};
+
 /// Mean event of a planet: index 0..6 (Mercury, Venus, Mars, Jupiter, Saturn,
 /// Uranus, Neptune), kind 0 (inferior conjunction; opposition for the outer
 /// planets) or 1 (superior conjunction; conjunction), event number k.

@@ -7,10 +7,11 @@
 #include <cmath>
 
 #include "syzygy/time/julian.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using syzygy::pi;
 constexpr double minutes = 1.0 / 1440;  // days
 
 // Apparent geocentric directions of a planet (ERFA's numbering: 1 Mercury .. 8
@@ -90,7 +91,7 @@ double jd_of(int year, int month, double day) { return syzygy::julian_day({year,
 TEST(PlanetEvents, MarsReferenceOpposition) {
   // Mars, k = 0: the mean opposition 2452097.382 is corrected by about 23 days,
   // to the published opposition of 2001 June 13 (UT date; the routine is good to 4 h).
-  const double mars = syzygy::conjunction_opposition(4, 0, 0);
+  const double mars = syzygy::conjunction_opposition(syzygy::body_mars, syzygy::phenomenon_opposition, 0);
   EXPECT_NEAR(mars, 2452097.382 - 23, 1);
   EXPECT_GT(mars, jd_of(2001, 6, 13) - 0.17);
   EXPECT_LT(mars, jd_of(2001, 6, 14) + 0.17);
@@ -123,12 +124,12 @@ TEST(PlanetEvents, PublishedTransitsAndOppositions) {
   }
   // Venus in 2020: greatest eastern elongation March 24, 46.1 degrees; western
   // August 13, 45.8 degrees (angles to the 0.1 degree printed).
-  const int k = syzygy::phenomenon_number(2020, 2, 0) + 1;  // inferior conjunction of June 3
+  const int k = syzygy::phenomenon_number(2020, syzygy::body_venus, syzygy::phenomenon_inferior_conjunction) + 1;  // inferior conjunction of June 3
   double angle = NAN;
-  const double east = syzygy::greatest_elongation(2, 0, k, angle);
+  const double east = syzygy::greatest_elongation(syzygy::body_venus, syzygy::elongation_eastern, k, angle);
   EXPECT_NEAR(east, jd_of(2020, 3, 24.5), 0.6);
   EXPECT_NEAR(angle, 46.1, 0.05);
-  const double west = syzygy::greatest_elongation(2, 1, k, angle);
+  const double west = syzygy::greatest_elongation(syzygy::body_venus, syzygy::elongation_western, k, angle);
   EXPECT_NEAR(west, jd_of(2020, 8, 13.5), 0.6);
   EXPECT_NEAR(angle, 45.8, 0.05);
 }
@@ -156,8 +157,8 @@ TEST(PlanetEvents, AgreesWithErfa1900To2100) {
   struct ElongationLimit { int planet, side; double minutes; };
   const ElongationLimit elongation_limits[] = {{1, 0, 30}, {1, 1, 30}, {2, 0, 130}, {2, 1, 130}};
   for (const ElongationLimit& l : elongation_limits) {
-    const int first = syzygy::phenomenon_number(1900, l.planet, 0) + 1;
-    const int last = syzygy::phenomenon_number(2100, l.planet, 0);
+    const int first = syzygy::phenomenon_number(1900, l.planet, syzygy::phenomenon_inferior_conjunction) + 1;
+    const int last = syzygy::phenomenon_number(2100, l.planet, syzygy::phenomenon_inferior_conjunction);
     for (int k = first; k <= last; ++k) {
       double angle = NAN;
       const double jde = syzygy::greatest_elongation(l.planet, l.side, k, angle);
@@ -190,36 +191,36 @@ TEST(PlanetEvents, EventNumbersAndSequence) {
   // either side (within 7), Venus's about 70.8 (within 3).
   for (int k = -5; k <= 5; ++k) {
     double angle;
-    const double mercury = syzygy::conjunction_opposition(1, 0, k), venus = syzygy::conjunction_opposition(2, 0, k);
-    EXPECT_NEAR(mercury - syzygy::greatest_elongation(1, 0, k, angle), 21.6, 7) << k;
-    EXPECT_NEAR(syzygy::greatest_elongation(1, 1, k, angle) - mercury, 21.6, 7) << k;
-    EXPECT_NEAR(venus - syzygy::greatest_elongation(2, 0, k, angle), 70.8, 3) << k;
-    EXPECT_NEAR(syzygy::greatest_elongation(2, 1, k, angle) - venus, 70.8, 3) << k;
+    const double mercury = syzygy::conjunction_opposition(syzygy::body_mercury, syzygy::phenomenon_inferior_conjunction, k), venus = syzygy::conjunction_opposition(syzygy::body_venus, syzygy::phenomenon_inferior_conjunction, k);
+    EXPECT_NEAR(mercury - syzygy::greatest_elongation(syzygy::body_mercury, syzygy::elongation_eastern, k, angle), 21.6, 7) << k;
+    EXPECT_NEAR(syzygy::greatest_elongation(syzygy::body_mercury, syzygy::elongation_western, k, angle) - mercury, 21.6, 7) << k;
+    EXPECT_NEAR(venus - syzygy::greatest_elongation(syzygy::body_venus, syzygy::elongation_eastern, k, angle), 70.8, 3) << k;
+    EXPECT_NEAR(syzygy::greatest_elongation(syzygy::body_venus, syzygy::elongation_western, k, angle) - venus, 70.8, 3) << k;
   }
 }
 
 TEST(PlanetEvents, CodesOutsideTheirRangesAreRejected) {
   double jde0 = 0, m = 0, angle = 0;
   for (const int index : {-1, 7}) {
-    syzygy::mean_phenomenon(index, 0, 0, jde0, m);
+    syzygy::mean_phenomenon(index, syzygy::phenomenon_inferior_conjunction, 0, jde0, m);
     EXPECT_TRUE(std::isnan(jde0) && std::isnan(m)) << index;
   }
-  syzygy::mean_phenomenon(0, 2, 0, jde0, m);
+  syzygy::mean_phenomenon(syzygy::phenomenon_mercury, 2, 0, jde0, m);
   EXPECT_TRUE(std::isnan(jde0) && std::isnan(m));
   for (const int planet : {0, 3, 9, -1}) {  // the Sun, the Earth, Pluto have no row
-    EXPECT_TRUE(std::isnan(syzygy::conjunction_opposition(planet, 0, 0))) << planet;
-    EXPECT_EQ(syzygy::phenomenon_number(2000, planet, 0), -1) << planet;
+    EXPECT_TRUE(std::isnan(syzygy::conjunction_opposition(planet, syzygy::phenomenon_inferior_conjunction, 0))) << planet;
+    EXPECT_EQ(syzygy::phenomenon_number(2000, planet, syzygy::phenomenon_inferior_conjunction), -1) << planet;
   }
-  EXPECT_TRUE(std::isnan(syzygy::conjunction_opposition(4, 2, 0)));
-  EXPECT_TRUE(std::isnan(syzygy::conjunction_opposition(4, -1, 0)));
-  EXPECT_EQ(syzygy::phenomenon_number(2000, 4, 2), -1);
-  EXPECT_TRUE(std::isnan(syzygy::greatest_elongation(4, 0, 0, angle)));  // Mars has none
+  EXPECT_TRUE(std::isnan(syzygy::conjunction_opposition(syzygy::body_mars, 2, 0)));
+  EXPECT_TRUE(std::isnan(syzygy::conjunction_opposition(syzygy::body_mars, -1, 0)));
+  EXPECT_EQ(syzygy::phenomenon_number(2000, syzygy::body_mars, 2), -1);
+  EXPECT_TRUE(std::isnan(syzygy::greatest_elongation(syzygy::body_mars, syzygy::elongation_eastern, 0, angle)));  // Mars has none
   EXPECT_TRUE(std::isnan(angle));
   angle = 0;
-  EXPECT_TRUE(std::isnan(syzygy::greatest_elongation(2, 2, 0, angle)));
+  EXPECT_TRUE(std::isnan(syzygy::greatest_elongation(syzygy::body_venus, 2, 0, angle)));
   EXPECT_TRUE(std::isnan(angle));
   // A year so remote that k leaves the int range.
-  EXPECT_EQ(syzygy::phenomenon_number(2000000000, 1, 0), -1);
+  EXPECT_EQ(syzygy::phenomenon_number(2000000000, syzygy::body_mercury, syzygy::phenomenon_inferior_conjunction), -1);
 }
 
 }  // namespace

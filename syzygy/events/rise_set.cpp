@@ -5,12 +5,12 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/time/sidereal.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
 
-constexpr double two_pi = 6.283185307179586;
 constexpr double sidereal_rate = 6.300388092591991;  // radians per day, 360.985647 degrees
 constexpr double seconds_per_day = 86400;
 constexpr double convergence_limit = 0.0002;  // day

@@ -10,10 +10,11 @@
 
 #include "syzygy/time/julian.hpp"
 #include "syzygy/time/sidereal.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using syzygy::pi;
 constexpr double rad_per_deg = pi / 180;
 constexpr double seconds = 2 * pi / 86400;  // a second of time as a fraction of the day x 2pi
 

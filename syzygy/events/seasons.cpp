@@ -6,12 +6,12 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/time/centuries.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
 
-constexpr double rad_per_deg = 0.017453292519943295;
 
 // Mean instant JDE0 = c0 + c1 Y + c2 Y^2 + c3 Y^3 + c4 Y^4 (days), one row per
 // season: March equinox, June solstice, September equinox, December solstice.
@@ -54,7 +54,7 @@ static_assert(std::size(season_terms) == 24);
 }  // namespace
 
 double equinox_solstice(int year, int season) {
-  if (season < 0 || season > 3) return std::numeric_limits<double>::quiet_NaN();
+  if (season < season_march_equinox || season > season_december_solstice) return std::numeric_limits<double>::quiet_NaN();
   double jde0;
   if (year < 1000) {
     jde0 = poly_eval(seasons_before_1000[season].c, 4, year / 1000.0);

@@ -6,10 +6,11 @@
 #include <cmath>
 
 #include "syzygy/time/julian.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using syzygy::pi;
 constexpr double seconds = 1.0 / 86400;  // days
 
 // The Sun's apparent geocentric longitude, radians, true equinox of date: ERFA's
@@ -34,7 +35,7 @@ double reference_season(double jde, int season) {
 
 TEST(EquinoxSolstice, PublishedExample) {
   // June solstice of 1962, JDE to the 5 decimals printed.
-  EXPECT_NEAR(syzygy::equinox_solstice(1962, 1), 2437837.39245, 0.5e-5);
+  EXPECT_NEAR(syzygy::equinox_solstice(1962, syzygy::season_june_solstice), 2437837.39245, 0.5e-5);
 }
 
 TEST(EquinoxSolstice, PublishedInstants) {

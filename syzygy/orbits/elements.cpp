@@ -5,11 +5,11 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/orbits/kepler.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double rad_per_deg = 0.017453292519943295;
 constexpr double gauss_k = 0.01720209895;  // AU^1.5 per day
 constexpr double days_per_century = 36525.0;
 
@@ -150,7 +150,7 @@ static_assert(std::size(elements_j2000) == 8);
 }  // namespace
 
 void planet_elements(double T, int body, int reference, OrbitalElements& elements) {
-  const AngularElements& p = (reference == 3 ? elements_of_date : elements_j2000)[body - 1];
+  const AngularElements& p = (reference == reference_of_date ? elements_of_date : elements_j2000)[body - 1];
   const double a = poly_eval(semi_major_axis[body - 1], 2, T);
   const double e = poly_eval(eccentricity[body - 1], 3, T);
   const double L = reduce_2pi(poly_eval(p.L, 3, T) * rad_per_deg);

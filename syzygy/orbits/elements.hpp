@@ -28,6 +28,12 @@ struct OrbitFrameConstants {
   double ax, ay, az;  // dimensionless
 };
 
+/// Reference frames of planet_elements and planet_position_from_elements.
+enum ElementsReference : int {
+  reference_j2000 = 0,    // ecliptic and mean equinox of J2000.0 (so is any value but 3)
+  reference_of_date = 3,  // ecliptic and mean equinox of the date
+};
+
 /// Mean elements of planet body (1 Mercury .. 8 Neptune; 3 is the Earth-Moon
 /// barycentre's orbit) at T Julian centuries from J2000.0 (dynamical time).
 /// reference 3: ecliptic and mean equinox of the date; any other value: J2000.0.

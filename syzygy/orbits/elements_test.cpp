@@ -6,11 +6,12 @@
 #include <cmath>
 
 #include "syzygy/orbits/kepler.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
-constexpr double deg = 0.017453292519943295;     // radians
-constexpr double arcsec = 4.84813681109536e-6;   // radians
+constexpr double deg = syzygy::rad_per_deg;     // radians
+constexpr double arcsec = syzygy::rad_per_arcsec;   // radians
 constexpr double k_gauss = 0.01720209895;        // AU^1.5 per day
 constexpr double eps_j2000 = 84381.448 * arcsec;  // mean obliquity at J2000.0
 
@@ -28,16 +29,16 @@ void expect_same_elements(const syzygy::OrbitalElements& a, const syzygy::Orbita
 
 TEST(PlanetElements, EarthOrbitInTheEcliptic) {
   syzygy::OrbitalElements el{};
-  syzygy::planet_elements(0.7, 3, 3, el);  // ecliptic of the date
+  syzygy::planet_elements(0.7, syzygy::body_earth, syzygy::reference_of_date, el);  // ecliptic of the date
   EXPECT_EQ(el.inclination, 0.0);
   EXPECT_EQ(el.ascending_node, 0.0);
   EXPECT_EQ(el.argument_of_perihelion, el.longitude_of_perihelion);
-  syzygy::planet_elements(0.0, 3, 0, el);  // J2000.0 ecliptic: flat at J2000.0 ...
+  syzygy::planet_elements(0.0, syzygy::body_earth, syzygy::reference_j2000, el);  // J2000.0 ecliptic: flat at J2000.0 ...
   EXPECT_EQ(el.inclination, 0.0);
-  syzygy::planet_elements(1.0, 3, 0, el);  // ... and tilting by 0.013 deg per century
+  syzygy::planet_elements(1.0, syzygy::body_earth, syzygy::reference_j2000, el);  // ... and tilting by 0.013 deg per century
   EXPECT_NEAR(el.inclination / deg, 0.0130546 - 0.00000931 - 0.000000034, 1e-12);
   // Values at J2000.0 read from the polynomials' constant terms.
-  syzygy::planet_elements(0.0, 3, 3, el);
+  syzygy::planet_elements(0.0, syzygy::body_earth, syzygy::reference_of_date, el);
   EXPECT_NEAR(el.semi_major_axis, 1.000001018, 1e-12);
   EXPECT_NEAR(el.eccentricity, 0.01670862, 1e-12);
   EXPECT_NEAR(el.mean_anomaly / deg, 100.466449 - 102.937348, 1e-9);
@@ -53,7 +54,7 @@ TEST(PlanetElements, ReferenceCodeSelectsTheSet) {
       syzygy::planet_elements(1.5, body, reference, other);
       expect_same_elements(other, j2000);
     }
-    syzygy::planet_elements(1.5, body, 3, of_date);
+    syzygy::planet_elements(1.5, body, syzygy::reference_of_date, of_date);
     EXPECT_GT(std::fabs(of_date.longitude_of_perihelion - j2000.longitude_of_perihelion),
               1.0 * deg);  // 1.5 centuries of general precession is about 2.1 deg
   }
@@ -64,8 +65,8 @@ TEST(PlanetElements, BothSetsCoincideAtJ2000) {
   for (int body = 1; body <= 8; ++body) {
     SCOPED_TRACE(testing::Message() << "body " << body);
     syzygy::OrbitalElements of_date{}, j2000{};
-    syzygy::planet_elements(0.0, body, 3, of_date);
-    syzygy::planet_elements(0.0, body, 0, j2000);
+    syzygy::planet_elements(0.0, body, syzygy::reference_of_date, of_date);
+    syzygy::planet_elements(0.0, body, syzygy::reference_j2000, j2000);
     EXPECT_EQ(of_date.mean_anomaly, j2000.mean_anomaly);
     EXPECT_EQ(of_date.longitude_of_perihelion, j2000.longitude_of_perihelion);
     EXPECT_EQ(of_date.inclination, j2000.inclination);
@@ -199,17 +200,17 @@ TEST(OrbitPosition, PropagatesPlanetaryElements) {
     SCOPED_TRACE(testing::Message() << "body " << body);
     const double T = 0.123, dt = 40.0 / 36525.0;
     syzygy::OrbitalElements el{};
-    syzygy::planet_elements(T, body, 0, el);
+    syzygy::planet_elements(T, body, syzygy::reference_j2000, el);
     syzygy::OrbitFrameConstants c{};
     syzygy::orbit_frame_constants(el, eps_j2000, c);
     syzygy::RectCoord p{}, ref{};
     syzygy::orbit_position(T, el, c, p);
-    syzygy::planet_position_from_elements(T, body, 0, eps_j2000, ref);
+    syzygy::planet_position_from_elements(T, body, syzygy::reference_j2000, eps_j2000, ref);
     EXPECT_EQ(p.x, ref.x);
     EXPECT_EQ(p.y, ref.y);
     EXPECT_EQ(p.z, ref.z);
     syzygy::orbit_position(T + dt, el, c, p);
-    syzygy::planet_position_from_elements(T + dt, body, 0, eps_j2000, ref);
+    syzygy::planet_position_from_elements(T + dt, body, syzygy::reference_j2000, eps_j2000, ref);
     double a[3] = {p.x, p.y, p.z}, b[3] = {ref.x, ref.y, ref.z};
     EXPECT_LT(eraSepp(a, b) / arcsec, 20.0);
   }

@@ -4,9 +4,11 @@
 
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using syzygy::pi;
 constexpr double k_gauss = 0.01720209895;  // AU^1.5 per day
 
 // Eccentric anomaly of true anomaly v in an ellipse of eccentricity e.

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <iterator>
 
+#include "syzygy/core/units.hpp"
+
 namespace syzygy {
 
 namespace {
-constexpr double pi = 3.14159265358979323846;
-constexpr double deg_per_rad = 57.29577951308232;
 constexpr double magnitude_factor = 0.9210340372;  // 0.4 ln 10
 
 struct BodyPhotometry {
@@ -81,9 +81,9 @@ double asteroid_magnitude(double r, double delta, double beta, double h, double 
 
 double semidiameter(int body, double delta, double& polar) {
   const double s = body_photometry[body].s0 / delta;
-  if (body == 5)
+  if (body == body_jupiter)
     polar = jupiter_polar_s0 / delta;
-  else if (body == 6)
+  else if (body == body_saturn)
     polar = saturn_polar_s0 / delta;
   else
     polar = s;

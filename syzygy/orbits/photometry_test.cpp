@@ -5,10 +5,12 @@
 
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
-constexpr double deg = 0.017453292519943295;  // radians
-constexpr double pi = 3.14159265358979323846;
+constexpr double deg = syzygy::rad_per_deg;  // radians
+using syzygy::pi;
 
 TEST(PhaseAngle, TrianglesAndDegenerateCosines) {
   struct Case { double r, R, delta, i_deg, k; const char* what; };

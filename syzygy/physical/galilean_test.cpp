@@ -6,9 +6,11 @@
 #include <array>
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
-constexpr double deg = 0.017453292519943295;  // radians per degree
+constexpr double deg = syzygy::rad_per_deg;  // radians per degree
 
 struct SatelliteCase {
   int index;
@@ -106,12 +108,12 @@ TEST(GalileanCoordinates, ReferenceValuesAtJ2000) {
   constexpr double tol = 0.5e-6;  // half a unit in the last digit shown
   const syzygy::SphericalCoord jupiter{30.0 * deg, -1.0 * deg, 4.5};
   syzygy::RectCoord axis{}, pole{};
-  syzygy::galilean_rectangular(4, 0.0, axis);
+  syzygy::galilean_rectangular(syzygy::galilean_pole, 0.0, axis);
   EXPECT_NEAR(axis.x, -0.014639, tol);
   EXPECT_NEAR(axis.y, -0.035809, tol);
   EXPECT_NEAR(axis.z, 0.999251, tol);
   EXPECT_NEAR(std::hypot(axis.x, axis.y, axis.z), 1.0, 1e-15);
-  syzygy::galilean_apparent(4, axis, jupiter, axis, 0, pole);
+  syzygy::galilean_apparent(syzygy::galilean_pole, axis, jupiter, axis, 0, pole);
   EXPECT_NEAR(pole.x, 0.023692, tol);
   EXPECT_NEAR(pole.y, 0.998565, tol);
   EXPECT_NEAR(pole.z, -0.048017, tol);
@@ -147,7 +149,7 @@ TEST(GalileanCoordinates, SatelliteInTheSkyPlaneHasNoDepthScalingOrLightTimeShif
   const syzygy::RectCoord pole{0.0, 1.0, 0.0};
   const syzygy::RectCoord sat{-3.0, 0.0, 2.0};
   syzygy::RectCoord out{};
-  syzygy::galilean_apparent(1, sat, jupiter, pole, 0, out);
+  syzygy::galilean_apparent(syzygy::galilean_europa, sat, jupiter, pole, 0, out);
   EXPECT_NEAR(out.x, -3.0, 1e-15);  // toward increasing longitude: east, -X
   EXPECT_NEAR(out.y, 2.0, 1e-15);  // toward the pole
   EXPECT_NEAR(out.z, 0.0, 1e-15);

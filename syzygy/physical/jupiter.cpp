@@ -6,11 +6,12 @@
 #include "syzygy/orbits/photometry.hpp"
 #include "syzygy/physical/pole_geometry.hpp"
 #include "syzygy/reduce/transform.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double deg = 0.017453292519943295;                   // radians per degree
+constexpr double deg = rad_per_deg;                   // radians per degree
 constexpr double aberration_constant = 9.936159431603718e-05;  // 0.005693 degrees
 // Light-time shift of the central meridians per AU of distance: 5.07033 and
 // 5.02626 degrees for Systems I and II.

@@ -7,12 +7,12 @@
 #include "syzygy/orbits/photometry.hpp"
 #include "syzygy/physical/pole_geometry.hpp"
 #include "syzygy/reduce/transform.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double deg = 0.017453292519943295;  // radians per degree
-constexpr double pi = 3.141592653589793;
+constexpr double deg = rad_per_deg;  // radians per degree
 constexpr double aberration_constant = 9.936159431603718e-05;  // 0.005693 degrees
 // Light time, Julian centuries per AU (0.0057755183 day per AU).
 constexpr double light_time_per_au = 1.5812507323750856e-7;

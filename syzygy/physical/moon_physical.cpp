@@ -6,14 +6,14 @@
 #include "syzygy/ephem/moon.hpp"
 #include "syzygy/physical/pole_geometry.hpp"
 #include "syzygy/reduce/transform.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double deg = 0.017453292519943295;  // radians per degree
+constexpr double deg = rad_per_deg;  // radians per degree
 // Inclination of the mean lunar equator on the ecliptic, 1.54242 degrees.
 constexpr double lunar_equator_inclination = 0.026920307448610938;
-constexpr double km_per_au = 149597870.0;
 }  // namespace
 
 void moon_libration_series(double T, double Omega, double D, double Mp, double M, double F,

@@ -5,9 +5,11 @@
 
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
-constexpr double deg = 0.017453292519943295;  // radians per degree
+constexpr double deg = syzygy::rad_per_deg;  // radians per degree
 
 // The Sun's geometric geocentric ecliptic longitude, latitude (mean equinox of
 // date) and distance (AU) at the Julian Ephemeris Day jd, from ERFA.

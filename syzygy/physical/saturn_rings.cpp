@@ -5,11 +5,12 @@
 #include "syzygy/core/math.hpp"
 #include "syzygy/physical/pole_geometry.hpp"
 #include "syzygy/reduce/transform.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double deg = 0.017453292519943295;                   // radians per degree
+constexpr double deg = rad_per_deg;                   // radians per degree
 constexpr double aberration_constant = 9.936159431603718e-05;  // 0.005693 degrees
 // Corrections of the heliocentric place: 0.01759 and 0.000764 degrees.
 constexpr double longitude_correction = 0.0003070034154258026;

@@ -1,5 +1,6 @@
 #include "syzygy/physical/saturn_rings.hpp"
-#include "syzygy/physical/planet_views_for_tests.hpp"
+#include "syzygy/testing/planet_views.hpp"
+#include "syzygy/core/units.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,8 @@
 
 namespace {
 
-constexpr double deg = 0.017453292519943295;    // radians per degree
-constexpr double arcsec = 4.84813681109536e-6;  // radians per arcsecond
+constexpr double deg = syzygy::rad_per_deg;    // radians per degree
+constexpr double arcsec = syzygy::rad_per_arcsec;  // radians per arcsecond
 
 const double eps0 = 23.4393 * deg;
 const double dpsi = -13.9 * arcsec;

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "syzygy/core/math.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double deg = 0.017453292519943295;  // radians per degree
-constexpr double two_pi = 6.283185307179586;
+constexpr double deg = rad_per_deg;  // radians per degree
 // Inclination of the solar equator on the ecliptic, 7.25 degrees.
 constexpr double solar_equator_inclination = 0.1265363707695889;
 constexpr double sidereal_rotation_days = 25.38;

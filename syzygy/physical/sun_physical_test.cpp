@@ -6,10 +6,12 @@
 #include <climits>
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
-constexpr double deg = 0.017453292519943295;       // radians per degree
-constexpr double arcsec = 4.84813681109536e-6;     // radians per arcsecond
+constexpr double deg = syzygy::rad_per_deg;       // radians per degree
+constexpr double arcsec = syzygy::rad_per_arcsec;     // radians per arcsecond
 
 TEST(SunPhysical, ReferenceValues) {
   struct Case { double lambda_deg, p, b0, l0; };  // degrees, 6 decimals as printed

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace syzygy {
 
 namespace {
-constexpr double rad_per_deg = 0.017453292519943295;
 constexpr double kappa = 9.936508497454117e-05;  // constant of aberration, 20.49552", radians
 
 // A cos(delta) below this is a pole: the right-ascension corrections, which
@@ -31,7 +32,7 @@ void annual_aberration(double T, double eps, int mode, double& alpha, double& de
   double theta, e;
   sun_true_longitude(T, theta, e);
   double u = std::sin(theta), v = std::cos(theta);
-  if (mode == 2) {
+  if (mode == aberration_with_eccentricity) {
     // Longitude of the perihelion of the Earth's orbit.
     const double pi_p = (102.93735 + T * (1.71954 + 0.00046 * T)) * rad_per_deg;
     u -= e * std::sin(pi_p);
@@ -46,7 +47,7 @@ void aberration_e_terms(int mode, double& alpha, double& delta) {
   const double sd = std::sin(delta), cd = std::cos(delta);
   const double d_alpha = std::fabs(cd) >= pole_cos ? 1.65079058417797e-6 * std::sin(a) / cd : 0.0;
   const double d_delta = 1.653214652583518e-6 * std::cos(a) * sd + 1.4059596752176545e-7 * cd;
-  if (mode == 1) {
+  if (mode == e_terms_take_out) {
     alpha += d_alpha;
     delta += d_delta;
   } else {

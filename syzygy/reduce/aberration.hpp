@@ -9,6 +9,18 @@ namespace syzygy {
 /// mean elements and the equation of the centre. T: Julian centuries from J2000.0.
 void sun_true_longitude(double T, double& theta, double& e);
 
+/// Modes of annual_aberration.
+enum AberrationMode : int {
+  aberration_circular = 0,            // without the eccentricity terms
+  aberration_with_eccentricity = 2,   // with the terms in the eccentricity of the Earth's orbit
+};
+
+/// Modes of aberration_e_terms.
+enum ETermsMode : int {
+  e_terms_put_in = 0,    // subtracts the correction
+  e_terms_take_out = 1,  // adds the correction (catalogue place to one without E-terms)
+};
+
 /// Annual aberration (constant 20.49552") applied in place to the right ascension
 /// alpha and declination delta (radians, not reduced afterwards); eps is the
 /// obliquity (radians), T in Julian centuries from J2000.0. mode 2 includes the

@@ -4,11 +4,13 @@
 
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
-constexpr double deg = 0.017453292519943295;  // radians
-constexpr double arcsec = 4.84813681109536e-6;
-constexpr double pi = 3.141592653589793;
+constexpr double deg = syzygy::rad_per_deg;  // radians
+constexpr double arcsec = syzygy::rad_per_arcsec;
+using syzygy::pi;
 
 TEST(SunTrueLongitude, PublishedExampleIsUnreduced) {
   double theta = NAN, e = NAN;
@@ -32,7 +34,7 @@ TEST(AnnualAberration, PublishedExample) {
 TEST(AnnualAberration, EveryModeButTwoOmitsEccentricityTerms) {
   for (int mode : {0, 3, -1}) {
     double a1 = 1.2, d1 = 0.3, a = 1.2, d = 0.3;
-    syzygy::annual_aberration(0.1, 0.409, 1, a1, d1);
+    syzygy::annual_aberration(0.1, 0.409, 1, a1, d1);  // another value than 2
     syzygy::annual_aberration(0.1, 0.409, mode, a, d);
     EXPECT_EQ(a, a1) << mode;
     EXPECT_EQ(d, d1) << mode;
@@ -42,7 +44,7 @@ TEST(AnnualAberration, EveryModeButTwoOmitsEccentricityTerms) {
 TEST(AnnualAberration, PoleLeavesRightAscensionAndCorrectsDeclination) {
   for (double pole : {pi / 2, -pi / 2}) {
     double alpha = 2.0, delta = pole;
-    syzygy::annual_aberration(0.25, 0.409, 2, alpha, delta);
+    syzygy::annual_aberration(0.25, 0.409, syzygy::aberration_with_eccentricity, alpha, delta);
     EXPECT_EQ(alpha, 2.0);
     ASSERT_TRUE(std::isfinite(delta));
     // Moves toward the equator by at most the constant of aberration.
@@ -54,12 +56,12 @@ TEST(AnnualAberration, PoleLeavesRightAscensionAndCorrectsDeclination) {
 TEST(AberrationETerms, AddAndRemoveAtOrigin) {
   const double d_alpha = 1.65079058417797e-6 * std::sin(168.75 * deg);  // about 0.0664"
   double alpha = 0, delta = 0;
-  syzygy::aberration_e_terms(1, alpha, delta);
+  syzygy::aberration_e_terms(syzygy::e_terms_take_out, alpha, delta);
   EXPECT_NEAR(alpha / arcsec, 0.0664, 0.5e-4);
   EXPECT_NEAR(alpha, d_alpha, 1e-9 * arcsec);
   EXPECT_NEAR(delta / arcsec, 0.029, 1e-12);
   alpha = 0, delta = 0;
-  syzygy::aberration_e_terms(2, alpha, delta);
+  syzygy::aberration_e_terms(syzygy::e_terms_put_in, alpha, delta);
   EXPECT_NEAR(alpha, -d_alpha, 1e-9 * arcsec);
   EXPECT_NEAR(delta / arcsec, -0.029, 1e-12);
 }
@@ -67,13 +69,13 @@ TEST(AberrationETerms, AddAndRemoveAtOrigin) {
 TEST(AberrationETerms, RoundTripAndPole) {
   // Out and back in restores the place to far below a micro-arcsecond.
   double alpha = 4.1, delta = -0.7;
-  syzygy::aberration_e_terms(1, alpha, delta);
-  syzygy::aberration_e_terms(2, alpha, delta);
+  syzygy::aberration_e_terms(syzygy::e_terms_take_out, alpha, delta);
+  syzygy::aberration_e_terms(syzygy::e_terms_put_in, alpha, delta);
   EXPECT_NEAR(alpha, 4.1, 1e-6 * arcsec);
   EXPECT_NEAR(delta, -0.7, 1e-6 * arcsec);
   // At the pole alpha stays and delta is moved by the 0.341" term only.
   alpha = 1.0, delta = pi / 2;
-  syzygy::aberration_e_terms(1, alpha, delta);
+  syzygy::aberration_e_terms(syzygy::e_terms_take_out, alpha, delta);
   EXPECT_EQ(alpha, 1.0);
   EXPECT_NEAR((delta - pi / 2) / arcsec, 0.341 * std::cos(1.0 + 168.75 * deg), 1e-6);
 }

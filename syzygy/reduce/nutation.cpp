@@ -4,12 +4,11 @@
 #include <iterator>
 
 #include "syzygy/core/math.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double rad_per_deg = 0.017453292519943295;
-constexpr double rad_per_arcsec = 4.84813681109536e-6;
 
 // Fundamental arguments of the nutation: degrees, T in Julian centuries.
 constexpr double elongation_poly[] = {297.8503631, 445267.11148, -0.0019142, 5.278e-6};

@@ -7,11 +7,12 @@
 #include <cstdio>
 
 #include "syzygy/time/sidereal.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
-constexpr double arcsec = 4.84813681109536e-6;  // radians
-constexpr double two_pi = 6.283185307179586;
+constexpr double arcsec = syzygy::rad_per_arcsec;  // radians
+using syzygy::two_pi;
 
 TEST(Nutation, PublishedExamples) {
   struct Case { double T, dpsi, deps; };  // arcsec, 4 decimals as printed

@@ -5,11 +5,13 @@
 
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
-constexpr double deg = 0.017453292519943295;  // radians
-constexpr double arcsec = 4.84813681109536e-6;
-constexpr double two_pi = 6.283185307179586;
+constexpr double deg = syzygy::rad_per_deg;  // radians
+constexpr double arcsec = syzygy::rad_per_arcsec;
+using syzygy::two_pi;
 
 TEST(ObserverGeocentric, PublishedValues) {
   struct Case { double phi_deg, h_m, rho_cos, rho_sin, tol; };
@@ -119,11 +121,11 @@ TEST(Parallax, SemidiameterScalesWithTopocentricDistance) {
 }
 
 TEST(Parallax, FirstOrderAtPoleKeepsRightAscension) {
-  double a = 1.1, d = 3.141592653589793 / 2;
+  double a = 1.1, d = syzygy::half_pi;
   syzygy::parallax_small(8.794 * arcsec, 0.3, rho_cos, rho_sin, a, d);
   EXPECT_EQ(a, 1.1);
   EXPECT_TRUE(std::isfinite(d));
-  EXPECT_LT(std::fabs(d - 3.141592653589793 / 2), 9 * arcsec);
+  EXPECT_LT(std::fabs(d - syzygy::half_pi), 9 * arcsec);
 }
 
 }  // namespace

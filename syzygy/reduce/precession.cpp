@@ -4,14 +4,11 @@
 #include <cmath>
 
 #include "syzygy/reduce/aberration.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double pi = 3.14159265358979323846;
-constexpr double two_pi = 6.2831853071795862;
-constexpr double half_pi = 1.5707963267948966;
-constexpr double rad_per_arcsec = 4.84813681109536e-6;
 constexpr double julian_to_tropical = 1.0000213584301634;  // century length ratio
 constexpr double j2000_from_b1900 = 0.9999914168377778;    // Julian centuries
 constexpr double tb = -0.5000020944558512;  // B1950.0 (JD 2433282.4235), centuries from J2000.0
@@ -68,12 +65,12 @@ void fk5_to_fk4(double& alpha, double& delta, double mu_alpha, double mu_delta) 
   alpha += mu_alpha * tb;
   delta += mu_delta * tb;
   precess_fk5(0.0, tb, alpha, delta);
-  aberration_e_terms(2, alpha, delta);  // the E-terms put in
+  aberration_e_terms(e_terms_put_in, alpha, delta);  // the E-terms put in
   fold_over_pole(alpha, delta);
 }
 
 void fk4_to_fk5(double& alpha, double& delta, double mu_alpha, double mu_delta) {
-  aberration_e_terms(1, alpha, delta);  // the E-terms taken out
+  aberration_e_terms(e_terms_take_out, alpha, delta);  // the E-terms taken out
   alpha -= mu_alpha * tb;
   delta -= mu_delta * tb;
   precess_fk4(tb, 0.0, alpha, delta);

@@ -5,11 +5,13 @@
 
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
-constexpr double deg = 0.017453292519943295;     // radians
-constexpr double arcsec = 4.84813681109536e-6;   // radians
-constexpr double pi = 3.14159265358979323846;
+constexpr double deg = syzygy::rad_per_deg;     // radians
+constexpr double arcsec = syzygy::rad_per_arcsec;   // radians
+using syzygy::pi;
 constexpr double two_pi = 2.0 * pi;
 constexpr double tb = -0.5000020944558512;       // B1950.0, Julian centuries from J2000.0
 

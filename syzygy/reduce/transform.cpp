@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace syzygy {
 
 namespace {
-constexpr double two_pi = 6.2831853071795862;
-constexpr double deg_per_rad = 57.295779513082323;
-constexpr double rad_per_deg = 0.017453292519943295;
 
 // asin of a sine that rounding may have pushed a few ulps beyond [-1, 1].
 double safe_asin(double s) { return std::asin(std::clamp(s, -1.0, 1.0)); }

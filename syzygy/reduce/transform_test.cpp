@@ -5,11 +5,13 @@
 
 #include <cmath>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
-constexpr double deg = 0.017453292519943295;  // radians
+constexpr double deg = syzygy::rad_per_deg;  // radians
 constexpr double arcmin = deg / 60;
-constexpr double pi = 3.141592653589793;
+using syzygy::pi;
 
 TEST(EclipticToEquatorial, PublishedExamples) {
   struct Case { double lambda, beta, eps, alpha, delta, tol; };  // degrees

@@ -3,12 +3,9 @@
 #include <cmath>
 
 #include "syzygy/core/math.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
-
-namespace {
-constexpr double rad_per_deg = 0.017453292519943295;
-}  // namespace
 
 double mean_sidereal_time(double T) {
   const double theta = 280.46061837 + T * (13185000.770053742 + T * (0.000387933 - T / 38710000));

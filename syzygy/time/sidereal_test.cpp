@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "syzygy/time/centuries.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
 using namespace syzygy;
-constexpr double rad_per_deg = 0.017453292519943295;
+using syzygy::rad_per_deg;
 constexpr double deg_per_rad = 1 / rad_per_deg;
 
 TEST(SiderealTime, ReferenceInstants) {
@@ -26,9 +27,9 @@ TEST(SiderealTime, NegativeTReducesIntoRange) {
   for (double T = -20; T < 0; T += 0.37) {
     const double a = mean_sidereal_time(T), b = sidereal_time_0h(T);
     EXPECT_GE(a, 0);
-    EXPECT_LT(a, 6.2831853071795862);
+    EXPECT_LT(a, syzygy::two_pi);
     EXPECT_GE(b, 0);
-    EXPECT_LT(b, 6.2831853071795862);
+    EXPECT_LT(b, syzygy::two_pi);
   }
 }
 

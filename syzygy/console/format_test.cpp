@@ -1,4 +1,4 @@
-#include "syzygy/core/format.hpp"
+#include "syzygy/console/format.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "syzygy/core/units.hpp"
+
 namespace {
 
 using namespace syzygy;
-constexpr double rad_per_hour = 0.26179938779914941;
-constexpr double rad_per_deg = 0.017453292519943295;
+using syzygy::rad_per_hour;
+using syzygy::rad_per_deg;
 
 std::string printed(const std::function<void()>& f) {
   testing::internal::CaptureStdout();

@@ -1,16 +1,15 @@
-#include "syzygy/core/format.hpp"
+#include "syzygy/console/format.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "syzygy/core/math.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double hours_per_rad = 3.8197186342054881;
-constexpr double deg_per_rad = 57.295779513082323;
 constexpr const char* degree_sign = "\u00b0";
 
 int clamp_precision(int n) { return std::clamp(n, 0, 7); }

@@ -1,4 +1,4 @@
-#include "syzygy/reduce/sun_place.hpp"
+#include "syzygy/console/sun_place.hpp"
 
 #include <erfa.h>
 #include <erfam.h>
@@ -9,14 +9,15 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "syzygy/core/ephemeris_state.hpp"
+#include "syzygy/console/ephemeris_state.hpp"
 #include "syzygy/time/julian.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
-constexpr double deg = 0.017453292519943295;  // radians
-constexpr double arcsec = 4.84813681109536e-6;
-constexpr double two_pi = 6.283185307179586;
+constexpr double deg = syzygy::rad_per_deg;  // radians
+constexpr double arcsec = syzygy::rad_per_arcsec;
+using syzygy::two_pi;
 
 // The pipeline reads the terms files from the working directory: run a block
 // of a test from another folder and come back.

@@ -1,0 +1,22 @@
+#pragma once
+// Units of angle, time and distance: factors to multiply by, from std::numbers.
+
+#include <numbers>
+
+namespace syzygy {
+
+inline constexpr double pi = std::numbers::pi;
+inline constexpr double two_pi = 2 * std::numbers::pi;
+inline constexpr double half_pi = std::numbers::pi / 2;
+
+inline constexpr double rad_per_deg = std::numbers::pi / 180;     // radians per degree
+inline constexpr double deg_per_rad = 180 / std::numbers::pi;     // degrees per radian
+inline constexpr double rad_per_arcsec = std::numbers::pi / 648000;  // radians per arc-second
+inline constexpr double rad_per_hour = std::numbers::pi / 12;     // radians per hour of right ascension
+inline constexpr double hours_per_rad = 12 / std::numbers::pi;    // hours of right ascension per radian
+
+/// Kilometres per astronomical unit, as the library's series and programs use
+/// it (149 597 870 km, without the IAU 2012 fraction).
+inline constexpr double km_per_au = 149597870.0;
+
+}  // namespace syzygy
