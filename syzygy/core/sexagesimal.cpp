@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace syzygy {
@@ -83,9 +84,9 @@ double prompt_real(const char* text) { return prompt_value<double>(text) * promp
 double prompt_hours(const char* text) { return hms_to_radians(prompt_real(text)); }
 
 double hms_to_radians(double v) {
-  const int h = static_cast<int>(std::floor(v));
+  const double h = std::floor(v);  // whole numbers kept as doubles: no int range to leave
   const double t = (v - h) * 100;
-  const int m = static_cast<int>(std::floor(t));
+  const double m = std::floor(t);
   const double s = (t - m) * 100 + 0.000001;
   return (h + m / 60.0 + s / 3600) * rad_per_hour;
 }
@@ -95,9 +96,9 @@ double prompt_degrees(const char* text) { return dms_to_radians(prompt_real(text
 double dms_to_radians(double v) {
   const double sign = v < 0 ? -1.0 : 1.0;
   const double a = std::fabs(v);
-  const int d = static_cast<int>(std::floor(a));
+  const double d = std::floor(a);
   const double t = (a - d) * 100;
-  const int m = static_cast<int>(std::floor(t));
+  const double m = std::floor(t);
   const double s = (t - m) * 100 + 0.000001;
   return sign * (d + m / 60.0 + s / 3600) * rad_per_deg;
 }
@@ -105,6 +106,10 @@ double dms_to_radians(double v) {
 void prompt_date(const char* text, CalendarDate& date) { split_date(prompt_real(text), date); }
 
 void split_date(double v, CalendarDate& date) {
+  if (!(std::fabs(v) < 2147483648.0)) {  // NaN, infinite, or a year beyond int
+    date = {0, 0, std::numeric_limits<double>::quiet_NaN()};
+    return;
+  }
   date.year = static_cast<int>(v);
   const double t = std::fabs(v - date.year) * 100;
   date.month = static_cast<int>(std::floor(t));

@@ -251,7 +251,7 @@ void moon_position(double T, SphericalCoord& result) {
         0.000127 * std::sin(Lp - Mp) - 0.000115 * std::sin(Lp + Mp);
 
   double lambda = Lp + sl * rad_per_deg;
-  while (lambda < 0) lambda += two_pi;
+  if (lambda < 0) lambda = std::fmod(lambda, two_pi) + two_pi;  // exactly lambda + 2pi above -2pi
   result.longitude = lambda;
   result.latitude = sb * rad_per_deg;
   result.radius = 385000.56 + sr;

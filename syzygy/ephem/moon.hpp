@@ -17,6 +17,10 @@ void moon_arguments(double T, double& omega, double& d, double& m, double& mp, d
 /// of date, no nutation) and the distance between the centres of the Earth and
 /// the Moon (km). T: Julian centuries from J2000.0. The longitude lies in
 /// [0, 2pi + a few degrees): it is raised above zero but not reduced from above.
+/// Far from J2000.0 (beyond some thousands of centuries) the series say nothing
+/// of the Moon, but any finite T still gives, in bounded time, finite values
+/// (the longitude not below zero) or NaN once the polynomials overflow; NaN or
+/// an infinite T gives NaN.
 /// Sets the series arguments read by the three series sums below; not reentrant.
 void moon_position(double T, SphericalCoord& result);
 

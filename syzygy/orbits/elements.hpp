@@ -32,11 +32,13 @@ struct OrbitFrameConstants {
 /// barycentre's orbit) at T Julian centuries from J2000.0 (dynamical time).
 /// reference 3: ecliptic and mean equinox of the date; any other value: J2000.0.
 /// Mean anomaly L - varpi not reduced; every field is set but perihelion_distance.
+/// A body outside 1..8 sets every field to NaN.
 void planet_elements(double T, int body, int reference, OrbitalElements& elements);
 
 /// Heliocentric equatorial position (AU) of planet body (1..8) at T from its mean
 /// Keplerian elements (no perturbations). epsilon: obliquity of the ecliptic for
 /// the reference (of the date for reference 3, of J2000.0 otherwise), radians.
+/// A body outside 1..8, or T NaN or infinite, gives NaN in x, y and z.
 void planet_position_from_elements(double T, int body, int reference, double epsilon,
                                    RectCoord& position);
 
