@@ -2,6 +2,11 @@
 // Mean orbital elements of the major planets (polynomials in time, mean equinox
 // of the date or J2000.0) and heliocentric equatorial positions from orbital
 // elements for elliptic, parabolic and hyperbolic orbits.
+//
+// Times far outside the theories: any T returns at once. Up to 1e10 Julian
+// centuries from J2000.0 the results, meaningless so far out, stay finite (or
+// NaN); beyond, a polynomial in T may overflow to NaN or an infinity. A T that
+// is NaN or infinite gives results that are not finite.
 
 #include "syzygy/core/types.hpp"
 
