@@ -1,12 +1,14 @@
 #include "syzygy/core/math.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 double poly_eval(const double c[], int n, double x) {
+  if (n < 0) return std::numeric_limits<double>::quiet_NaN();
   double r = c[n];
   for (int k = n - 1; k >= 0; --k) r = r * x + c[k];
   return r;
@@ -18,9 +20,21 @@ double int_part(double x) {
   return whole;
 }
 
-double reduce_2pi(double x) { return x - std::floor(x / two_pi) * two_pi; }
+double reduce_2pi(double x) {
+  const double r = x - std::floor(x / two_pi) * two_pi;
+  if (r >= 0 && r <= two_pi) return r;
+  // |x| so large that the product lost the turn: the exact remainder instead
+  // (NaN for a non-finite x).
+  const double f = std::fmod(x, two_pi);
+  return f < 0 ? f + two_pi : f;
+}
 
-double reduce_pm_pi(double x) { return x - std::floor(x / two_pi + 0.5) * two_pi; }
+double reduce_pm_pi(double x) {
+  const double r = x - std::floor(x / two_pi + 0.5) * two_pi;
+  if (r >= -pi && r <= pi) return r;
+  const double f = std::remainder(x, two_pi);  // in [-pi, pi]; NaN for a non-finite x
+  return f >= pi ? f - two_pi : f;
+}
 
 void sincos_multiples(double x, int n, double s[], double c[]) {
   const double sx = std::sin(x), cx = std::cos(x);

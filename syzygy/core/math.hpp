@@ -8,16 +8,21 @@
 namespace syzygy {
 
 /// c[0] + c[1] x + ... + c[n] x^n by Horner's rule; degree 0 returns c[0].
+/// A negative degree gives NaN and reads nothing.
 double poly_eval(const double c[], int n, double x);
 
 /// Integer part of x, truncated toward zero (2.7 gives 2, -2.7 gives -2).
 double int_part(double x);
 
 /// x (radians, any finite value) reduced to [0, 2pi). A negative x smaller
-/// in size than about 1e-16 rounds up to exactly 2pi.
+/// in size than about 1e-16 rounds up to exactly 2pi. Beyond about 1e15 rad
+/// the result is still in range but says nothing of the angle; NaN or an
+/// infinite x gives NaN.
 double reduce_2pi(double x);
 
-/// x (radians) reduced to [-pi, pi); pi itself maps to -pi.
+/// x (radians) reduced to [-pi, pi); pi itself maps to -pi. Any finite x
+/// gives a value in range (meaningless beyond about 1e15 rad); NaN or an
+/// infinite x gives NaN.
 double reduce_pm_pi(double x);
 
 /// s[k] = sin(kx), c[k] = cos(kx) for k = 1..n by the addition formulas.

@@ -249,7 +249,7 @@ MoonPlace moon_place(double T) {
         0.000127 * std::sin(Lp - Mp) - 0.000115 * std::sin(Lp + Mp);
 
   double lambda = Lp + sl * rad_per_deg;
-  while (lambda < 0) lambda += two_pi;
+  if (lambda < 0) lambda = std::fmod(lambda, two_pi) + two_pi;  // exactly lambda + 2pi above -2pi
   place.position = {lambda, sb * rad_per_deg, 385000.56 + sr};
   return place;
 }

@@ -32,7 +32,10 @@ struct MoonPlace {
 /// of date, no nutation) and the distance between the centres of the Earth and
 /// the Moon (km), with the series arguments. T: Julian centuries from J2000.0.
 /// The longitude lies in [0, 2pi + a few degrees): it is raised above zero but
-/// not reduced from above. Reentrant.
+/// not reduced from above. Reentrant. Far from J2000.0 (beyond some thousands
+/// of centuries) the series say nothing of the Moon, but any finite T still
+/// gives, in bounded time, finite values (the longitude not below zero) or NaN
+/// once the polynomials overflow; NaN or an infinite T gives NaN.
 MoonPlace moon_place(double T);
 
 /// moon_place(T).position. Also keeps the series arguments for the three

@@ -1,6 +1,11 @@
 #pragma once
 // Heliocentric positions of the major planets from the loaded periodic terms,
 // and the dispatch by body code that adds Pluto.
+//
+// Times far outside the theories: any T returns at once. Up to 1e10 Julian
+// centuries from J2000.0 the results, meaningless so far out, stay finite (or
+// NaN); beyond, a polynomial in T may overflow to NaN or an infinity. A T that
+// is NaN or infinite gives results that are not finite.
 
 #include "syzygy/core/types.hpp"
 

@@ -1,5 +1,10 @@
 #pragma once
 // Instants of the principal phases of the Moon.
+//
+// Times far outside the theories: any JD returns at once. Up to 1e10 Julian
+// centuries from J2000.0 the results, meaningless so far out, stay finite (or
+// NaN); beyond, a polynomial in the time may overflow to NaN or an infinity. A
+// JD that is NaN or infinite gives NaN or an infinity.
 
 namespace syzygy {
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/orbits/kepler.hpp"
@@ -150,6 +151,11 @@ static_assert(std::size(elements_j2000) == 8);
 }  // namespace
 
 void planet_elements(double T, int body, int reference, OrbitalElements& elements) {
+  if (body < 1 || body > 8) {  // no table row to read
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    elements = {nan, nan, nan, nan, nan, nan, nan, nan, nan, nan};
+    return;
+  }
   const AngularElements& p = (reference == reference_of_date ? elements_of_date : elements_j2000)[body - 1];
   const double a = poly_eval(semi_major_axis[body - 1], 2, T);
   const double e = poly_eval(eccentricity[body - 1], 3, T);

@@ -2,6 +2,11 @@
 // Mean orbital elements of the major planets (polynomials in time, mean equinox
 // of the date or J2000.0) and heliocentric equatorial positions from orbital
 // elements for elliptic, parabolic and hyperbolic orbits.
+//
+// Times far outside the theories: any T returns at once. Up to 1e10 Julian
+// centuries from J2000.0 the results, meaningless so far out, stay finite (or
+// NaN); beyond, a polynomial in T may overflow to NaN or an infinity. A T that
+// is NaN or infinite gives results that are not finite.
 
 #include "syzygy/core/types.hpp"
 
@@ -38,11 +43,13 @@ enum ElementsReference : int {
 /// barycentre's orbit) at T Julian centuries from J2000.0 (dynamical time).
 /// reference 3: ecliptic and mean equinox of the date; any other value: J2000.0.
 /// Mean anomaly L - varpi not reduced; every field is set but perihelion_distance.
+/// A body outside 1..8 sets every field to NaN.
 void planet_elements(double T, int body, int reference, OrbitalElements& elements);
 
 /// Heliocentric equatorial position (AU) of planet body (1..8) at T from its mean
 /// Keplerian elements (no perturbations). epsilon: obliquity of the ecliptic for
 /// the reference (of the date for reference 3, of J2000.0 otherwise), radians.
+/// A body outside 1..8, or T NaN or infinite, gives NaN in x, y and z.
 void planet_position_from_elements(double T, int body, int reference, double epsilon,
                                    RectCoord& position);
 

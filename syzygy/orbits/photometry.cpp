@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "syzygy/core/units.hpp"
 
@@ -48,6 +49,8 @@ double illuminated_fraction(double r, double R, double delta) {
 }
 
 double planet_magnitude(int body, double r, double delta, double i, double delta_u, double b) {
+  if (body < 0 || body >= static_cast<int>(std::size(body_photometry)))
+    return std::numeric_limits<double>::quiet_NaN();
   const double m = 5.0 * std::log10(r * delta) + body_photometry[body].v10;
   const double id = i * deg_per_rad;
   switch (body) {
@@ -80,6 +83,10 @@ double asteroid_magnitude(double r, double delta, double beta, double h, double 
 }
 
 double semidiameter(int body, double delta, double& polar) {
+  if (body < 0 || body >= static_cast<int>(std::size(body_photometry))) {
+    polar = std::numeric_limits<double>::quiet_NaN();
+    return polar;
+  }
   const double s = body_photometry[body].s0 / delta;
   if (body == body_jupiter)
     polar = jupiter_polar_s0 / delta;

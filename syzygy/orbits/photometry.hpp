@@ -21,7 +21,7 @@ double illuminated_fraction(double r, double R, double delta);
 /// from the Earth (AU), phase angle i (radians). For Saturn only: delta_u, the
 /// difference of the Saturnicentric longitudes of the Sun and the Earth, and b,
 /// the Saturnicentric latitude of the Earth (radians, signed). The Sun, the Earth,
-/// Uranus, Neptune and Pluto get no phase term. body outside 0..9 is not checked.
+/// Uranus, Neptune and Pluto get no phase term. A body outside 0..9 gives NaN.
 double planet_magnitude(int body, double r, double delta, double i, double delta_u,
                         double b);
 
@@ -35,7 +35,7 @@ double asteroid_magnitude(double r, double delta, double beta, double h, double 
 
 /// Equatorial semidiameter (arcsec) of body (0..9) at delta AU from the Earth;
 /// polar receives the polar semidiameter (differs for Jupiter and Saturn only).
-/// The Earth gives 0. body outside 0..9 is not checked.
+/// The Earth gives 0. A body outside 0..9 gives NaN in both.
 double semidiameter(int body, double delta, double& polar);
 
 /// Saturn's apparent polar semidiameter: s goes in as the equatorial semidiameter

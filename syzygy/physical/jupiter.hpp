@@ -2,6 +2,11 @@
 // Physical ephemeris of Jupiter: planetocentric declinations of the Sun and the
 // Earth, central-meridian longitudes (Systems I and II), correction for phase
 // and the position angle of the north pole; and nutation of an equatorial place.
+//
+// Times far outside the theories: any T returns at once. Up to 1e10 Julian
+// centuries from J2000.0 the results, meaningless so far out, stay finite (or
+// NaN); beyond, a polynomial in T may overflow to NaN or an infinity. A T that
+// is NaN or infinite gives results that are not finite.
 
 #include "syzygy/core/types.hpp"
 

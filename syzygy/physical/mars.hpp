@@ -2,6 +2,11 @@
 // Physical ephemeris of Mars: planetocentric declinations of the Sun and the
 // Earth, central-meridian longitude, position angles of the pole and of the
 // greatest defect of illumination, that defect and the apparent diameter.
+//
+// Times far outside the theories: any T returns at once. Up to 1e10 Julian
+// centuries from J2000.0 the results, meaningless so far out, stay finite (or
+// NaN); beyond, a polynomial in T may overflow to NaN or an infinity. A T that
+// is NaN or infinite gives results that are not finite.
 
 #include "syzygy/core/types.hpp"
 

@@ -2,6 +2,11 @@
 // Physical ephemeris of the Moon: optical, physical and total librations, the
 // position angle of the axis, the phase angle, the illuminated fraction and the
 // position angle of the bright limb.
+//
+// Times far outside the theories: any T returns at once. Up to 1e10 Julian
+// centuries from J2000.0 the results, meaningless so far out, stay finite (or
+// NaN); beyond, a polynomial in T may overflow to NaN or an infinity. A T that
+// is NaN or infinite gives results that are not finite.
 
 #include "syzygy/core/types.hpp"
 

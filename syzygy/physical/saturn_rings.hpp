@@ -2,6 +2,11 @@
 // Appearance of Saturn's rings: Saturnicentric latitudes of the Earth and the Sun
 // on the ring plane, position angle of the ring's minor axis, difference of the
 // Saturnicentric longitudes of the Sun and the Earth, apparent ring axes.
+//
+// Times far outside the theories: any T returns at once. Up to 1e10 Julian
+// centuries from J2000.0 the results, meaningless so far out, stay finite (or
+// NaN); beyond, a polynomial in T may overflow to NaN or an infinity. A T that
+// is NaN or infinite gives results that are not finite.
 
 #include "syzygy/core/types.hpp"
 

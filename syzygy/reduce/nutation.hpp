@@ -1,5 +1,10 @@
 #pragma once
 // Nutation in longitude and obliquity and the mean obliquity of the ecliptic.
+//
+// Times far outside the theories: any T returns at once. Up to 1e10 Julian
+// centuries from J2000.0 the results, meaningless so far out, stay finite (or
+// NaN); beyond, a polynomial in T may overflow to NaN or an infinity. A T that
+// is NaN or infinite gives results that are not finite.
 
 namespace syzygy {
 

@@ -2,6 +2,11 @@
 // Rigorous precession of equatorial places with the FK5 (IAU 1976) and the FK4
 // angles, and conversion of star places with proper motion between the
 // B1950.0/FK4 and J2000.0/FK5 systems.
+//
+// Times far outside the theories: any T returns at once. Up to 1e10 Julian
+// centuries from J2000.0 the results, meaningless so far out, stay finite (or
+// NaN); beyond, a polynomial in T may overflow to NaN or an infinity. A T that
+// is NaN or infinite gives results that are not finite.
 
 namespace syzygy {
 

@@ -1,25 +1,31 @@
 #include "syzygy/time/julian.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "syzygy/core/math.hpp"
 
 namespace syzygy {
 
 double julian_day(const CalendarDate& date) {
-  int y = date.year, m = date.month;
+  long long y = date.year, m = date.month;  // 64 bits: no overflow for any int year or month
   if (m <= 2) {
     y -= 1;
     m += 12;
   }
-  const int a = y / 100;
+  const long long a = y / 100;
   const bool gregorian = date.year > 1582 || (date.year == 1582 && date.month > 10) ||
                          (date.year == 1582 && date.month == 10 && date.day > 4);
-  const int b = gregorian ? 2 - a + a / 4 : 0;
+  const long long b = gregorian ? 2 - a + a / 4 : 0;
   return ((int_part(365.25 * (y + 4716)) + int_part(30.6001 * (m + 1))) + date.day) + b - 1524.5;
 }
 
 void calendar_from_jd(double jd, DateTime& out) {
+  if (!(std::fabs(jd) < 2e9)) {  // NaN, or a day count beyond what int holds below
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    out = {0, 0, nan, 0, 0, nan};
+    return;
+  }
   const int z = static_cast<int>(std::floor(jd + 0.5));
   const double f = (jd + 0.5) - z;
   int a = z;

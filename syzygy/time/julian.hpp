@@ -7,9 +7,14 @@ namespace syzygy {
 
 /// Julian Day of a calendar date (the day's fraction is the time of day).
 /// Gregorian when year > 1582, or 1582 and month > 10, or 1582 October and day > 4.
+/// Any int year and month give a finite result for a finite day (a month outside
+/// 1..12 extends the count past the year's ends); a day NaN or infinite gives NaN
+/// or an infinity.
 double julian_day(const CalendarDate& date);
 
 /// Calendar date and time of day of a Julian Day (JD >= 0). Second is not rounded.
+/// A JD of 2e9 or more in size (some five million years), NaN or infinite gives
+/// year, month, hour and minute 0 and day and second NaN.
 void calendar_from_jd(double jd, DateTime& out);
 
 }  // namespace syzygy
