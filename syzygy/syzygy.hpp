@@ -11,6 +11,8 @@
 #include "syzygy/ephem/pluto.hpp"
 #include "syzygy/ephem/sun.hpp"
 #include "syzygy/ephem/terms.hpp"
+#include "syzygy/ephem/terms_check.hpp"
+#include "syzygy/ephem/terms_location.hpp"
 #include "syzygy/events/eclipses.hpp"
 #include "syzygy/events/equation_of_time.hpp"
 #include "syzygy/events/phases.hpp"

@@ -1,5 +1,7 @@
 #include "syzygy/ephem/terms.hpp"
 
+#include "syzygy/ephem/terms_check.hpp"
+
 #include <bit>
 #include <cstdio>
 #include <limits>
@@ -53,27 +55,6 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 void init_terms_cache(const char* directory) {
   cache.terms_directory = directory != nullptr ? directory : "";
   for (TermSlot& slot : cache.slots) empty_slot(slot);  // a block still held is released, not lost
-}
-
-namespace {
-bool holds_terms(const std::string& prefix) {
-  for (const char* name : {"PLANETS.NDX", "PLANETS.DAT"}) {
-    const File f(std::fopen((prefix + name).c_str(), "rb"));
-    if (!f) return false;
-  }
-  return true;
-}
-}  // namespace
-
-std::string find_terms_directory(const char* directory) {
-  if (directory != nullptr && *directory != '\0') {
-    const std::string d = directory;
-    return d.back() == '/' ? d : d + '/';
-  }
-  if (holds_terms("")) return "";
-  for (const std::string d : {SYZYGY_BUILD_TERMS_DIR, SYZYGY_INSTALL_TERMS_DIR})
-    if (holds_terms(d + '/')) return d + '/';
-  return "";
 }
 
 void load_body_terms(int body) {
@@ -131,6 +112,11 @@ void load_body_terms(int body) {
       std::fread(block.get(), sizeof(PeriodicTerm), static_cast<std::size_t>(total), terms_file.get()) !=
           static_cast<std::size_t>(total)) {
     std::printf("Planetary terms file too short for body %d !\n", body);
+    return;
+  }
+
+  if (const auto fault = check_term_slot(index, block.get(), total)) {
+    std::printf("%s: terms of body %d refused: %s !\n", terms_path.c_str(), body, fault->c_str());
     return;
   }
 
