@@ -44,7 +44,7 @@ std::optional<std::string> check_angle(const char* what, double v, double limit)
   if (std::fabs(v) > limit + 1) return outside;  // also keeps huge values from the splitter
   if (auto e = check_minutes_seconds(what, "dd.mmss", v)) return e;
   const PackedParts p = split_packed(v);
-  if (p.whole + p.minutes / 60 + p.seconds / 3600 > limit * prompt_scale) return outside;
+  if (p.whole + p.minutes / 60 + p.seconds / 3600 > limit + 1e-9) return outside;
   return std::nullopt;
 }
 
