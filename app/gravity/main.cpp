@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include "app/gravity/data_file.hpp"
 #include "app/gravity/record.hpp"
 #include "app/gravity/report_file.hpp"
 #include "app/gravity/validate.hpp"
@@ -59,76 +60,6 @@ int usage(std::FILE* out, int status) {
                "written); 2 some lines of the data file were not records (reported and\n"
                "skipped, the report holds every other record) or a bad command line.\n");
   return status;
-}
-
-// The data file, with the number of the line at the reading position.
-struct DataReader {
-  std::FILE* file;
-  long line = 1;
-
-  int get() {
-    const int ch = std::fgetc(file);
-    if (ch == '\n') ++line;
-    return ch;
-  }
-  void unget(int ch) {
-    if (ch == EOF) return;
-    if (ch == '\n') --line;
-    std::ungetc(ch, file);
-  }
-};
-
-// Reads one line by the header's line rule: every character up to the next
-// line feed into text (the line feed not stored, a carriage return kept), then
-// the line feed and all white space after it are consumed. An empty line (or
-// the end of the file) converts nothing: text is left as it was and the reading
-// position stays where it is. Returns whether a line was read.
-bool read_header_line(DataReader& in, std::string& text) {
-  int ch = in.get();
-  if (ch == EOF || ch == '\n') {
-    in.unget(ch);
-    return false;
-  }
-  text.clear();
-  while (ch != EOF && ch != '\n') {
-    text.push_back(static_cast<char>(ch));
-    ch = in.get();
-  }
-  if (ch == '\n') {
-    while ((ch = in.get()) != EOF && std::isspace(ch)) {
-    }
-    in.unget(ch);
-  }
-  return true;
-}
-
-// Reads the next line as it stands, without its line feed; number is the
-// line's number in the file. False at the end of the file.
-bool read_record_line(DataReader& in, std::string& line, long& number) {
-  number = in.line;
-  int ch = in.get();
-  if (ch == EOF) return false;
-  line.clear();
-  while (ch != EOF && ch != '\n') {
-    line.push_back(static_cast<char>(ch));
-    ch = in.get();
-  }
-  return true;
-}
-
-// The site from the header line: word, latitude, word, longitude, word, time
-// zone (dd.mmss, dd.mmss, hours), then an optional note to the end of the line.
-// Returns the number of values converted (3 when the site is readable).
-int scan_header(const std::string& line, double& lat, double& lon, double& zone,
-                std::string& note) {
-  int used = 0;
-  const int n = std::sscanf(line.c_str(), "%*s%lf%*s%lf%*s%lf%n", &lat, &lon, &zone, &used);
-  if (n == 3) {
-    const char* rest = line.c_str() + used;
-    while (*rest != '\0' && std::isspace(static_cast<unsigned char>(*rest))) ++rest;
-    if (*rest != '\0') note = rest;
-  }
-  return n == EOF ? 0 : n;
 }
 
 // Prints the site banner and the titles text to out.
@@ -237,13 +168,6 @@ void check_writes(std::FILE* report, const std::string& report_path) {
   if (std::ferror(report) != 0)
     throw ReportError("cannot write " + report_path + ": " + std::strerror(errno != 0 ? errno : EIO));
   if (std::ferror(stdout) != 0) throw ReportError("cannot write to standard output");
-}
-
-// The reason a line is not a record, or nothing when r holds a sound record.
-std::optional<std::string> record_fault(const std::string& line, Record& r) {
-  if (auto e = check_date_text(line)) return e;
-  if (!parse_record(line, r)) return std::string("no hour and extra hours as two finite numbers");
-  return check_record(r);
 }
 
 // Reads the records to the end of the data file, one report line and one
