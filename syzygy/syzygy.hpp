@@ -35,5 +35,6 @@
 #include "syzygy/reduce/sun_place.hpp"
 #include "syzygy/reduce/transform.hpp"
 #include "syzygy/time/centuries.hpp"
+#include "syzygy/time/date_text.hpp"
 #include "syzygy/time/julian.hpp"
 #include "syzygy/time/sidereal.hpp"
