@@ -2,7 +2,7 @@
 # Installs what the build and the tests need (Debian 12 packages), when missing.
 set -euo pipefail
 
-packages=(g++ cmake make googletest libgtest-dev libgmock-dev liberfa-dev libbenchmark-dev)
+packages=(g++ clang libclang-rt-14-dev libfuzzer-14-dev cmake make googletest libgtest-dev libgmock-dev liberfa-dev libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -71,7 +71,6 @@ void write_banner(std::FILE* out, const EphemerisState& s, double lat, double lo
   std::fputs(s.line_text.c_str(), out);
 }
 
-
 // Prints "gravity: " and a diagnostic line on standard error, after what the
 // console holds so far.
 [[gnu::format(printf, 1, 2)]] void diagnose(const char* fmt, ...) {
@@ -124,7 +123,10 @@ std::optional<std::string> find_earth_terms(const std::string& given) {
 int start_up(EphemerisState& s, DataReader& in, double& lat, double& lon) {
   s.input_file = std::fopen(s.input_path.c_str(), "rb");
   if (s.input_file == nullptr) {
-    diagnose("%s does not exist.", s.input_path.c_str());
+    if (errno == ENOENT)
+      diagnose("%s does not exist.", s.input_path.c_str());
+    else
+      diagnose("cannot open %s: %s", s.input_path.c_str(), std::strerror(errno));
     return exit_failure;
   }
   struct stat st {};

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <numbers>
+#include <system_error>
 #include <vector>
 
 namespace syzygy {
@@ -114,6 +115,10 @@ std::optional<std::string> check_terms_files(const std::filesystem::path& folder
   }
   const int start = index.series[0].start;
   if (start < 0) return ndx.string() + ": " + who + ": the terms start at a negative record";
+  std::error_code ec;
+  const std::uintmax_t dat_bytes = std::filesystem::file_size(dat, ec);
+  if (ec || (static_cast<std::uintmax_t>(start) + static_cast<std::uintmax_t>(total)) * 24 > dat_bytes)
+    return dat.string() + ": too short for the terms of " + who;
   std::ifstream terms_in(dat, std::ios::binary);
   std::vector<PeriodicTerm> terms(static_cast<std::size_t>(total));
   if (!terms_in || !terms_in.seekg(24L * start) ||
