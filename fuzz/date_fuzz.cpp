@@ -19,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     __builtin_trap();
   const double jd = syzygy::julian_day(d->date);
   if (!std::isfinite(jd)) __builtin_trap();
-  if (d->date.day - std::floor(d->date.day) < 0.99) {
+  // julian_day counts 1582 October 4 as Gregorian once its day exceeds 4 (its
+  // documented switch), so a fraction of that day does not come back.
+  const bool switch_day = d->date.year == 1582 && d->date.month == 10 && d->date.day > 4 && d->date.day < 5;
+  if (d->date.day - std::floor(d->date.day) < 0.99 && !switch_day) {
     syzygy::DateTime back;
     syzygy::calendar_from_jd(jd, back);
     if (back.year != d->date.year || back.month != d->date.month || std::fabs(back.day - d->date.day) > 1e-5)

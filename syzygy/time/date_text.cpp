@@ -1,5 +1,6 @@
 #include "syzygy/time/date_text.hpp"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace syzygy {
@@ -57,6 +58,8 @@ std::optional<DateWord> parse_date_word(std::string_view word, int min_year, int
   d.date.year = static_cast<int>(year);
   d.date.month = month;
   d.date.day = day + std::strtod(("0." + text.substr(i + 5)).c_str(), nullptr);
+  // Decimals too fine for a double must not round up into the next day.
+  if (d.date.day >= day + 1) d.date.day = std::nextafter(static_cast<double>(day + 1), 0.0);
   return d;
 }
 
