@@ -399,6 +399,8 @@ TEST(GravityReport, DataAndExistingReportSurviveEveryFailure) {
        "gravity: standard input ended before a number was read; nothing written\n"},
       {"bad header", "bad-header.txt report.txt", "", 1, "stdout.txt", "gravity: bad-header.txt:1: latitude"},
       {"no terms", "--terms /nonexistent data.txt report.txt", "", 1, "stdout.txt", "gravity: PLANETS.NDX and"},
+      {"terms from another build", "--terms bad-terms data.txt report.txt", "", 1, "stdout.txt",
+       "gravity: bad-terms/PLANETS.DAT: the Earth (body 3): "},
       {"console full", "data.txt report.txt", "", 1, "/dev/full", "gravity: cannot write to standard output\n"},
   };
   for (const Case& c : cases) {
@@ -409,6 +411,15 @@ TEST(GravityReport, DataAndExistingReportSurviveEveryFailure) {
     write_file("bad-header.txt", "Lat 35.6894 Lon 0 TZ 0\nT\n20240102 16.00 0\n");
     std::filesystem::create_symlink("data.txt", test_dir() + "/link.txt");
     std::filesystem::create_hard_link(test_dir() + "/data.txt", test_dir() + "/hard.txt");
+    // The generated index with terms laid out 500 records further on.
+    std::filesystem::create_directory(test_dir() + "/bad-terms");
+    std::filesystem::copy_file(std::string(SYZYGY_TERMS_DIR) + "/PLANETS.NDX",
+                               test_dir() + "/bad-terms/PLANETS.NDX");
+    {
+      std::ifstream dat(std::string(SYZYGY_TERMS_DIR) + "/PLANETS.DAT", std::ios::binary);
+      std::ofstream shifted(test_dir() + "/bad-terms/PLANETS.DAT", std::ios::binary);
+      shifted << std::string(24 * 500, '\0') << dat.rdbuf();
+    }
     const std::vector<std::string> before = folder_listing();
     const Outcome r = run(c.args, c.input, c.console);
     EXPECT_EQ(r.status, c.status);
