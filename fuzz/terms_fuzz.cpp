@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "syzygy/syzygy.hpp"
@@ -16,11 +17,19 @@ namespace {
 
 const std::string& folder() {
   static const std::string dir = [] {
-    char pattern[] = "/tmp/syzygy-terms-fuzz-XXXXXX";
-    const char* d = mkdtemp(pattern);
+    // In memory when the system offers it: the files are rewritten for every input.
+    char in_memory[] = "/dev/shm/syzygy-terms-fuzz-XXXXXX";
+    char on_disk[] = "/tmp/syzygy-terms-fuzz-XXXXXX";
+    const char* d = mkdtemp(in_memory);
+    if (d == nullptr) d = mkdtemp(on_disk);
     if (d == nullptr) std::abort();
     return std::string(d) + "/";
   }();
+  static const bool removed_at_exit = [] {
+    std::atexit([] { std::filesystem::remove_all(dir); });
+    return true;
+  }();
+  (void)removed_at_exit;
   return dir;
 }
 
