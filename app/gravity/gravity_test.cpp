@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -473,7 +474,19 @@ TEST(GravityReport, InterruptedRunRemovesItsTemporaryFile) {
       execl(GRAVITY_EXE, "gravity", "data.fifo", "report.txt", static_cast<char*>(nullptr));
       _exit(127);
     }
-    std::FILE* feed = std::fopen(fifo.c_str(), "w");
+    // Open the pipe once gravity reads it; never block on a run that ended early.
+    int fd = -1;
+    for (int k = 0; k < 500 && fd < 0; ++k) {
+      fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) usleep(10000);
+    }
+    if (fd < 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      FAIL() << "gravity never opened its data file";
+    }
+    fcntl(fd, F_SETFL, 0);
+    std::FILE* feed = fdopen(fd, "w");
     ASSERT_NE(feed, nullptr);
     std::fputs((nyse_header + "\nTitles\n20240102 16.00 0\n").c_str(), feed);
     std::fflush(feed);
