@@ -6,7 +6,8 @@
 # program builds and runs against an installed copy (CMake and pkg-config) and
 # a moved installation still runs, and the Debian package builds and passes
 # lintian without errors. The multi-threaded
-# tests run under ThreadSanitizer in a build of their own.
+# tests run under ThreadSanitizer in a build of their own, and every fuzz
+# target runs for 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -47,3 +48,6 @@ for path in usr/bin/gravity usr/bin/almanac 'usr/lib/.*/libsyzygy\.a' usr/includ
   grep -Eq "\./${path}\$" <<<"$contents" || { echo "test: the package lacks $path" >&2; exit 1; }
 done
 lintian --fail-on error --tag-display-limit 0 build/release/syzygy_*.deb
+
+echo "== fuzz targets"
+scripts/test-fuzz.sh

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -9,7 +10,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/gravity/record.hpp"
 #include "syzygy/syzygy.hpp"
@@ -42,11 +47,14 @@ std::string read_file(const std::string& name) {
 
 bool exists(const std::string& name) { return std::ifstream(test_dir() + "/" + name).good(); }
 
-// Runs gravity in the test folder with the given arguments and standard input.
-Outcome run(const std::string& args, const std::string& input = "") {
+// Runs gravity in the test folder with the given arguments and standard input,
+// its standard output to the file console (read back as out).
+Outcome run(const std::string& args, const std::string& input = "",
+            const std::string& console = "stdout.txt") {
   write_file("stdin.txt", input);
+  write_file("stdout.txt", "");
   const std::string cmd = "cd '" + test_dir() + "' && '" + GRAVITY_EXE + "' " + args +
-                          " < stdin.txt > stdout.txt 2> stderr.txt";
+                          " < stdin.txt > " + console + " 2> stderr.txt";
   const int rc = std::system(cmd.c_str());
   return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, read_file("stdout.txt"), read_file("stderr.txt")};
 }
@@ -115,39 +123,100 @@ TEST(GravityStartUp, AnswersThatAreNotNumbersAreAskedAgain) {
   EXPECT_FALSE(exists("ended-report.txt"));
 }
 
-TEST(GravityStartUp, PathsAskedWithFewerThanTwoArguments) {
+TEST(GravityStartUp, PathsAskedWithoutArguments) {
   write_file("asked.txt", "Lat 48.5 Lon -2.2 TZ 1\nT\n");
-  const Outcome r = run("ignored.txt", "  asked.txt\n\n asked-report.txt\n");
+  const Outcome r = run("", "  asked.txt\n\n asked-report.txt\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.substr(0, 31), "\nInput file : \nOutput file : Fi");
   EXPECT_EQ(read_file("asked-report.txt"), banner("asked.txt", "48.5000", "-2.2000", " 1.0000", "") +
                                                "T" + header_line);
 }
 
+TEST(GravityStartUp, InputEndingAtAQuestionWritesNothing) {
+  write_file("asked.txt", "Lat 48.5 Lon -2.2 TZ 1\nT\n");
+  struct Case { std::string input, message; };
+  const Case cases[] = {
+      {"", "gravity: standard input ended before the data file was named\n"},
+      {"asked.txt\n", "gravity: standard input ended before the report file was named\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const Outcome r = run("", c.input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.message);
+  }
+  // No report under a default name of the prompts.
+  for (const auto& e : std::filesystem::directory_iterator(test_dir()))
+    EXPECT_EQ(e.path().filename().string().find("grav"), std::string::npos) << e.path();
+}
+
 TEST(GravityStartUp, MissingDataFileAndUncreatableReport) {
   std::remove((test_dir() + "/never-report.txt").c_str());
   const Outcome missing = run("no-such-file.txt never-report.txt");
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.out, "\nno-such-file.txt does not exist.");
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "gravity: no-such-file.txt does not exist.\n");
   EXPECT_FALSE(exists("never-report.txt"));
 
   write_file("site.txt", "Lat 48.5 Lon -2.2 TZ 1\nT\n");
   const Outcome uncreatable = run("site.txt no-such-dir/report.txt");
   EXPECT_EQ(uncreatable.status, 1);
   EXPECT_EQ(uncreatable.out, "");
-  EXPECT_EQ(uncreatable.err, "gravity: cannot create no-such-dir/report.txt: No such file or directory\n");
+  EXPECT_EQ(uncreatable.err,
+            "gravity: cannot create a temporary file in no-such-dir: No such file or directory\n");
 }
 
-TEST(GravityCommandLine, HelpVersionAndBadOption) {
-  const Outcome help = run("--help");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: gravity", 0), 0u);
+TEST(GravityStartUp, InvalidSiteHeaderStopsBeforeWriting) {
+  struct Case { std::string header, message; };
+  const Case cases[] = {
+      {"Lat 35.6894 Lon -139.4125 TZ 9", "h.txt:1: latitude 35.6894 is not dd.mmss (68 minutes)"},
+      {"Lat 95 Lon 0 TZ 0", "h.txt:1: latitude 95 is outside -90..+90 degrees"},
+      {"Lat 1e10 Lon 0 TZ 0", "h.txt:1: latitude 1e+10 is outside -90..+90 degrees"},
+      {"Lat 40 Lon 200 TZ 0", "h.txt:1: longitude 200 is outside -180..+180 degrees"},
+      {"Lat 40 Lon 0 TZ 1e20", "h.txt:1: time zone 1e+20 is outside -14..+14 hours"},
+      {"Lat nan Lon 0 TZ 0", "h.txt:1: latitude nan is not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    write_file("h.txt", c.header + "\nT\n20240102 16.00 0\n");
+    write_file("h-report.txt", "old report");
+    const Outcome r = run("h.txt h-report.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "gravity: " + c.message + "\n");
+    EXPECT_EQ(read_file("h-report.txt"), "old report");
+  }
+  // Answers to the questions are held to the same ranges.
+  write_file("old.txt", "no site\n");
+  const Outcome asked = run("old.txt old-report.txt", "95 0 0\n");
+  EXPECT_EQ(asked.status, 1);
+  EXPECT_NE(asked.err.find("latitude 95"), std::string::npos);
+  EXPECT_FALSE(exists("old-report.txt"));
+}
+
+TEST(GravityCommandLine, HelpVersionAndBadUse) {
+  for (const char* help_option : {"--help", "-h"}) {
+    const Outcome help = run(help_option);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: gravity", 0), 0u);
+  }
   const Outcome version = run("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("gravity ", 0), 0u);
-  const Outcome bad = run("--frobnicate a b");
-  EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("bad option: --frobnicate"), std::string::npos);
+  struct Case { std::string args, message; };
+  const Case cases[] = {
+      {"--frobnicate a b", "gravity: bad option: --frobnicate\n"},
+      {"a.txt", "gravity: expected DATA_FILE and REPORT_FILE (or neither), got 1 path\n"},
+      {"a.txt b.txt c.txt", "gravity: expected DATA_FILE and REPORT_FILE (or neither), got 3 paths\n"},
+      {"a.txt b.txt --terms", "gravity: --terms needs a folder\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, c.message.size()), c.message);
+    EXPECT_NE(r.err.find("usage: gravity"), std::string::npos);
+  }
 }
 
 // The report and console lines the program must write for the records, from
@@ -221,14 +290,52 @@ TEST(GravityRecords, CrlfFileGivesTheSameRecords) {
 }
 
 TEST(GravityRecords, LinesThatAreNotRecordsAreReportedAndSkipped) {
-  write_file("records.txt", nyse_header + "\nTitles\n981216 10.30 0\nnot a date 1 2\n981216 10.30\n"
+  const std::string long_tail(300, 'x');
+  write_file("records.txt", nyse_header + "\nTitles\n981216 10.30 0\n"
+                            "not a date 1 2\n"
+                            "981216 10.30\n"
+                            "2024-06-02 16.00 0\n"
+                            "-20240607 16.00 0\n"
+                            "2024010240402 16.00 0\n"
+                            "30000000000101 16.00 0\n"
+                            "20240230 16.00 0\n"
+                            "20241301 16.00 0\n"
+                            "20240102 25 0\n"
+                            "20240102 99.99 0\n"
+                            "20240102 1e10 0\n"
+                            "20240102 10.60 0\n"
+                            "20240102 16.00 1e20\n"
+                            "20240102 16.00 1e300\n"
+                            "20240102 16.00 nan\n"
+                            "20240102 16.00 " + long_tail + "\n"
                             "20240102 16.00 0\n");
   const Expected e = record_lines(40.4251, 74.0021, -5, {{981216, 10.30, 0}, {20240102, 16.0, 0}});
   const Outcome r = run("records.txt records-report.txt");
   EXPECT_EQ(r.status, 2);
+  const std::string no_numbers = "no hour and extra hours as two finite numbers";
   EXPECT_EQ(r.err,
-            "records.txt:4: not a record: not a date 1 2\n"
-            "records.txt:5: not a record: 981216 10.30\n");
+            "gravity: records.txt:4: not a record (no date): not a date 1 2\n"
+            "gravity: records.txt:5: not a record (" + no_numbers + "): 981216 10.30\n"
+            "gravity: records.txt:6: not a record (date not followed by white space): 2024-06-02 16.00 0\n"
+            "gravity: records.txt:7: not a record (no date): -20240607 16.00 0\n"
+            "gravity: records.txt:8: not a record (date of 13 digits, not YYMMDD or YYYYMMDD): "
+            "2024010240402 16.00 0\n"
+            "gravity: records.txt:9: not a record (date of 14 digits, not YYMMDD or YYYYMMDD): "
+            "30000000000101 16.00 0\n"
+            "gravity: records.txt:10: not a record (day 30 of month 2 of 2024): 20240230 16.00 0\n"
+            "gravity: records.txt:11: not a record (month 13): 20241301 16.00 0\n"
+            "gravity: records.txt:12: not a record (hour 25 is not hh.mmss (25 hours)): 20240102 25 0\n"
+            "gravity: records.txt:13: not a record (hour 99.99 is not hh.mmss (99 hours)): 20240102 99.99 0\n"
+            "gravity: records.txt:14: not a record (hour 1e+10 is not hh.mmss (10000000000 hours)): "
+            "20240102 1e10 0\n"
+            "gravity: records.txt:15: not a record (hour 10.6 is not hh.mmss (60 minutes)): 20240102 10.60 0\n"
+            "gravity: records.txt:16: not a record (extra hours 1e+20 are beyond +-1000000): "
+            "20240102 16.00 1e20\n"
+            "gravity: records.txt:17: not a record (extra hours 1e+300 are beyond +-1000000): "
+            "20240102 16.00 1e300\n"
+            "gravity: records.txt:18: not a record (" + no_numbers + "): 20240102 16.00 nan\n"
+            "gravity: records.txt:19: not a record (" + no_numbers + "): 20240102 16.00 " +
+                long_tail.substr(0, 200 - 15) + "\n");
   EXPECT_EQ(read_file("records-report.txt"), nyse_banner + "Titles" + header_line + e.report);
 }
 
@@ -250,8 +357,155 @@ TEST(GravityRecords, TermsFolderOptionAndMissingTerms) {
   std::remove((test_dir() + "/missing-report.txt").c_str());
   const Outcome missing = run("--terms /nonexistent-folder records.txt missing-report.txt");
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.out, "Index file not found !!!\nPlanetary terms file not found !!!\n");
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "gravity: PLANETS.NDX and PLANETS.DAT not found in: /nonexistent-folder "
+                         "(give their folder with --terms DIR)\n");
   EXPECT_FALSE(exists("missing-report.txt"));
+
+  // The environment names the folder when --terms does not.
+  setenv("SYZYGY_TERMS_DIR", SYZYGY_TERMS_DIR, 1);
+  const Outcome env = run("records.txt env-report.txt");
+  unsetenv("SYZYGY_TERMS_DIR");
+  EXPECT_EQ(env.status, 0);
+  EXPECT_TRUE(exists("env-report.txt"));
+}
+
+// Names of the files in the test folder, the run's own capture files aside.
+std::vector<std::string> folder_listing() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(test_dir())) {
+    const std::string n = e.path().filename().string();
+    if (n != "stdin.txt" && n != "stdout.txt" && n != "stderr.txt") names.push_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every way a run can fail leaves the data file and an existing report as
+// they were, and no temporary file behind.
+TEST(GravityReport, DataAndExistingReportSurviveEveryFailure) {
+  const std::string data = nyse_header + "\nTitles\n20240102 16.00 0\n";
+  const std::string old_report = "an old report\n";
+  struct Case {
+    std::string what, args, input;
+    int status;
+    std::string console;
+    std::string message;  // the start of standard error
+  };
+  const Case cases[] = {
+      {"same path", "data.txt data.txt", "", 1, "stdout.txt", "gravity: data.txt is the data file\n"},
+      {"symbolic link to the data", "data.txt link.txt", "", 1, "stdout.txt", "gravity: link.txt is the data file\n"},
+      {"hard link to the data", "data.txt hard.txt", "", 1, "stdout.txt", "gravity: hard.txt is the data file\n"},
+      {"swapped arguments, input closed", "report.txt data.txt", "", 1, "stdout.txt",
+       "gravity: standard input ended before a number was read; nothing written\n"},
+      {"bad header", "bad-header.txt report.txt", "", 1, "stdout.txt", "gravity: bad-header.txt:1: latitude"},
+      {"no terms", "--terms /nonexistent data.txt report.txt", "", 1, "stdout.txt", "gravity: PLANETS.NDX and"},
+      {"terms from another build", "--terms bad-terms data.txt report.txt", "", 1, "stdout.txt",
+       "gravity: bad-terms/PLANETS.DAT: the Earth (body 3): "},
+      {"console full", "data.txt report.txt", "", 1, "/dev/full", "gravity: cannot write to standard output\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(test_dir());
+    write_file("data.txt", data);
+    write_file("report.txt", old_report);
+    write_file("bad-header.txt", "Lat 35.6894 Lon 0 TZ 0\nT\n20240102 16.00 0\n");
+    std::filesystem::create_symlink("data.txt", test_dir() + "/link.txt");
+    std::filesystem::create_hard_link(test_dir() + "/data.txt", test_dir() + "/hard.txt");
+    // The generated index with terms laid out 500 records further on.
+    std::filesystem::create_directory(test_dir() + "/bad-terms");
+    std::filesystem::copy_file(std::string(SYZYGY_TERMS_DIR) + "/PLANETS.NDX",
+                               test_dir() + "/bad-terms/PLANETS.NDX");
+    {
+      std::ifstream dat(std::string(SYZYGY_TERMS_DIR) + "/PLANETS.DAT", std::ios::binary);
+      std::ofstream shifted(test_dir() + "/bad-terms/PLANETS.DAT", std::ios::binary);
+      shifted << std::string(24 * 500, '\0') << dat.rdbuf();
+    }
+    const std::vector<std::string> before = folder_listing();
+    const Outcome r = run(c.args, c.input, c.console);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << r.err;
+    EXPECT_EQ(read_file("data.txt"), data);
+    EXPECT_EQ(read_file("report.txt"), old_report);
+    EXPECT_EQ(folder_listing(), before);
+  }
+}
+
+TEST(GravityReport, FullDeviceIsAWriteError) {
+  write_file("data.txt", nyse_header + "\nTitles\n20240102 16.00 0\n");
+  const Outcome r = run("--quiet data.txt /dev/full");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "gravity: cannot write /dev/full: No space left on device\n");
+}
+
+TEST(GravityReport, SkippedLinesStillGiveTheWholeReport) {
+  std::filesystem::remove_all(test_dir());
+  write_file("data.txt", nyse_header + "\nTitles\nnot a record\n20240102 16.00 0\n");
+  write_file("report.txt", "an old report");
+  const Outcome r = run("--quiet data.txt report.txt");
+  EXPECT_EQ(r.status, 2);
+  const Expected e = record_lines(40.4251, 74.0021, -5, {{20240102, 16.0, 0}});
+  EXPECT_EQ(read_file("report.txt"), nyse_banner.substr(0, 7) + "data.txt" + nyse_banner.substr(18) +
+                                         "Titles" + header_line + e.report);
+  // The report replaces the file a symbolic link points to, and the link stays.
+  write_file("target.txt", "old");
+  std::filesystem::create_symlink("target.txt", test_dir() + "/via-link.txt");
+  EXPECT_EQ(run("--quiet data.txt via-link.txt").status, 2);
+  EXPECT_TRUE(std::filesystem::is_symlink(test_dir() + "/via-link.txt"));
+  EXPECT_EQ(read_file("target.txt"), read_file("report.txt"));
+}
+
+// A run stopped by a signal while it waits for its data removes its temporary
+// file and leaves the report path as it was.
+TEST(GravityReport, InterruptedRunRemovesItsTemporaryFile) {
+  std::filesystem::remove_all(test_dir());
+  const std::string dir = test_dir();
+  const std::string fifo = dir + "/data.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  write_file("report.txt", "an old report");
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      std::freopen("/dev/null", "w", stdout);
+      std::freopen("/dev/null", "w", stderr);
+      execl(GRAVITY_EXE, "gravity", "data.fifo", "report.txt", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Open the pipe once gravity reads it; never block on a run that ended early.
+    int fd = -1;
+    for (int k = 0; k < 500 && fd < 0; ++k) {
+      fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) usleep(10000);
+    }
+    if (fd < 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      FAIL() << "gravity never opened its data file";
+    }
+    fcntl(fd, F_SETFL, 0);
+    std::FILE* feed = fdopen(fd, "w");
+    ASSERT_NE(feed, nullptr);
+    std::fputs((nyse_header + "\nTitles\n20240102 16.00 0\n").c_str(), feed);
+    std::fflush(feed);
+    // Wait for the temporary file, then interrupt the run that waits for more.
+    bool seen = false;
+    for (int k = 0; k < 500 && !seen; ++k) {
+      for (const std::string& n : folder_listing())
+        if (n.rfind(".report.txt.partial-", 0) == 0) seen = true;
+      if (!seen) usleep(10000);
+    }
+    EXPECT_TRUE(seen);
+    kill(pid, sig);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::fclose(feed);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(read_file("report.txt"), "an old report");
+    EXPECT_EQ(folder_listing(), (std::vector<std::string>{"data.fifo", "report.txt"}));
+  }
 }
 
 }  // namespace

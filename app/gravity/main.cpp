@@ -5,15 +5,23 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "app/gravity/data_file.hpp"
 #include "app/gravity/record.hpp"
+#include "app/gravity/report_file.hpp"
+#include "app/gravity/validate.hpp"
 #include "syzygy/syzygy.hpp"
 
 namespace {
@@ -26,6 +34,7 @@ constexpr double days_per_hour = 0.041666666666666664;   // 1/24
 constexpr syzygy::BodyId earth = syzygy::slot_earth;
 
 constexpr const char* column_header = "date\th locale\tF(N)\tAz(rad)\tAlt(rad)\tFz\tFx\tFy";
+constexpr std::size_t max_quoted = 200;  // characters of a bad line quoted in its message
 
 struct Options {
   std::vector<std::string> paths;  // data file, report file
@@ -37,86 +46,20 @@ int usage(std::FILE* out, int status) {
   std::fprintf(out,
                "usage: gravity [--quiet] [--terms DIR] [DATA_FILE REPORT_FILE]\n"
                "  Writes, for every record of DATA_FILE, the Sun's and the Moon's combined\n"
-               "  pull at the site to REPORT_FILE and to the console. Without both paths,\n"
-               "  asks for them.\n"
+               "  pull at the site to REPORT_FILE and to the console. Without paths, asks\n"
+               "  for both. The report replaces REPORT_FILE only when every record has been\n"
+               "  read; a run that fails leaves REPORT_FILE as it was.\n"
                "  --quiet      write the report alone, no console line per record\n"
-               "  --terms DIR  folder of PLANETS.NDX and PLANETS.DAT (default: the working\n"
-               "               folder, then the one the build or installation put them in)\n"
-               "  --help       this text\n"
+               "  --terms DIR  folder of PLANETS.NDX and PLANETS.DAT (default: $SYZYGY_TERMS_DIR,\n"
+               "               else the working folder, ../share/syzygy beside the program,\n"
+               "               then the build tree)\n"
+               "  -h, --help   this text\n"
                "  --version    the version\n"
-               "Exit status: 0 done; 1 a file could not be read or written; 2 some lines\n"
-               "of the data file were not records (reported and skipped) or a bad option.\n");
+               "Exit status: 0 done; 1 a file could not be read or written, the terms or the\n"
+               "site header are unusable, or standard input ended during a question (nothing\n"
+               "written); 2 some lines of the data file were not records (reported and\n"
+               "skipped, the report holds every other record) or a bad command line.\n");
   return status;
-}
-
-// The data file, with the number of the line at the reading position.
-struct DataReader {
-  std::FILE* file;
-  long line = 1;
-
-  int get() {
-    const int ch = std::fgetc(file);
-    if (ch == '\n') ++line;
-    return ch;
-  }
-  void unget(int ch) {
-    if (ch == EOF) return;
-    if (ch == '\n') --line;
-    std::ungetc(ch, file);
-  }
-};
-
-// Reads one line by the header's line rule: every character up to the next
-// line feed into text (the line feed not stored, a carriage return kept), then
-// the line feed and all white space after it are consumed. An empty line (or
-// the end of the file) converts nothing: text is left as it was and the reading
-// position stays where it is. Returns whether a line was read.
-bool read_header_line(DataReader& in, std::string& text) {
-  int ch = in.get();
-  if (ch == EOF || ch == '\n') {
-    in.unget(ch);
-    return false;
-  }
-  text.clear();
-  while (ch != EOF && ch != '\n') {
-    text.push_back(static_cast<char>(ch));
-    ch = in.get();
-  }
-  if (ch == '\n') {
-    while ((ch = in.get()) != EOF && std::isspace(ch)) {
-    }
-    in.unget(ch);
-  }
-  return true;
-}
-
-// Reads the next line as it stands, without its line feed; number is the
-// line's number in the file. False at the end of the file.
-bool read_record_line(DataReader& in, std::string& line, long& number) {
-  number = in.line;
-  int ch = in.get();
-  if (ch == EOF) return false;
-  line.clear();
-  while (ch != EOF && ch != '\n') {
-    line.push_back(static_cast<char>(ch));
-    ch = in.get();
-  }
-  return true;
-}
-
-// The site from the header line: word, latitude, word, longitude, word, time
-// zone (dd.mmss, dd.mmss, hours), then an optional note to the end of the line.
-// Returns the number of values converted (3 when the site is readable).
-int scan_header(const std::string& line, double& lat, double& lon, double& zone,
-                std::string& note) {
-  int used = 0;
-  const int n = std::sscanf(line.c_str(), "%*s%lf%*s%lf%*s%lf%n", &lat, &lon, &zone, &used);
-  if (n == 3) {
-    const char* rest = line.c_str() + used;
-    while (*rest != '\0' && std::isspace(static_cast<unsigned char>(*rest))) ++rest;
-    if (*rest != '\0') note = rest;
-  }
-  return n == EOF ? 0 : n;
 }
 
 // Prints the site banner and the titles text to out.
@@ -128,6 +71,17 @@ void write_banner(std::FILE* out, const EphemerisState& s, double lat, double lo
   std::fputs(s.line_text.c_str(), out);
 }
 
+// Prints "gravity: " and a diagnostic line on standard error, after what the
+// console holds so far.
+[[gnu::format(printf, 1, 2)]] void diagnose(const char* fmt, ...) {
+  std::fflush(stdout);
+  std::fputs("gravity: ", stderr);
+  va_list args;
+  va_start(args, fmt);
+  std::vfprintf(stderr, fmt, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+}
 
 // Whether the Earth's terms can be loaded from the prefix; a failed load
 // prints its own messages.
@@ -141,28 +95,54 @@ bool earth_terms_load(const std::string& prefix) {
   return !std::isnan(sun.radius);
 }
 
-// Opens the data file and the report, reads the site (or asks for it) and
-// writes the banner and titles to the console and the report. Returns
+// Finds the terms folder and checks the Earth's terms in it. Returns the
+// prefix for init_terms_cache, or nothing after a message.
+std::optional<std::string> find_earth_terms(const std::string& given) {
+  const syzygy::TermsLookup found = syzygy::locate_terms(given);
+  if (!found.found) {
+    diagnose("PLANETS.NDX and PLANETS.DAT not found in: %s (give their folder with --terms DIR)",
+             syzygy::list_folders(found.tried).c_str());
+    return std::nullopt;
+  }
+  if (const auto fault = syzygy::check_terms_files(*found.found, earth)) {
+    diagnose("%s", fault->c_str());
+    return std::nullopt;
+  }
+  const std::string d = found.found->string();
+  const std::string prefix = d == "." ? "" : d.back() == '/' ? d : d + '/';
+  // Every record needs the Earth's terms: without them, stop before any output.
+  if (!earth_terms_load(prefix)) {
+    diagnose("the Earth's terms in %s could not be loaded", d.c_str());
+    return std::nullopt;
+  }
+  return prefix;
+}
+
+// Opens the data file, reads the site (or asks for it) and checks it. Returns
 // exit_ok, or the status to end the run with after its message.
-int start_up(EphemerisState& s, DataReader& in, const std::string& terms) {
+int start_up(EphemerisState& s, DataReader& in, double& lat, double& lon) {
   s.input_file = std::fopen(s.input_path.c_str(), "rb");
   if (s.input_file == nullptr) {
-    std::printf("\n%s does not exist.", s.input_path.c_str());
+    if (errno == ENOENT)
+      diagnose("%s does not exist.", s.input_path.c_str());
+    else
+      diagnose("cannot open %s: %s", s.input_path.c_str(), std::strerror(errno));
+    return exit_failure;
+  }
+  struct stat st {};
+  if (::fstat(::fileno(s.input_file), &st) == 0 && S_ISDIR(st.st_mode)) {
+    diagnose("error reading %s: it is a folder", s.input_path.c_str());
     return exit_failure;
   }
   in.file = s.input_file;
-  // Every record needs the Earth's terms: without them, stop before any output.
-  if (!earth_terms_load(terms)) return exit_failure;
-  s.report_file = std::fopen(s.report_path.c_str(), "w");
-  if (s.report_file == nullptr) {
-    std::fprintf(stderr, "gravity: cannot create %s: %s\n", s.report_path.c_str(),
-                 std::strerror(errno));
-    return exit_failure;
-  }
 
   read_header_line(in, s.line_text);
-  double lat = 0, lon = 0, zone = 0;
+  double zone = 0;
   if (scan_header(s.line_text, lat, lon, zone, s.site_note) > 2) {
+    if (const auto fault = check_site(lat, lon, zone)) {
+      diagnose("%s:1: %s", s.input_path.c_str(), fault->c_str());
+      return exit_failure;
+    }
     // Header values get the console answers' scale, so that dd.mmss such as
     // 48.3 split as written (48 deg 30') rather than one unit low.
     s.latitude = syzygy::dms_to_radians(lat * prompt_scale);
@@ -173,75 +153,74 @@ int start_up(EphemerisState& s, DataReader& in, const std::string& terms) {
     std::printf("error in reading first line of file (perhaps an old file ?)... I ask you the parameters :");
     lat = syzygy::prompt_real("Enter latitude (Sud is minus) (dd.mmss): ");
     lon = syzygy::prompt_real("Enter longitude (East is minus) (dd.mmss): ");
+    zone = syzygy::prompt_real("Enter time zone in hours (France = +1) (New York = -5) : ");
+    if (const auto fault = check_site(lat, lon, zone)) {
+      diagnose("%s (answered for %s)", fault->c_str(), s.input_path.c_str());
+      return exit_failure;
+    }
     s.latitude = syzygy::dms_to_radians(lat);
     s.longitude = syzygy::dms_to_radians(lon);
-    s.time_zone =
-        syzygy::prompt_real("Enter time zone in hours (France = +1) (New York = -5) : ") * days_per_hour;
+    s.time_zone = zone * days_per_hour;
   }
-  write_banner(stdout, s, lat, lon);
-  write_banner(s.report_file, s, lat, lon);
   return exit_ok;
+}
+
+// Stops the run when a write to the report or the console has failed.
+void check_writes(std::FILE* report, const std::string& report_path) {
+  if (std::ferror(report) != 0)
+    throw ReportError("cannot write " + report_path + ": " + std::strerror(errno != 0 ? errno : EIO));
+  if (std::ferror(stdout) != 0) throw ReportError("cannot write to standard output");
 }
 
 // Reads the records to the end of the data file, one report line and one
 // console line (unless quiet) each. Lines that are not records are reported
 // and skipped. Returns exit_ok, exit_usage when a line was skipped, or
 // exit_failure when the Earth's terms could not be read.
-int record_loop(EphemerisState& s, DataReader& in, const Options& opt, const std::string& terms) {
+int record_loop(EphemerisState& s, DataReader& in, const Options& opt, const std::string& terms,
+                std::FILE* report) {
   int status = exit_ok;
   std::string line;
   long number = 0;
   while (read_record_line(in, line, number)) {
     if (line.find_first_not_of(" \t\r\v\f") == std::string::npos) continue;  // blank
-    Record r;
-    if (!parse_record(line, r)) {
-      std::fflush(stdout);
-      std::fprintf(stderr, "%s:%ld: not a record: %s\n", s.input_path.c_str(), number, line.c_str());
+    Record r{};
+    if (const auto fault = record_fault(line, r)) {
+      const std::string quoted = line.substr(0, max_quoted);
+      diagnose("%s:%ld: not a record (%s): %s", s.input_path.c_str(), number, fault->c_str(), quoted.c_str());
       status = exit_usage;
       continue;
     }
     s.line_text = line;
     const Force f = record_force(s, r, terms);
     if (std::isnan(s.sun_geo.radius) || std::isnan(f.magnitude)) {
-      std::fflush(stdout);
-      std::fprintf(stderr, "%s:%ld: the planetary terms could not be read; stopped\n",
-                   s.input_path.c_str(), number);
+      diagnose("%s:%ld: the planetary terms could not be read; stopped", s.input_path.c_str(), number);
       return exit_failure;
     }
-    std::fprintf(s.report_file, "\n%ld\t%8.4f\t%g\t%g\t%g\t%g\t%g\t%g ", r.date, r.hour, f.magnitude,
-                 f.azimuth, f.altitude, f.z, f.x, f.y);
+    std::fprintf(report, "\n%ld\t%8.4f\t%g\t%g\t%g\t%g\t%g\t%g ", r.date, r.hour, f.magnitude, f.azimuth,
+                 f.altitude, f.z, f.x, f.y);
     if (!opt.quiet)
       std::printf("\n%ld\t%8.4f\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g ", r.date, r.hour,
                   f.magnitude, f.azimuth, f.altitude, f.z, f.x, f.y);
+    check_writes(report, s.report_path);
   }
   return status;
 }
 
-// Closes both files; the status says whether the data file was read and the
-// report written in full.
-int close_files(EphemerisState& s) {
-  int status = exit_ok;
-  if (std::ferror(s.input_file) != 0) {
-    std::fprintf(stderr, "gravity: error reading %s\n", s.input_path.c_str());
-    status = exit_failure;
-  }
-  std::fclose(s.input_file);
-  s.input_file = nullptr;
-  const bool write_failed = std::ferror(s.report_file) != 0;
-  const bool close_failed = std::fclose(s.report_file) != 0;
-  s.report_file = nullptr;
-  if (write_failed || close_failed) {
-    std::fprintf(stderr, "gravity: error writing %s\n", s.report_path.c_str());
-    status = exit_failure;
-  }
-  return status;
+// Asks for a path at the console; false when standard input ends first.
+bool ask_path(const char* prompt, std::string& path) {
+  std::printf("%s", prompt);
+  std::fflush(stdout);
+  std::string word;
+  if (!syzygy::read_input_word(word)) return false;
+  path = word;
+  return true;
 }
 
 int run(int argc, char* argv[]) {
   Options opt;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
-    if (a == "--help") return usage(stdout, exit_ok);
+    if (a == "--help" || a == "-h") return usage(stdout, exit_ok);
     if (a == "--version") {
       std::printf("gravity %s\n", SYZYGY_VERSION);
       return exit_ok;
@@ -250,47 +229,71 @@ int run(int argc, char* argv[]) {
       opt.quiet = true;
       continue;
     }
-    if (a == "--terms" && i + 1 < argc) {
+    if (a == "--terms") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        diagnose("--terms needs a folder");
+        return usage(stderr, exit_usage);
+      }
       opt.terms_dir = argv[++i];
       continue;
     }
     if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(stderr, "gravity: bad option: %s\n", argv[i]);
+      diagnose("bad option: %s", argv[i]);
       return usage(stderr, exit_usage);
     }
     opt.paths.emplace_back(a);
   }
+  if (opt.paths.size() == 1 || opt.paths.size() > 2) {
+    diagnose("expected DATA_FILE and REPORT_FILE (or neither), got %zu path%s", opt.paths.size(),
+             opt.paths.size() == 1 ? "" : "s");
+    return usage(stderr, exit_usage);
+  }
 
   EphemerisState& s = syzygy::ephemeris_state();
-  if (opt.paths.size() >= 2) {
+  if (opt.paths.size() == 2) {
     s.input_path = opt.paths[0];
     s.report_path = opt.paths[1];
   } else {
-    std::string word;
-    std::printf("\nInput file : ");
-    std::fflush(stdout);
-    if (syzygy::read_input_word(word)) s.input_path = word;
-    std::printf("\nOutput file : ");
-    std::fflush(stdout);
-    if (syzygy::read_input_word(word)) s.report_path = word;
+    if (!ask_path("\nInput file : ", s.input_path)) {
+      diagnose("standard input ended before the data file was named");
+      return exit_failure;
+    }
+    if (!ask_path("\nOutput file : ", s.report_path)) {
+      diagnose("standard input ended before the report file was named");
+      return exit_failure;
+    }
+  }
+  // Nothing may be opened for writing over the data file.
+  if (same_file(s.input_path, s.report_path)) {
+    diagnose("%s is the data file", s.report_path.c_str());
+    return exit_failure;
   }
 
-  const std::string terms = syzygy::find_terms_directory(opt.terms_dir.c_str());
+  const std::optional<std::string> terms = find_earth_terms(opt.terms_dir);
+  if (!terms) return exit_failure;
+
   DataReader in{nullptr};
-  try {
-    if (const int status = start_up(s, in, terms); status != exit_ok) return status;
-  } catch (const syzygy::InputEnded&) {
-    // The site could not be had: leave no half-made report behind.
-    if (s.report_file != nullptr) {
-      std::fclose(s.report_file);
-      std::remove(s.report_path.c_str());
-    }
-    throw;
+  double lat = 0, lon = 0;
+  int status = start_up(s, in, lat, lon);
+  if (status != exit_ok) return status;
+
+  ReportFile report(s.report_path);
+  write_banner(stdout, s, lat, lon);
+  write_banner(report.stream(), s, lat, lon);
+  std::fputs(column_header, report.stream());
+  check_writes(report.stream(), s.report_path);
+  status = record_loop(s, in, opt, *terms, report.stream());
+  if (status == exit_failure) return status;  // the report is discarded
+
+  if (std::ferror(s.input_file) != 0) {
+    diagnose("error reading %s", s.input_path.c_str());
+    return exit_failure;
   }
-  std::fputs(column_header, s.report_file);
-  const int status = record_loop(s, in, opt, terms);
-  const int closed = close_files(s);
-  return closed != exit_ok ? closed : status;
+  std::fclose(s.input_file);
+  s.input_file = nullptr;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) throw ReportError("cannot write to standard output");
+  report.commit();
+  return status;
 }
 
 }  // namespace
@@ -298,9 +301,11 @@ int run(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   try {
     return run(argc, argv);
+  } catch (const syzygy::InputEnded& e) {
+    diagnose("%s; nothing written", e.what());
+    return exit_failure;
   } catch (const std::exception& e) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "\ngravity: %s\n", e.what());
+    diagnose("%s", e.what());
     return exit_failure;
   }
 }

@@ -10,6 +10,7 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/units.hpp"
+#include "syzygy/ephem/terms_check.hpp"
 
 namespace syzygy {
 
@@ -28,8 +29,6 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 // The content check of a slot just read (its coefficients, its distance at
 // J2000.0) is made here, for PlanetTerms::load and the term cache alike.
 // Every block is accepted as read for now.
-void check_loaded_slot(int /*slot*/, const PlanetTerms::Block& /*block*/) {}
-
 // Closes a file on every path out of a load.
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -47,7 +46,7 @@ File open_unbuffered(const std::filesystem::path& path) {
 }  // namespace
 
 TermBlockFault read_term_block(std::FILE* index_file, std::FILE* terms_file, int slot,
-                               PlanetTerms::Block& block) {
+                               PlanetTerms::Block& block, std::string* detail) {
   TermIndexRecord index;
   if (std::fseek(index_file, 72L * slot, SEEK_SET) != 0 || std::fread(&index, sizeof index, 1, index_file) != 1)
     return TermBlockFault::index_too_short;
@@ -71,9 +70,11 @@ TermBlockFault read_term_block(std::FILE* index_file, std::FILE* terms_file, int
           static_cast<std::size_t>(total))
     return TermBlockFault::terms_too_short;
 
-  PlanetTerms::Block read{index, std::move(terms), total};
-  check_loaded_slot(slot, read);
-  block = std::move(read);
+  if (const auto fault = check_term_slot(index, terms.get(), total)) {
+    if (detail != nullptr) *detail = *fault;
+    return TermBlockFault::implausible_terms;
+  }
+  block = {index, std::move(terms), total};
   return TermBlockFault::none;
 }
 
@@ -119,7 +120,8 @@ PlanetTerms PlanetTerms::load(const std::filesystem::path& folder) {
   auto slots = std::make_shared<Slots>();
   for (int slot = 0; slot < term_slot_count; ++slot) {
     const std::string n = std::to_string(slot);
-    switch (read_term_block(index_file.get(), terms_file.get(), slot, slots->blocks[slot])) {
+    std::string fault;
+    switch (read_term_block(index_file.get(), terms_file.get(), slot, slots->blocks[slot], &fault)) {
       case TermBlockFault::none:
         break;
       case TermBlockFault::index_too_short:
@@ -132,6 +134,9 @@ PlanetTerms PlanetTerms::load(const std::filesystem::path& folder) {
         throw TermsError(terms_path.string() + ": too short for the terms of slot " + n);
       case TermBlockFault::out_of_memory:
         throw TermsError(terms_path.string() + ": out of memory for the terms of slot " + n);
+      case TermBlockFault::implausible_terms:
+        throw TermsError(terms_path.string() + ": the terms of slot " + n + " (" + term_body_name(slot) +
+                         ") cannot belong to the series: " + fault);
     }
   }
   return PlanetTerms(std::move(slots));

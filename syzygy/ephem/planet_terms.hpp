@@ -106,13 +106,16 @@ class PlanetTerms {
 inline constexpr int term_slot_count = 9;
 
 /// Internal: why a slot's block could not be read.
-enum class TermBlockFault { none, index_too_short, negative_count, negative_start, terms_too_short, out_of_memory };
+enum class TermBlockFault { none, index_too_short, negative_count, negative_start, terms_too_short, out_of_memory,
+                            implausible_terms };
 
 /// Internal: reads slot's index record from the open index file and its block
 /// from the open terms file (both unbuffered, positioned anywhere) into block,
-/// then runs the slot's content check. block is only written on success.
+/// then checks that its coefficients can belong to the series (check_term_slot;
+/// what is wrong goes to *detail when detail is given). block is only written
+/// on success.
 TermBlockFault read_term_block(std::FILE* index_file, std::FILE* terms_file, int slot,
-                               PlanetTerms::Block& block);
+                               PlanetTerms::Block& block, std::string* detail = nullptr);
 
 /// Internal: the three series sums of one slot at T (Julian centuries from
 /// J2000.0), each S0 + S1 tau + ... + S5 tau^5 with tau = T / 10 (radians,

@@ -41,38 +41,6 @@ void init_terms_cache(const char* directory) {
   for (CacheSlot& slot : cache.slots) empty_slot(slot);  // a block still held is released, not lost
 }
 
-namespace {
-bool holds_terms(const std::string& prefix) {
-  for (const char* name : {"PLANETS.NDX", "PLANETS.DAT"}) {
-    const File f(std::fopen((prefix + name).c_str(), "rb"));
-    if (!f) return false;
-  }
-  return true;
-}
-
-// The data folder of an installation, relative to the running program
-// (<prefix>/bin/../share/syzygy), so that a moved installation finds its
-// terms; "" when the program's path cannot be read.
-std::string installed_beside_program() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || program.empty()) return "";
-  return (program.parent_path().parent_path() / "share" / "syzygy").string() + '/';
-}
-}  // namespace
-
-std::string find_terms_directory(const char* directory) {
-  if (directory != nullptr && *directory != '\0') {
-    const std::string d = directory;
-    return d.back() == '/' ? d : d + '/';
-  }
-  if (holds_terms("")) return "";
-  if (const std::string d = installed_beside_program(); !d.empty() && holds_terms(d)) return d;
-  for (const std::string d : {SYZYGY_BUILD_TERMS_DIR, SYZYGY_INSTALL_TERMS_DIR})
-    if (holds_terms(d + '/')) return d + '/';
-  return "";
-}
-
 void load_body_terms(int body) {
   if (body < 0 || body >= term_slot_count) return;
   CacheSlot& slot = cache.slots[body];
@@ -91,7 +59,8 @@ void load_body_terms(int body) {
   std::setvbuf(terms_file.get(), nullptr, _IONBF, 0);
   // From here on every failure leaves the slot empty.
   empty_slot(slot);
-  switch (read_term_block(index_file.get(), terms_file.get(), body, slot.block)) {
+  std::string fault;
+  switch (read_term_block(index_file.get(), terms_file.get(), body, slot.block, &fault)) {
     case TermBlockFault::none:
       slot.filled = true;
       break;
@@ -109,6 +78,9 @@ void load_body_terms(int body) {
       break;
     case TermBlockFault::out_of_memory:
       std::puts("Out of memory on planetary terms !");
+      break;
+    case TermBlockFault::implausible_terms:
+      std::printf("%s: terms of body %d refused: %s !\n", terms_path.c_str(), body, fault.c_str());
       break;
   }
 }  // closes the terms file, then the index file

@@ -19,17 +19,10 @@ namespace syzygy {
 /// nullptr, and marks all nine slots empty (a block still held is released).
 void init_terms_cache(const char* directory);
 
-/// The prefix under which PLANETS.NDX and PLANETS.DAT are looked for, to pass
-/// to init_terms_cache: directory (with a '/' appended when it has none) when
-/// it is given, else "" when the working directory holds both files, else
-/// share/syzygy beside the running program's bin folder, else the folder the
-/// library's build or installation put them in, the first that holds them,
-/// else "" (a load then reports the missing files).
-std::string find_terms_directory(const char* directory);
-
 /// Reads body's index record and its terms into its slot (0..8); other values
 /// do nothing. Missing files, a short or inconsistent index record, a terms
-/// file too short for the block, or a failed allocation print a message on
+/// file too short for the block, terms that fail check_term_slot
+/// (terms_check.hpp), or a failed allocation print a message on
 /// standard output. A missing file leaves the slot as it was; any other failure
 /// leaves it empty. A successful load replaces what the slot held.
 void load_body_terms(int body);

@@ -1,0 +1,134 @@
+#include "syzygy/ephem/terms_check.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <numbers>
+#include <system_error>
+#include <vector>
+
+namespace syzygy {
+
+namespace {
+
+constexpr int slot_count = 9;
+constexpr double max_amplitude = 1e5;  // the largest, Mercury's L1 constant term, is 26088
+constexpr double max_phase = 2 * std::numbers::pi + 1e-6;
+constexpr double max_frequency = 1e7;  // the fastest terms run at about 4.2e5 rad per millennium
+
+// Perihelion and aphelion distances (AU) of each slot's body.
+struct Range {
+  double low, high;
+};
+constexpr Range distance_range[slot_count] = {
+    {0.9833, 1.0167},    // the Earth, J2000.0 frame
+    {0.3075, 0.4667},    // Mercury
+    {0.7184, 0.7282},    // Venus
+    {0.9833, 1.0167},    // the Earth
+    {1.3814, 1.6660},    // Mars
+    {4.9501, 5.4588},    // Jupiter
+    {9.0412, 10.1238},   // Saturn
+    {18.2861, 20.0965},  // Uranus
+    {29.8104, 30.3302},  // Neptune
+};
+constexpr double range_margin = 0.10;
+
+std::string format(const char* fmt, double a, double b = 0, double c = 0) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, fmt, a, b, c);
+  return buf;
+}
+
+}  // namespace
+
+const char* term_body_name(int body) {
+  static constexpr const char* names[slot_count] = {"the Earth (J2000.0)", "Mercury", "Venus", "the Earth",
+                                                    "Mars", "Jupiter", "Saturn", "Uranus", "Neptune"};
+  return body >= 0 && body < slot_count ? names[body] : "?";
+}
+
+std::optional<std::string> check_term_slot(const TermIndexRecord& index, const PeriodicTerm* terms,
+                                           int total) {
+  long sum = 0;
+  for (const TermSeriesEntry& e : index.series) {
+    if (e.count < 0) return std::string("a series has a negative term count");
+    sum += e.count;
+  }
+  if (sum != total) return format("the series counts add up to %.0f, not %.0f", double(sum), double(total));
+  if (total > 0 && terms == nullptr) return std::string("the terms are missing");
+  for (int k = 0; k < total; ++k) {
+    const PeriodicTerm& t = terms[k];
+    if (!std::isfinite(t.a) || !std::isfinite(t.b) || !std::isfinite(t.c))
+      return format("term %.0f is not finite", double(k));
+    if (!(t.a >= 0 && t.a <= max_amplitude))
+      return format("term %.0f has amplitude %g outside 0..%g", double(k), t.a, max_amplitude);
+    if (!(t.b >= 0 && t.b <= max_phase))
+      return format("term %.0f has phase %g outside 0..2pi", double(k), t.b);
+    if (!(t.c >= 0 && t.c <= max_frequency))
+      return format("term %.0f has frequency %g outside 0..%g", double(k), t.c, max_frequency);
+  }
+  return std::nullopt;
+}
+
+double distance_at_j2000(const TermIndexRecord& index, const PeriodicTerm* terms, int total) {
+  constexpr int r0 = 12;  // series R0
+  long first = 0;
+  for (int s = 0; s < r0; ++s) first += index.series[s].count;
+  const long count = index.series[r0].count;
+  if (first < 0 || count < 0 || first + count > total || terms == nullptr) return std::nan("");
+  double r = 0;
+  for (long k = first; k < first + count; ++k) r += terms[k].a * std::cos(terms[k].b);
+  return r;
+}
+
+std::optional<std::string> check_j2000_distance(int body, const TermIndexRecord& index,
+                                                const PeriodicTerm* terms, int total) {
+  if (body < 0 || body >= slot_count) return format("there is no slot %.0f", double(body));
+  const Range& range = distance_range[body];
+  const double low = range.low * (1 - range_margin), high = range.high * (1 + range_margin);
+  // Series L0 and R0 each begin with their constant term (frequency 0); a
+  // block read from the wrong place rarely does.
+  long r0 = 0;
+  for (int s = 0; s < 12; ++s) r0 += index.series[s].count;
+  if (terms != nullptr && index.series[0].count > 0 && terms[0].c != 0)
+    return std::string("series L0 does not begin with its constant term");
+  if (terms != nullptr && index.series[12].count > 0 && r0 < total && terms[r0].c != 0)
+    return std::string("series R0 does not begin with its constant term");
+  const double r = distance_at_j2000(index, terms, total);
+  if (!(r >= low && r <= high))
+    return format("the distance at J2000.0, %g AU, is outside %.4g..%.4g AU", r, low, high);
+  return std::nullopt;
+}
+
+std::optional<std::string> check_terms_files(const std::filesystem::path& folder, int body) {
+  const std::filesystem::path ndx = folder / "PLANETS.NDX", dat = folder / "PLANETS.DAT";
+  const std::string who = std::string(term_body_name(body)) + " (body " + std::to_string(body) + ")";
+  if (body < 0 || body >= slot_count) return ndx.string() + ": no slot for body " + std::to_string(body);
+  std::ifstream in(ndx, std::ios::binary);
+  TermIndexRecord index;
+  if (!in || !in.seekg(72L * body) || !in.read(reinterpret_cast<char*>(&index), sizeof index))
+    return ndx.string() + ": cannot read the index record of " + who;
+  long total = 0;
+  for (const TermSeriesEntry& e : index.series) {
+    if (e.count < 0) return ndx.string() + ": " + who + ": a series has a negative term count";
+    total += e.count;
+  }
+  const int start = index.series[0].start;
+  if (start < 0) return ndx.string() + ": " + who + ": the terms start at a negative record";
+  std::error_code ec;
+  const std::uintmax_t dat_bytes = std::filesystem::file_size(dat, ec);
+  if (ec || (static_cast<std::uintmax_t>(start) + static_cast<std::uintmax_t>(total)) * 24 > dat_bytes)
+    return dat.string() + ": too short for the terms of " + who;
+  std::ifstream terms_in(dat, std::ios::binary);
+  std::vector<PeriodicTerm> terms(static_cast<std::size_t>(total));
+  if (!terms_in || !terms_in.seekg(24L * start) ||
+      !terms_in.read(reinterpret_cast<char*>(terms.data()), static_cast<std::streamsize>(24 * total)))
+    return dat.string() + ": too short for the terms of " + who;
+  const int n = static_cast<int>(total);
+  if (auto e = check_term_slot(index, terms.data(), n)) return dat.string() + ": " + who + ": " + *e;
+  if (auto e = check_j2000_distance(body, index, terms.data(), n))
+    return dat.string() + ": " + who + ": " + *e;
+  return std::nullopt;
+}
+
+}  // namespace syzygy
