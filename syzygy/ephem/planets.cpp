@@ -5,6 +5,7 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/ephem/pluto.hpp"
+#include "syzygy/ephem/series_sum.hpp"
 #include "syzygy/ephem/terms.hpp"
 
 namespace syzygy {
@@ -27,9 +28,9 @@ void terms_series_sums(int body, double T, SphericalCoord& sums) {
   for (int c = 0; c < 3; ++c) {
     double sum = 0.0, power = 1.0;
     for (int p = 0; p < 6; ++p) {
-      double series = 0.0;
-      for (int k = slot.index->series[6 * c + p].count; k > 0; --k, ++term)
-        series += term->a * std::cos(term->b + term->c * tau);
+      const auto count = static_cast<std::size_t>(slot.index->series[6 * c + p].count);
+      const double series = series_sum({term, count}, tau);
+      term += count;
       sum += series * power;
       power *= tau;
     }
