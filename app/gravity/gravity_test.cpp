@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <utility>
 #include <sys/wait.h>
 
 #include "app/gravity/record.hpp"
@@ -252,6 +253,28 @@ TEST(GravityRecords, TermsFolderOptionAndMissingTerms) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "Index file not found !!!\nPlanetary terms file not found !!!\n");
   EXPECT_FALSE(exists("missing-report.txt"));
+}
+
+// Reports kept from fixed data files: New York (extra hours 0 throughout, the
+// common case) and a southern, eastern site with dates of two centuries, both
+// date forms and extra hours of either sign. The reports must stay byte for byte.
+TEST(GravityRecords, ReportsUnchangedOnFixedDataFiles) {
+  const std::string data = GRAVITY_TESTDATA_DIR;
+  for (const auto& [input, kept] : {std::pair{std::string(GRAVITY_SOURCE_DIR) + "/examples/nyse.txt",
+                                              data + "/nyse-report.txt"},
+                                    std::pair{data + "/mixed.txt", data + "/mixed-report.txt"}}) {
+    SCOPED_TRACE(input);
+    const std::string name = std::filesystem::path(input).filename().string();
+    std::filesystem::copy_file(input, test_dir() + "/" + name,
+                               std::filesystem::copy_options::overwrite_existing);
+    const Outcome r = run("--quiet " + name + " report.txt");
+    EXPECT_EQ(r.status, 0);
+    std::ifstream in(kept, std::ios::binary);
+    std::ostringstream expected;
+    expected << in.rdbuf();
+    ASSERT_FALSE(expected.str().empty());
+    EXPECT_TRUE(read_file("report.txt") == expected.str()) << "report differs from " << kept;
+  }
 }
 
 }  // namespace
