@@ -15,7 +15,11 @@ constexpr double rad_per_deg = 0.017453292519943295;
 void sun_geocentric(double T, int body, SphericalCoord& result) {
   SphericalCoord earth;
   terms_heliocentric(body, T, earth);
-  result = {reduce_2pi(earth.longitude + pi), -earth.latitude, earth.radius};
+  sun_geocentric(earth, result);
+}
+
+void sun_geocentric(const SphericalCoord& earth_helio, SphericalCoord& result) {
+  result = {reduce_2pi(earth_helio.longitude + pi), -earth_helio.latitude, earth_helio.radius};
 }
 
 void sun_rectangular(double T, int mode, double eps, RectCoord& result) {

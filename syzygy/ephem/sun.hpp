@@ -13,6 +13,11 @@ namespace syzygy {
 /// J2000.0. An empty slot gives NaN in all three.
 void sun_geocentric(double T, int body, SphericalCoord& result);
 
+/// The same from the Earth's heliocentric position already computed (as
+/// terms_heliocentric gives it: radians, radians, AU): reverses it, with the
+/// same result as the call above for the slot and instant it came from.
+void sun_geocentric(const SphericalCoord& earth_helio, SphericalCoord& result);
+
 /// The Sun's geometric geocentric rectangular equatorial coordinates (AU).
 /// mode 0: from slot 0, FK5 equator and equinox of J2000.0, eps unused; any
 /// other mode: from that slot, equator of date, eps the obliquity (radians)

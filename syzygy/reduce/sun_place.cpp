@@ -35,8 +35,17 @@ void sun_apparent_place(EphemerisState& s, const char* terms_directory) {
   s.local_sidereal = mean_sidereal_time(s.t_ut) + s.delta_psi * std::cos(s.eps_mean) - s.longitude;
   observer_geocentric(s.latitude, s.height, s.rho_cos_phi, s.rho_sin_phi);
 
+  SphericalCoord earth_helio;
+  body_heliocentric(earth, s.t_ut, earth_helio);
+  sun_apparent_place(s, earth_helio);
+
+  free_body_terms(earth);
+  free_all_body_terms();
+}
+
+void sun_apparent_place(EphemerisState& s, const SphericalCoord& earth_helio) {
   s.sun_helio = SphericalCoord{0, 0, 0};
-  body_heliocentric(earth, s.t_ut, s.earth_helio);
+  s.earth_helio = earth_helio;
   geocentric_from_heliocentric(s.sun_helio, s.earth_helio, s.sun_from_earth);
 
   // Apparent place on the true equator and equinox of date.
@@ -48,9 +57,6 @@ void sun_apparent_place(EphemerisState& s, const char* terms_directory) {
                  s.rho_sin_phi, s.right_ascension, s.declination);
   equatorial_to_horizontal(s.right_ascension, s.declination, s.local_sidereal, s.latitude,
                            s.azimuth, s.altitude);
-
-  free_body_terms(earth);
-  free_all_body_terms();
 }
 
 void sun_apparent_place() { sun_apparent_place(ephemeris_state()); }
