@@ -52,10 +52,10 @@ run_gravity() {
 }
 
 echo "== $records daily records, New York, extra hours 0 ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
-run_gravity "gravity" 
+run_gravity "gravity"
 default_wall=$gravity_wall_rate default_cpu=$gravity_cpu_rate
 jobs1_wall="" jobs1_cpu=""
-if "$gravity" --help 2>&1 | grep -q -- '--jobs'; then
+if grep -q -- '--jobs' < <("$gravity" --help 2>&1); then
   run_gravity "gravity --jobs 1" --jobs 1
   jobs1_wall=$gravity_wall_rate jobs1_cpu=$gravity_cpu_rate
 else
