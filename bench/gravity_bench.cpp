@@ -1,8 +1,9 @@
 // Throughput of the gravity program: the whole program on a 10,000-record data
 // file (console lines on, and with --quiet), and, in the same run, the parts of
-// one record: its arithmetic alone (two evaluations of the Earth's series, the
-// Moon's series, two nutations), its two reads of the Earth's terms, the whole
-// record in-process, and the floor of ~5,000 scalar cosines.
+// one record: the arithmetic of a record with extra hours (two evaluations of
+// the Earth's series, the Moon's series, two nutations; a record without them
+// makes one of each), its two reads of the Earth's terms (one without extra
+// hours), the whole record in-process, and the floor of ~5,000 scalar cosines.
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +45,7 @@ void BM_GravityProgram(benchmark::State& state) {
       benchmark::Counter(double(records) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// The arithmetic of one record, the terms already in memory.
+// The arithmetic of one record with extra hours, the terms already in memory.
 void BM_RecordArithmetic(benchmark::State& state) {
   syzygy::init_terms_cache(terms.c_str());
   syzygy::load_body_terms(syzygy::slot_earth);
@@ -67,7 +68,7 @@ void BM_RecordArithmetic(benchmark::State& state) {
   state.counters["records/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The two load-and-free cycles of the Earth's terms that every record makes.
+// The two load-and-free cycles of the Earth's terms of a record with extra hours.
 void BM_RecordTermsReads(benchmark::State& state) {
   for (auto _ : state)
     for (int k = 0; k < 2; ++k) {

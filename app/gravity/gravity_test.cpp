@@ -13,6 +13,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -506,6 +507,38 @@ TEST(GravityReport, InterruptedRunRemovesItsTemporaryFile) {
     EXPECT_EQ(read_file("report.txt"), "an old report");
     EXPECT_EQ(folder_listing(), (std::vector<std::string>{"data.fifo", "report.txt"}));
   }
+}
+
+// Reports kept from fixed data files: New York (extra hours 0 throughout, the
+// common case) and a southern, eastern site with dates of two centuries, both
+// date forms and extra hours of either sign. The reports must stay byte for
+// byte, whatever the options given.
+void expect_kept_reports(const std::string& options) {
+  const std::string data = GRAVITY_TESTDATA_DIR;
+  for (const auto& [input, kept] : {std::pair{std::string(GRAVITY_SOURCE_DIR) + "/examples/nyse.txt",
+                                              data + "/nyse-report.txt"},
+                                    std::pair{data + "/mixed.txt", data + "/mixed-report.txt"}}) {
+    SCOPED_TRACE(options + " " + input);
+    const std::string name = std::filesystem::path(input).filename().string();
+    std::filesystem::copy_file(input, test_dir() + "/" + name,
+                               std::filesystem::copy_options::overwrite_existing);
+    const Outcome r = run(options + " --quiet " + name + " report.txt");
+    EXPECT_EQ(r.status, 0);
+    std::ifstream in(kept, std::ios::binary);
+    std::ostringstream expected;
+    expected << in.rdbuf();
+    ASSERT_FALSE(expected.str().empty());
+    EXPECT_TRUE(read_file("report.txt") == expected.str()) << "report differs from " << kept;
+  }
+}
+
+TEST(GravityRecords, ReportsUnchangedOnFixedDataFiles) { expect_kept_reports(""); }
+
+// One worker or several: the same report, in the file's order.
+TEST(GravityRecords, ReportsUnchangedWithOneOrFourJobs) {
+  if (run("--help").out.find("--jobs") == std::string::npos) GTEST_SKIP() << "no --jobs option";
+  expect_kept_reports("--jobs 1");
+  expect_kept_reports("--jobs 4");
 }
 
 }  // namespace

@@ -48,7 +48,19 @@ Force record_force(syzygy::EphemerisState& s, const Record& r, const std::string
 
   init_terms_cache(terms.c_str());
   load_body_terms(earth);
-  sun_geocentric(s.t_ut, earth, s.sun_geo);
+  // With no extra hours the Sun's instant (the record's) is the Moon's: the
+  // Earth's series, the nutation and the sidereal time above then serve the
+  // Sun's apparent place as well, with the same results, and the terms are
+  // read once. A failed read takes the full path, whose messages it keeps.
+  const bool one_instant = julian_centuries(julian_day(s.calendar) - s.time_zone) == s.t_ut &&
+                           term_slot(earth).terms != nullptr;
+  SphericalCoord earth_helio{0, 0, 0};
+  if (one_instant) {
+    terms_heliocentric(earth, s.t_ut, earth_helio);
+    s.sun_geo = sun_geocentric(earth_helio);
+  } else {
+    sun_geocentric(s.t_ut, earth, s.sun_geo);
+  }
   free_body_terms(earth);
   free_all_body_terms();
 
@@ -65,7 +77,10 @@ Force record_force(syzygy::EphemerisState& s, const Record& r, const std::string
   s.moon_azimuth = s.azimuth;
   s.moon_altitude = s.altitude;
 
-  sun_apparent_place(s, terms.c_str());
+  if (one_instant)
+    sun_apparent_place(s, earth_helio);  // t_ut and the Earth orientation are the Sun's
+  else
+    sun_apparent_place(s, terms.c_str());
 
   const double sun_km = s.sun_geo.radius, moon_km = s.moon_geo.radius;
   const double f_sun = ((sun_force_constant / sun_km) / sun_km) * per_km2_to_per_m2;

@@ -165,4 +165,81 @@ TEST(RecordForce, MissingTermsGiveNaN) {
   EXPECT_NE(out.find("Index file not found !!!"), std::string::npos);
 }
 
+// The record step by step through the library's published routines, each
+// evaluating what it needs on its own: the Moon's instant (with the extra
+// hours) for the Earth orientation and the Sun's distance, then the Sun's
+// apparent-place pipeline on the record's instant, reading the terms again.
+Force step_by_step(EphemerisState& s, const Record& r) {
+  using namespace syzygy;
+  s.date_ymd = r.date / 10000 > 99 ? r.date * 0.0001 : 1900 + r.date * 0.0001;
+  set_record_calendar(s, s.date_ymd, r.hour * gravity::prompt_scale);
+  s.t_ut = julian_centuries((julian_day(s.calendar) + r.extra_hours * (1.0 / 24)) - s.time_zone);
+  s.eps_mean = mean_obliquity(s.t_ut);
+  nutation(s.t_ut, s.delta_psi, s.delta_eps);
+  s.local_sidereal = (mean_sidereal_time(s.t_ut) + std::cos(s.eps_mean) * s.delta_psi) - s.longitude;
+  observer_geocentric(s.latitude, s.height, s.rho_cos_phi, s.rho_sin_phi);
+  init_terms_cache(terms.c_str());
+  load_body_terms(3);
+  sun_geocentric(s.t_ut, 3, s.sun_geo);
+  free_all_body_terms();
+  moon_position(s.t_ut, s.moon_geo);
+  s.moon_parallax = std::asin(6378.14 / s.moon_geo.radius);
+  s.sun_geo.radius *= 149597870;
+  ecliptic_to_equatorial(s.moon_geo.longitude + s.delta_psi, s.moon_geo.latitude, s.eps_mean + s.delta_eps,
+                         s.right_ascension, s.declination);
+  double semidiameter = 0;
+  topocentric_rect(std::sin(s.moon_parallax), s.local_sidereal, s.rho_cos_phi, s.rho_sin_phi,
+                   s.right_ascension, s.declination, semidiameter);
+  equatorial_to_horizontal(s.right_ascension, s.declination, s.local_sidereal, s.latitude, s.azimuth,
+                           s.altitude);
+  s.moon_azimuth = s.azimuth;
+  s.moon_altitude = s.altitude;
+  sun_apparent_place(s, terms.c_str());
+  const double f_sun = 8.004e44 / s.sun_geo.radius / s.sun_geo.radius * 1e-6;
+  const double f_moon = 2.953476e37 / s.moon_geo.radius / s.moon_geo.radius * 1e-6;
+  Force f;
+  f.x = (std::cos(s.moon_azimuth) * f_moon) * std::cos(s.moon_altitude) +
+        (std::cos(s.azimuth) * f_sun) * std::cos(s.altitude);
+  f.y = (std::sin(s.moon_azimuth) * f_moon) * std::cos(s.moon_altitude) +
+        (std::sin(s.azimuth) * f_sun) * std::cos(s.altitude);
+  f.z = std::sin(s.altitude) * f_sun + std::sin(s.moon_altitude) * f_moon;
+  f.magnitude = std::sqrt((f.x * f.x + f.y * f.y) + f.z * f.z);
+  f.altitude = std::asin(f.z / f.magnitude);
+  f.azimuth = std::atan2(f.y, f.x);
+  s.altitude = f.altitude;
+  s.azimuth = f.azimuth;
+  return f;
+}
+
+// Whether the record's computation, which evaluates the Earth's series, the
+// nutation and the sidereal time once when the two instants coincide, leaves
+// every number of the state and of the force exactly as the step-by-step path.
+TEST(RecordForce, SameBitsAsEachRoutineOnItsOwn) {
+  using S = EphemerisState;
+  constexpr double S::*scalars[] = {&S::rho_cos_phi, &S::rho_sin_phi, &S::date_ymd, &S::t_ut,
+                                    &S::eps_mean, &S::delta_psi, &S::delta_eps, &S::local_sidereal,
+                                    &S::moon_parallax, &S::right_ascension, &S::declination,
+                                    &S::azimuth, &S::altitude, &S::moon_azimuth, &S::moon_altitude};
+  constexpr syzygy::SphericalCoord S::*places[] = {&S::moon_geo, &S::sun_geo, &S::sun_helio,
+                                                   &S::earth_helio, &S::sun_from_earth};
+  const Record records[] = {{20240102, 16.0, 0},    {981216, 10.30, 0},  {20991231, 23.5959, -0.0},
+                            {19000101, 0.0, 0},     {20240102, 16.0, 2}, {20240102, 16.0, -7.25},
+                            {20240102, 16.0, 1e-13}};
+  for (const Record& r : records) {
+    SCOPED_TRACE(testing::Message() << r.date << " " << r.hour << " " << r.extra_hours);
+    EphemerisState a = site(-33.52, -151.13, 10), b = a;
+    const Force fa = gravity::record_force(a, r, terms);
+    const Force fb = step_by_step(b, r);
+    for (const double S::*m : scalars) EXPECT_EQ(a.*m, b.*m);
+    for (const syzygy::SphericalCoord S::*m : places) {
+      EXPECT_EQ((a.*m).longitude, (b.*m).longitude);
+      EXPECT_EQ((a.*m).latitude, (b.*m).latitude);
+      EXPECT_EQ((a.*m).radius, (b.*m).radius);
+    }
+    for (const double Force::*m : {&Force::magnitude, &Force::azimuth, &Force::altitude, &Force::x,
+                                   &Force::y, &Force::z})
+      EXPECT_EQ(fa.*m, fb.*m);
+  }
+}
+
 }  // namespace

@@ -29,9 +29,12 @@ void sun_apparent_place(EphemerisState& s, const char* terms_directory) {
   // Apparent sidereal time at Greenwich, then the west-positive longitude.
   s.local_sidereal = mean_sidereal_time(s.t_ut) + s.delta_psi * std::cos(s.eps_mean) - s.longitude;
   observer_geocentric(s.latitude, s.height, s.rho_cos_phi, s.rho_sin_phi);
+  sun_apparent_place(s, earth_heliocentric_from_files(terms_directory, s.t_ut));
+}
 
+void sun_apparent_place(EphemerisState& s, const SphericalCoord& earth_helio) {
   s.sun_helio = SphericalCoord{0, 0, 0};
-  s.earth_helio = earth_heliocentric_from_files(terms_directory, s.t_ut);
+  s.earth_helio = earth_helio;
   geocentric_from_heliocentric(s.sun_helio, s.earth_helio, s.sun_from_earth);
 
   // Apparent place on the true equator and equinox of date.

@@ -7,6 +7,8 @@
 // NaN); beyond, a polynomial in T may overflow to NaN or an infinity. A T that
 // is NaN or infinite gives results that are not finite.
 
+#include "syzygy/core/types.hpp"
+
 namespace syzygy {
 
 struct EphemerisState;
@@ -28,6 +30,16 @@ void sun_apparent_place(EphemerisState& state);
 /// The same with the terms files read from terms_directory: a prefix put in
 /// front of their names, as for init_terms_cache (nullptr: the working directory).
 void sun_apparent_place(EphemerisState& state, const char* terms_directory);
+
+/// The same when the instant's quantities are already in the state, as the
+/// pipeline above computes them for the instant of state.calendar: t_ut,
+/// eps_mean, delta_psi, delta_eps, local_sidereal, rho_cos_phi and rho_sin_phi
+/// are read, not computed, and earth_helio is the Earth's heliocentric position
+/// from slot 3 at t_ut (radians, radians, AU). Writes sun_helio, earth_helio,
+/// sun_from_earth, right_ascension, declination, azimuth, altitude, with the
+/// results of the pipeline above for the same instant. Reads no files and uses
+/// no shared state: reentrant on distinct states.
+void sun_apparent_place(EphemerisState& state, const SphericalCoord& earth_helio);
 
 /// The same on the process-wide ephemeris state.
 void sun_apparent_place();

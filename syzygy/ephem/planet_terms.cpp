@@ -10,6 +10,7 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/units.hpp"
+#include "syzygy/ephem/series_sum.hpp"
 #include "syzygy/ephem/terms_check.hpp"
 
 namespace syzygy {
@@ -85,9 +86,9 @@ SphericalCoord term_series_sums(const TermIndexRecord& index, const PeriodicTerm
   for (int c = 0; c < 3; ++c) {
     double sum = 0.0, power = 1.0;
     for (int p = 0; p < 6; ++p) {
-      double series = 0.0;
-      for (int k = index.series[6 * c + p].count; k > 0; --k, ++term)
-        series += term->a * std::cos(term->b + term->c * tau);
+      const auto count = static_cast<std::size_t>(index.series[6 * c + p].count);
+      const double series = series_sum({term, count}, tau);
+      term += count;
       sum += series * power;
       power *= tau;
     }

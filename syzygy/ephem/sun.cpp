@@ -9,22 +9,18 @@
 
 namespace syzygy {
 
-namespace {
-
-// The Sun seen from the Earth's centre, from the Earth's heliocentric position.
-SphericalCoord reversed(const SphericalCoord& earth) {
-  return {reduce_2pi(earth.longitude + pi), -earth.latitude, earth.radius};
+SphericalCoord sun_geocentric(const SphericalCoord& earth_helio) {
+  return {reduce_2pi(earth_helio.longitude + pi), -earth_helio.latitude, earth_helio.radius};
 }
-}  // namespace
 
 void sun_geocentric(double T, int body, SphericalCoord& result) {
   SphericalCoord earth;
   terms_heliocentric(body, T, earth);
-  result = reversed(earth);
+  result = sun_geocentric(earth);
 }
 
 SphericalCoord sun_geocentric(const PlanetTerms& terms, double T) {
-  return reversed(terms.heliocentric(slot_earth, T));
+  return sun_geocentric(terms.heliocentric(slot_earth, T));
 }
 
 SphericalCoord earth_heliocentric_from_files(const char* terms_directory, double T) {
@@ -37,7 +33,7 @@ SphericalCoord earth_heliocentric_from_files(const char* terms_directory, double
 }
 
 SphericalCoord sun_geocentric_from_files(const char* terms_directory, double T) {
-  return reversed(earth_heliocentric_from_files(terms_directory, T));
+  return sun_geocentric(earth_heliocentric_from_files(terms_directory, T));
 }
 
 void sun_rectangular(double T, int mode, double eps, RectCoord& result) {

@@ -36,6 +36,11 @@ SphericalCoord earth_heliocentric_from_files(const char* terms_directory, double
 /// NaN in all three when the Earth's terms could not be read. Not thread-safe.
 SphericalCoord sun_geocentric_from_files(const char* terms_directory, double T);
 
+/// The Sun's geocentric place from the Earth's heliocentric position already computed (as
+/// terms_heliocentric gives it: radians, radians, AU): reverses it, with the
+/// same result as sun_geocentric(T, 3, ...) for the slot and instant it came from.
+SphericalCoord sun_geocentric(const SphericalCoord& earth_helio);
+
 /// The Sun's geometric geocentric rectangular equatorial coordinates (AU).
 /// mode 0: from slot 0, FK5 equator and equinox of J2000.0, eps unused; any
 /// other mode: from that slot, equator of date, eps the obliquity (radians)
