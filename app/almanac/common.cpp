@@ -108,7 +108,8 @@ double parse_time(const std::string& text, const std::string& what) {
     bad(what, text, "not a calendar date (Julian calendar to 1582-10-04, Gregorian from 1582-10-15)");
   if (hour > 23 || minute > 59 || whole_second > 59) bad(what, text, "not a time of day");
   const double hours = hour + minute / 60.0 + (whole_second + fraction) / 3600.0;
-  return syzygy::julian_day(syzygy::CalendarDate{year, month, day + hours / 24});
+  // The day's midnight first: the calendar switch looks at the day with its fraction.
+  return syzygy::julian_day(syzygy::CalendarDate{year, month, static_cast<double>(day)}) + hours / 24;
 }
 
 int parse_year(const std::string& text, const std::string& what) {
@@ -216,9 +217,9 @@ std::string dms(double radians, int decimals) {
   const char sign = deg < 0 && (w | m | s | f) != 0 ? '-' : '+';
   char buf[128];
   if (decimals > 0)
-    std::snprintf(buf, sizeof buf, "%c%3lld°%02lld'%02lld.%0*lld\"", sign, w, m, s, decimals > 6 ? 6 : decimals, f);
+    std::snprintf(buf, sizeof buf, "%c%lld°%02lld'%02lld.%0*lld\"", sign, w, m, s, decimals > 6 ? 6 : decimals, f);
   else
-    std::snprintf(buf, sizeof buf, "%c%3lld°%02lld'%02lld\"", sign, w, m, s);
+    std::snprintf(buf, sizeof buf, "%c%lld°%02lld'%02lld\"", sign, w, m, s);
   return buf;
 }
 

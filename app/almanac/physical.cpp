@@ -41,11 +41,11 @@ void print_fields(const Options& opt, int body, const Instant& t, const std::vec
   }
   std::printf("# %s at %s (TT %s)\n", body_name(body), iso_time(t.jd_ut, "Z").c_str(),
               iso_time(t.jde(), "TT").c_str());
-  std::printf("%s  %s  %s\n", col("Quantity", 16).c_str(), col("Value", 15).c_str(), "Degrees / unit");
+  std::printf("%s  %s  %s\n", col("Quantity", 16).c_str(), col("Value", -15).c_str(), "Degrees / unit");
   for (const Field& f : fields) {
     switch (f.unit) {
       case Unit::angle:
-        std::printf("%s  %s  %10.4f °\n", col(f.name, 16).c_str(), col(dms(f.value, 1), 15).c_str(),
+        std::printf("%s  %s  %10.4f °\n", col(f.name, 16).c_str(), col(dms(f.value, 1), -15).c_str(),
                     f.value * deg_per_radian);
         break;
       case Unit::arcsec:

@@ -27,8 +27,8 @@ int cmd_position(const Options& opt) {
     std::printf("# %s: apparent geocentric, true equator/ecliptic and equinox of date", body_name(body));
     std::printf(opt.site ? "; altitude/azimuth topocentric, no refraction, azimuth from north\n" : "\n");
     std::printf("%s  %s  %s  %s  %s  %12s  %s  %7s  %5s", col("UT", 23).c_str(),
-                col("RA", 12).c_str(), col("Dec", 13).c_str(), col("Lon", 13).c_str(),
-                col("Lat", 13).c_str(), moon ? "Dist km" : "Dist AU", col("Elong °", -8).c_str(),
+                col("RA", -12).c_str(), col("Dec", -13).c_str(), col("Lon", -13).c_str(),
+                col("Lat", -13).c_str(), moon ? "Dist km" : "Dist AU", col("Elong °", -8).c_str(),
                 "Illum", "Mag");
     if (opt.site) std::printf("  %s  %s", col("Alt °", -8).c_str(), col("Az °", -8).c_str());
     if (opt.has_tz) std::printf("  %s", local_column_title(opt).c_str());
@@ -61,9 +61,9 @@ int cmd_position(const Options& opt) {
     if (std::isfinite(p.illuminated)) std::snprintf(illum, sizeof illum, "%7.4f", p.illuminated);
     if (std::isfinite(p.magnitude)) std::snprintf(mag, sizeof mag, "%5.2f", p.magnitude);
     std::printf("%s  %s  %s  %s  %s  %s  %8s  %7s  %5s", col(iso_time(t.jd_ut, "Z"), 23).c_str(),
-                col(hms(p.ra, 2), 12).c_str(), col(dms(p.dec, table_arcsec_decimals), 13).c_str(),
-                col(dms(p.lon, table_arcsec_decimals), 13).c_str(),
-                col(dms(p.lat, table_arcsec_decimals), 13).c_str(), dist, elong, illum, mag);
+                col(hms(p.ra, 2), -12).c_str(), col(dms(p.dec, table_arcsec_decimals), -13).c_str(),
+                col(dms(p.lon, table_arcsec_decimals), -13).c_str(),
+                col(dms(p.lat, table_arcsec_decimals), -13).c_str(), dist, elong, illum, mag);
     if (opt.site) std::printf("  %8.3f  %8.3f", p.alt * deg_per_radian, p.az * deg_per_radian);
     if (opt.has_tz) std::printf("  %s", local_time(opt, t.jd_ut).c_str());
     std::printf("\n");

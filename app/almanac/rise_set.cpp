@@ -1,6 +1,7 @@
 // almanac rise-set: rising, transit and setting of a body at the site, one row
 // per local day.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -131,9 +132,11 @@ int cmd_rise_set(const Options& opt) {
   if (opt.args.size() > 2 && !(from < to))
     throw UsageError("TO '" + opt.args[2] + "': not after FROM '" + opt.args[1] + "'");
   const double zone = opt.tz_hours / 24;
-  // Local midnight starting FROM's local day, as a Julian Day (UT).
-  const double start = std::floor(from + zone - 0.5) + 0.5 - zone;
-  const long long days = std::isnan(to) ? 1 : static_cast<long long>(std::ceil(to - start));
+  // The dates of FROM and TO name local days: rows from FROM's day up to,
+  // not including, TO's (one row without TO). start: FROM's local midnight (UT).
+  const double start = std::floor(from - 0.5) + 0.5 - zone;
+  const long long days =
+      std::isnan(to) ? 1 : std::max(1LL, static_cast<long long>(std::ceil(to - zone - start)));
   if (days > max_days)
     throw UsageError("TO '" + opt.args[2] + "': more than 36525 days after FROM");
   load_terms(opt);
