@@ -17,7 +17,7 @@ int cmd_phases(const Options& opt) {
   expect_args(opt, 2, 2);
   double from, to;
   parse_range(opt, 0, from, to);
-  if (!opt.json) print_event_header(opt, "Phase");
+  if (!opt.json) print_event_header(opt, col("Phase", 13));
   // Lunation k runs from its mean new moon; moon_phase gives its quarters, its
   // full moon and the new moon that closes it. Start one lunation early so the
   // first phase at or after FROM is not missed.
@@ -32,7 +32,7 @@ int cmd_phases(const Options& opt) {
       if (opt.json)
         JsonLine().str("event", phase_names[phase]).instant(t).print();
       else
-        print_event_row(opt, t, phase_names[phase]);
+        print_event_row(opt, t, col(phase_names[phase], 13));
     }
   }
   return exit_ok;
