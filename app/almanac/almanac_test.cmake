@@ -81,6 +81,7 @@ expect_run(ARGS --delta-t 0 --json position moon 1992-04-12T00:00Z STATUS 0
 expect_run(ARGS --site 51.4779,-0.0015,46 --json position saturn 2024-04-08 STATUS 0
   MATCH "\"alt_deg\":-?[0-9.]+,\"az_deg\":[0-9.]+" "\"magnitude\":1\\.[0-2]" "\"elongation_deg\":34\\.")
 expect_run(ARGS position earth 2024-01-01 STATUS 2 ERR "BODY 'earth': not a body")
+expect_run(ARGS position pluto 2024-01-01 1880-01-01 STATUS 2 ERR "Pluto's series serve 1885-2099 only")
 
 # --- phases: USNO, 2024 April: last quarter 2 03:15, new moon 8 18:21, first
 # quarter 15 19:13, full moon 23 23:49 (UT, to the minute).
@@ -205,6 +206,10 @@ file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/times.txt "# instants\n2000-01-01T12:00\n\n2023-02-29\n2000-01-02T12:00Z\n")
 expect_run(ARGS --input-file ${WORK}/times.txt time STATUS 1
   OUT "2451545.000000" "2451546.000000" ERR "times.txt:4: TIME '2023-02-29': not a calendar date")
+# A line of binary is echoed shortened and with its control characters masked.
+string(ASCII 1 27 7 control)
+file(WRITE ${WORK}/binary.txt "x${control}yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\n")
+expect_run(ARGS --input-file ${WORK}/binary.txt time STATUS 1 ERR "binary.txt:1: TIME 'x???yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...'")
 expect_run(ARGS --input-file ${WORK} delta-t STATUS 1 ERR "is a folder")
 expect_run(ARGS --input-file ${WORK}/missing.txt delta-t STATUS 1 ERR "missing.txt: No such file")
 

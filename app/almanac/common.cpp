@@ -38,8 +38,18 @@ bool digits(const std::string& s, std::size_t& i, std::size_t n, int& value) {
   return true;
 }
 
+// At most 40 characters of text, others than printable ASCII shown as '?'.
+std::string excerpt(const std::string& text) {
+  constexpr std::size_t shown = 40;
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && i < shown; ++i)
+    out += text[i] >= 0x20 && text[i] < 0x7f ? text[i] : '?';
+  if (text.size() > shown) out += "...";
+  return out;
+}
+
 [[noreturn]] void bad(const std::string& what, const std::string& text, const char* why) {
-  throw UsageError(what + " '" + text + "': " + why);
+  throw UsageError(what + " '" + excerpt(text) + "': " + why);
 }
 
 void check_year(int year, const std::string& what, const std::string& text) {
@@ -353,8 +363,10 @@ void print_event_header(const Options& opt, const std::string& columns) {
 }
 
 void print_event_row(const Options& opt, const Instant& t, const std::string& columns) {
+  // Padding is for a following column only.
+  const std::string text = opt.has_tz ? columns : columns.substr(0, columns.find_last_not_of(' ') + 1);
   std::printf("%s  %s  %s", col(iso_time(t.jd_ut, "Z"), 23).c_str(),
-              col(iso_time(t.jde(), "TT"), 24).c_str(), columns.c_str());
+              col(iso_time(t.jde(), "TT"), 24).c_str(), text.c_str());
   if (opt.has_tz) std::printf("  %s", local_time(opt, t.jd_ut).c_str());
   std::printf("\n");
 }

@@ -72,6 +72,12 @@ int body_from_name(const std::string& name, const std::string& what) {
                    "': not a body (sun moon mercury venus mars jupiter saturn uranus neptune pluto)");
 }
 
+void check_body_time(int body, double jd_ut, const std::string& what, const std::string& text) {
+  constexpr double pluto_first = 2409177.5, pluto_end = 2488069.5;  // 1885-01-01, 2100-01-01
+  if (body == 9 && !(jd_ut >= pluto_first && jd_ut < pluto_end))
+    throw UsageError(what + " '" + text + "': Pluto's series serve 1885-2099 only");
+}
+
 const char* body_name(int body) { return body >= 0 && body <= moon_body ? names[body] : "?"; }
 
 void load_terms(const Options& opt) {

@@ -16,6 +16,10 @@ constexpr int moon_body = 10;
 
 /// Body code of a lower-case name (sun, moon, mercury, ..., pluto), else UsageError.
 int body_from_name(const std::string& name, const std::string& what);
+/// UsageError naming what when body has no theory at the Julian Day jd_ut:
+/// Pluto's series serve 1885-2099 only.
+void check_body_time(int body, double jd_ut, const std::string& what, const std::string& text);
+
 /// Lower-case name of a body code.
 const char* body_name(int body);
 

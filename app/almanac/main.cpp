@@ -40,7 +40,7 @@ int usage(std::FILE* out, int status) {
       "      almanac delta-t 1900-01-01 2024-01-01\n"
       "  time TIME...                  JD (UT), JDE (TT), Delta-T, mean and apparent sidereal time\n"
       "      almanac time now\n"
-      "BODY: sun moon mercury venus mars jupiter saturn uranus neptune pluto.\n"
+      "BODY: sun moon mercury venus mars jupiter saturn uranus neptune pluto (1885-2099).\n"
       "TIME, FROM, TO: YYYY-MM-DD[THH:MM[:SS[.s]]][Z] in UT, or now; years -1999..3000\n"
       "(2000 BC to AD 3000, where Delta-T and the theories are meaningful); Julian\n"
       "calendar to 1582-10-04, Gregorian from 1582-10-15; year 0 is 1 BC.\n"

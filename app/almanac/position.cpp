@@ -20,6 +20,7 @@ int cmd_position(const Options& opt) {
   const int body = body_from_name(opt.args[0], "BODY");
   int status = exit_ok;
   const std::vector<double> times = collect_times(opt, 1, status);
+  for (double jd : times) check_body_time(body, jd, "TIME", iso_time(jd, "Z"));
   load_terms(opt);
   const bool moon = body == moon_body;
   if (!opt.json) {

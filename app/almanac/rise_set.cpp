@@ -131,6 +131,12 @@ int cmd_rise_set(const Options& opt) {
   const double to = opt.args.size() > 2 ? parse_time(opt.args[2], "TO") : NAN;
   if (opt.args.size() > 2 && !(from < to))
     throw UsageError("TO '" + opt.args[2] + "': not after FROM '" + opt.args[1] + "'");
+  check_body_time(body, from - 1, "FROM", opt.args[1]);
+  // The searches read the body a day either side of the rows.
+  if (opt.args.size() > 2)
+    check_body_time(body, to + 1, "TO", opt.args[2]);
+  else
+    check_body_time(body, from + 2, "FROM", opt.args[1]);
   const double zone = opt.tz_hours / 24;
   // The dates of FROM and TO name local days: rows from FROM's day up to,
   // not including, TO's (one row without TO). start: FROM's local midnight (UT).
