@@ -168,6 +168,8 @@ expect_run(ARGS satellites STATUS 2 ERR "satellites: expects 1 argument, got 0")
 # --- delta-t: observed 63.83 s at 2000.0, 69.29 s at 2022.0 (IERS); an
 # override is used as given.
 expect_run(ARGS delta-t 2000-01-01 2022-01-01 STATUS 0 MATCH "63\\.8[34]\n" "69\\.29\n")
+# After the observations: about 69 s in 2024, not the old parabola's 134 s.
+expect_run(ARGS --json delta-t 2024-04-08 STATUS 0 MATCH "\"delta_t_s\":69\\.[0-9]+")
 expect_run(ARGS --delta-t 65 --json delta-t 2024-04-08T12:00 STATUS 0
   OUT "\"tt\":\"2024-04-08T12:01:05.0TT\"" "\"delta_t_s\":65.00")
 expect_run(ARGS --delta-t x delta-t 2024-01-01 STATUS 2 ERR "--delta-t 'x': not a number")
