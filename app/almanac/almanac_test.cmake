@@ -119,7 +119,12 @@ expect_instant("${out}" "2017-08-21" "2017-08-21T18:25:31" 60)
 expect_instant("${out}" "2023-10-14" "2023-10-14T17:59:32" 60)
 expect_instant("${out}" "2024-04-08" "2024-04-08T18:17:20" 60)
 expect_instant("${out}" "2022-11-08" "2022-11-08T10:59:11" 60)
-expect_run(ARGS eclipses 2024-04-01 2024-05-01 STATUS 0 OUT "solar eclipse  total")
+# Magnitudes of central eclipses (the Moon's apparent diameter over the Sun's
+# at greatest eclipse), published 1.0306, 0.9520 and 1.0566; found about 0.0008
+# larger, within 0.002.
+expect_run(ARGS eclipses 2017-08-01 2024-05-01 STATUS 0
+  MATCH "2017-08-21T[^\n]*solar eclipse  total +1\\.03[0-2]" "2023-10-14T[^\n]*solar eclipse  annular +0\\.95[1-3]"
+        "2024-04-08T[^\n]*solar eclipse  total +1\\.05[5-8]")
 expect_run(ARGS eclipses 2024-04-01 STATUS 2 ERR "eclipses: expects 2 arguments, got 1")
 
 # --- rise-set: USNO for Washington, D.C. (W77°02', N38°54'), 2002 March 20,

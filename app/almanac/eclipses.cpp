@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "app/almanac/almanac.hpp"
+#include "syzygy/ephem/moon.hpp"
+#include "syzygy/ephem/sun.hpp"
 #include "syzygy/events/eclipses.hpp"
+#include "syzygy/reduce/nutation.hpp"
+#include "syzygy/time/centuries.hpp"
 
 namespace almanac {
 
@@ -16,8 +20,33 @@ struct Eclipse {
   double jde;
   bool solar;
   const char* kind;
-  double magnitude;  // NaN where the search gives none (central solar eclipses)
+  double magnitude;  // NaN where none is known (non-central total or annular)
 };
+
+constexpr double synodic_month = 29.530588861;         // days
+constexpr double mean_new_moon_epoch = 2451550.09766;  // JDE of lunation 0
+constexpr double earth_radius_km = 6378.14, km_per_au = 149597870.7;
+constexpr double moon_radius = 0.2725076;               // Earth equatorial radii
+constexpr double sun_semidiameter_1au = 959.63 / 206264.806;  // radians
+
+// Magnitude of a central solar eclipse at greatest eclipse: the Moon's apparent
+// diameter over the Sun's, seen from the point of the shadow axis on the Earth's
+// surface, about sqrt(1 - gamma^2) Earth radii nearer the Moon than the centre.
+double central_magnitude(double jde) {
+  double at, u, gamma, m_prime;
+  syzygy::eclipse_quantities(std::round((jde - mean_new_moon_epoch) / synodic_month), at, u, gamma,
+                             m_prime);
+  if (!(gamma < 1)) return NAN;
+  const double T = syzygy::julian_centuries(jde);
+  syzygy::SphericalCoord moon, sun;
+  syzygy::moon_position(T, moon);
+  syzygy::sun_low_precision(T, syzygy::mean_obliquity(T), sun);
+  const double moon_distance = moon.radius / earth_radius_km - std::sqrt(1 - gamma * gamma);
+  const double moon_semidiameter = std::asin(moon_radius / moon_distance);
+  const double sun_semidiameter =
+      std::asin(std::sin(sun_semidiameter_1au) * km_per_au / (sun.radius * km_per_au - earth_radius_km));
+  return moon_semidiameter / sun_semidiameter;
+}
 
 const char* kind_name(int kind) {
   switch (kind) {
@@ -45,7 +74,10 @@ void solar_eclipses(double from_tt, double to_tt, std::vector<Eclipse>& out) {
     if (!(next > jd) || next >= to_tt) return;
     jd = next;
     if (next >= from_tt - 1)
-      out.push_back({next, true, kind_name(kind), kind == syzygy::eclipse_partial ? magnitude : NAN});
+      out.push_back({next, true, kind_name(kind),
+                     kind == syzygy::eclipse_partial ? magnitude
+                     : kind <= syzygy::eclipse_annular_total ? central_magnitude(next)
+                                                              : NAN});
   }
 }
 
