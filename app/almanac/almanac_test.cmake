@@ -159,7 +159,20 @@ expect_run(ARGS --delta-t 0 --json physical sun 1992-10-13 STATUS 0
 expect_run(ARGS --delta-t 0 physical saturn 1992-12-16 STATUS 0
   MATCH "b_earth[^\n]*16\\.44[12]" "b_sun[^\n]*14\\.67[89]" "\np [^\n]*6\\.74[01]" "delta_u[^\n]*4\\.198"
         "major_axis[^\n]*35\\.87" "minor_axis[^\n]*10\\.15")
-expect_run(ARGS --json physical mars 2024-04-08 STATUS 0 MATCH "\"diameter_arcsec\":[45]\\.")
+# The Moon on 1992 April 12.0 TT: librations l -1.23°, b +4.20° (optical
+# -1.206°, +4.194°), axis P 15.08°. Mars on 1992 November 9, 0h UT: DE +12.44°,
+# DS -2.76°, central meridian 111.55°, P 347.64°, defect 1.06", diameter
+# 10.75". Jupiter on 1992 December 16, 0h UT: DS -2.20°, DE -2.48°, P 24.80°,
+# System II meridian 72.74° with the phase correction (0.43°) included.
+expect_run(ARGS --delta-t 0 --json physical moon 1992-04-12 STATUS 0
+  MATCH "\"l_deg\":-1\\.2[23]" "\"b_deg\":4\\.(19|20)" "\"l_optical_deg\":-1\\.20[56]"
+        "\"b_optical_deg\":4\\.19[34]" "\"p_deg\":15\\.08")
+expect_run(ARGS --json physical mars 1992-11-09 STATUS 0
+  MATCH "\"ds_deg\":-2\\.7[56]" "\"de_deg\":12\\.4[34]" "\"omega_deg\":111\\.5[456]"
+        "\"p_deg\":347\\.6[345]" "\"defect_arcsec\":1\\.06" "\"diameter_arcsec\":10\\.75")
+expect_run(ARGS physical jupiter 1992-12-16 STATUS 0
+  MATCH "ds [^\n]*-2\\.19[89]" "de [^\n]*-2\\.48" "omega2 [^\n]*72\\.31" "phase_correction [^\n]*0\\.428"
+        "\np [^\n]*24\\.80")
 expect_run(ARGS physical venus 2024-04-08 STATUS 2 ERR "BODY 'venus': physical ephemeris only")
 
 # --- satellites: 1992 December 16, 0h UT: X, Y of Io -3.4502 +0.2137, Europa
