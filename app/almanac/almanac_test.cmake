@@ -1,28 +1,238 @@
-# Runs almanac and checks its text and exit status together.
+# End-to-end tests of almanac: each command's table and JSON on a small case
+# against published values, and its errors. Run by ctest with -DALMANAC=<program>
+# -DTERMS=<folder of the planetary terms> -DWORK=<scratch folder>.
+
+set(failures 0)
+macro(fail text)
+  message(SEND_ERROR "${text}")
+  math(EXPR failures "${failures} + 1")
+endmacro()
+
+# Runs almanac with ARGS; checks the exit STATUS, that stdout holds each OUT
+# text (plain) and matches each MATCH regular expression, and that stderr
+# holds each ERR text. An expected failure must print exactly one line.
 function(expect_run)
-  cmake_parse_arguments(E "" "STATUS" "ARGS;OUT;ERR" ${ARGN})
-  execute_process(COMMAND ${ALMANAC} ${E_ARGS} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  cmake_parse_arguments(E "" "STATUS" "ARGS;OUT;MATCH;ERR" ${ARGN})
+  execute_process(COMMAND ${ALMANAC} --terms ${TERMS} ${E_ARGS} RESULT_VARIABLE status
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(out "${out}" PARENT_SCOPE)
   if(NOT status EQUAL E_STATUS)
-    message(FATAL_ERROR "almanac ${E_ARGS}: status ${status}, expected ${E_STATUS}\n${out}${err}")
+    fail("almanac ${E_ARGS}: status ${status}, expected ${E_STATUS}\n${out}${err}")
+    return()
   endif()
   foreach(text IN LISTS E_OUT)
     string(FIND "${out}" "${text}" at)
     if(at EQUAL -1)
-      message(FATAL_ERROR "almanac ${E_ARGS}: no '${text}' in\n${out}")
+      fail("almanac ${E_ARGS}: no '${text}' in\n${out}")
+    endif()
+  endforeach()
+  foreach(re IN LISTS E_MATCH)
+    if(NOT out MATCHES "${re}")
+      fail("almanac ${E_ARGS}: nothing matches '${re}' in\n${out}")
     endif()
   endforeach()
   foreach(text IN LISTS E_ERR)
     string(FIND "${err}" "${text}" at)
     if(at EQUAL -1)
-      message(FATAL_ERROR "almanac ${E_ARGS}: no '${text}' in\n${err}")
+      fail("almanac ${E_ARGS}: no '${text}' in\n${err}")
     endif()
   endforeach()
+  if(NOT E_STATUS EQUAL 0 AND NOT err MATCHES "^[^\n]+\n$")
+    fail("almanac ${E_ARGS}: the error is not one line:\n${err}")
+  endif()
 endfunction()
 
-# The Sun from the full series: apparent RA 13h13m30.749s, Dec -7 deg 47' 01.7"; the Moon: apparent RA
-# 134.688470 deg (8h58m45.2s), Dec +13.768368 deg (+13 deg 46' 06"), 368409.7 km.
-expect_run(ARGS 1992.1013 1992.0412 STATUS 0
-  OUT "1992.1013  JD 2448908.5000" "Sun   RA 13h13m30.7s  Dec  -7°47'02\""
-      "Moon  RA  8h58m45.2s  Dec +13°46'06\"  368409.7 km")
-expect_run(ARGS 1992.10x STATUS 1 ERR "almanac: not a date (YYYY.MMDD): 1992.10x")
+# The first UT instant (YYYY-MM-DDTHH:MM:SS) on the line of out holding label
+# lies within tol seconds of expected (YYYY-MM-DDTHH:MM[:SS], same day).
+function(expect_instant out label expected tol)
+  string(REGEX MATCH "[^\n]*${label}[^\n]*" line "${out}")
+  string(REGEX MATCH "([0-9-]+)T([0-9][0-9]):([0-9][0-9]):([0-9][0-9])[.0-9]*Z" found "${line}")
+  if(NOT found)
+    fail("no '${label}' line with an instant in\n${out}")
+    return()
+  endif()
+  set(day "${CMAKE_MATCH_1}")
+  math(EXPR got "${CMAKE_MATCH_2} * 3600 + ${CMAKE_MATCH_3} * 60 + ${CMAKE_MATCH_4}")
+  string(REGEX MATCH "([0-9-]+)T([0-9][0-9]):([0-9][0-9]):?([0-9]*)" ignored "${expected}")
+  set(want_s "${CMAKE_MATCH_4}")
+  if(want_s STREQUAL "")
+    set(want_s 0)
+  endif()
+  math(EXPR want "${CMAKE_MATCH_2} * 3600 + ${CMAKE_MATCH_3} * 60 + ${want_s}")
+  math(EXPR diff "${got} - ${want}")
+  if(diff LESS 0)
+    math(EXPR diff "-${diff}")
+  endif()
+  if(NOT day STREQUAL CMAKE_MATCH_1 OR diff GREATER tol)
+    fail("${label}: ${found}, expected ${expected} within ${tol} s\n${line}")
+  endif()
+endfunction()
+
+# --- position: the Sun on 1992 October 13.0 TT (apparent RA 13h13m30.749s,
+# Dec -7°47'01.74"); the Moon on 1992 April 12.0 TT (RA 134.688470°,
+# Dec 13.768368°, 368409.7 km). --delta-t 0 makes UT the published TT.
+expect_run(ARGS --delta-t 0 position sun 1992-10-13 STATUS 0
+  OUT "# Times UT" "13h13m30.75s" "-7°47'01.7\"" "0.99760852")
+expect_run(ARGS --delta-t 0 --json position moon 1992-04-12T00:00Z STATUS 0
+  OUT "\"body\":\"moon\"" "\"ut\":\"1992-04-12T00:00:00.0Z\"" "\"tt\":\"1992-04-12T00:00:00.0TT\""
+      "\"distance_km\":368409.7"
+  MATCH "\"ra_deg\":134\\.68847" "\"dec_deg\":13\\.76836")
+# With a site: topocentric altitude and azimuth. Saturn 2024: magnitude about +1.1.
+expect_run(ARGS --site 51.4779,-0.0015,46 --json position saturn 2024-04-08 STATUS 0
+  MATCH "\"alt_deg\":-?[0-9.]+,\"az_deg\":[0-9.]+" "\"magnitude\":1\\.[0-2]" "\"elongation_deg\":34\\.")
+expect_run(ARGS position earth 2024-01-01 STATUS 2 ERR "BODY 'earth': not a body")
+expect_run(ARGS position pluto 2024-01-01 1880-01-01 STATUS 2 ERR "Pluto's series serve 1885-2099 only")
+
+# --- phases: USNO, 2024 April: last quarter 2 03:15, new moon 8 18:21, first
+# quarter 15 19:13, full moon 23 23:49 (UT, to the minute).
+expect_run(ARGS phases 2024-04-01 2024-05-01 STATUS 0 OUT "# Times UT")
+expect_instant("${out}" "last quarter" "2024-04-02T03:15" 90)
+expect_instant("${out}" "new moon" "2024-04-08T18:21" 90)
+expect_instant("${out}" "first quarter" "2024-04-15T19:13" 90)
+expect_instant("${out}" "full moon" "2024-04-23T23:49" 90)
+# The listing starts at the first phase at or after FROM: the new moon of the
+# same day, not the following first quarter; TO is excluded.
+expect_run(ARGS --json phases 2024-04-08T18:00 2024-04-15T19:00 STATUS 0
+  MATCH "^{\"event\":\"new moon\",\"ut\":\"2024-04-08T18:2[0-9:.]+Z\",\"tt\":\"2024-04-08T18:2[0-9:.]+TT\",\"jde\":2460409\\.[0-9]+}\n$")
+expect_run(ARGS phases 2024-05-01 2024-04-01 STATUS 2 ERR "TO '2024-04-01': not after FROM")
+
+# --- seasons: USNO, 2024: equinox March 20 03:06, solstice June 20 20:51,
+# equinox September 22 12:44, solstice December 21 09:20 (UT).
+expect_run(ARGS --json seasons 2024 STATUS 0 OUT "\"event\":\"march equinox\"" "\"event\":\"december solstice\"")
+expect_instant("${out}" "march equinox" "2024-03-20T03:06" 90)
+expect_instant("${out}" "june solstice" "2024-06-20T20:51" 90)
+expect_instant("${out}" "september equinox" "2024-09-22T12:44" 90)
+expect_instant("${out}" "december solstice" "2024-12-21T09:20" 90)
+expect_run(ARGS --tz 1 seasons 2024 2025 STATUS 0 OUT "local (UT+1 h)" "2024-03-20 04:0" "2025-12-21")
+expect_run(ARGS seasons 2024x STATUS 2 ERR "FROM_YEAR '2024x': not a year number")
+
+# --- eclipses: greatest eclipse (UT) and kind as published: 2017 Aug 21
+# 18:25:31 total; 2023 Oct 14 17:59:32 annular; 2024 Apr 8 18:17:20 total
+# (solar); 2022 Nov 8 10:59:11 total, umbral magnitude 1.359 (lunar).
+expect_run(ARGS --json eclipses 2017-01-01 2025-01-01 STATUS 0
+  MATCH "\"event\":\"solar eclipse\",\"kind\":\"total\",[^\n]*\"ut\":\"2017-08-21"
+        "\"event\":\"solar eclipse\",\"kind\":\"annular\",[^\n]*\"ut\":\"2023-10-14"
+        "\"event\":\"solar eclipse\",\"kind\":\"total\",[^\n]*\"ut\":\"2024-04-08"
+        "\"event\":\"lunar eclipse\",\"kind\":\"total\",\"magnitude\":1\\.359[^\n]*\"ut\":\"2022-11-08"
+        "\"kind\":\"hybrid\"[^\n]*\"ut\":\"2023-04-20")
+expect_instant("${out}" "2017-08-21" "2017-08-21T18:25:31" 60)
+expect_instant("${out}" "2023-10-14" "2023-10-14T17:59:32" 60)
+expect_instant("${out}" "2024-04-08" "2024-04-08T18:17:20" 60)
+expect_instant("${out}" "2022-11-08" "2022-11-08T10:59:11" 60)
+# Magnitudes of central eclipses (the Moon's apparent diameter over the Sun's
+# at greatest eclipse), published 1.0306, 0.9520 and 1.0566; found about 0.0008
+# larger, within 0.002.
+expect_run(ARGS eclipses 2017-08-01 2024-05-01 STATUS 0
+  MATCH "2017-08-21T[^\n]*solar eclipse  total +1\\.03[0-2]" "2023-10-14T[^\n]*solar eclipse  annular +0\\.95[1-3]"
+        "2024-04-08T[^\n]*solar eclipse  total +1\\.05[5-8]")
+expect_run(ARGS eclipses 2024-04-01 STATUS 2 ERR "eclipses: expects 2 arguments, got 1")
+
+# --- rise-set: USNO for Washington, D.C. (W77°02', N38°54'), 2002 March 20,
+# EST: sunrise 6:12, transit 12:16, sunset 18:21.
+expect_run(ARGS --site 38.9,-77.0333 --tz -5 rise-set sun 2002-03-20 STATUS 0
+  MATCH "2002-03-20   06:1[123]  12:1[567]    18:2[012]")
+# Venus at Boston (W71°05', N42°20'), 1988 March 20: rising 12h25m, transit
+# 19h41m, setting 2h55m UT (a worked almanac example).
+expect_run(ARGS --site 42.3333,-71.0833 --json rise-set venus 1988-03-20 STATUS 0
+  MATCH "\"date\":\"1988-03-20\",\"rise\":\"1988-03-20T12:2[456]"
+        "\"transit\":\"1988-03-20T19:4[012]" "\"set\":\"1988-03-20T02:5[456]")
+# The Moon skips a setting in April 2024 at London: that day's set is null.
+expect_run(ARGS --site 51.5,0 --json rise-set moon 2024-04-12 STATUS 0 OUT "\"set\":null")
+expect_run(ARGS rise-set sun 2024-04-08 STATUS 2 ERR "rise-set: needs --site")
+
+# --- phenomena: Venus 2024-2025: superior conjunction 2024 June 4 15h,
+# greatest eastern elongation 2025 Jan 10 (47.2°), inferior conjunction 2025
+# March 23 01h, greatest western elongation 2025 June 1 (45.9°); Mars
+# opposition 2025 January 16 (within the method's hour or two).
+expect_run(ARGS phenomena venus 2024-01-01 2026-01-01 STATUS 0
+  MATCH "2024-06-04T1[45]:[^\n]*superior conjunction" "2025-01-10T[^\n]*greatest eastern elongation +47\\.[12]"
+        "2025-03-23T0[01]:[^\n]*inferior conjunction" "2025-06-01T[^\n]*greatest western elongation +45\\.[89]")
+expect_run(ARGS --json phenomena mars 2024-06-01 2026-01-01 STATUS 0
+  MATCH "^{\"event\":\"opposition\",\"body\":\"mars\",\"ut\":\"2025-01-16T0[0-3]")
+expect_run(ARGS phenomena sun 2024-01-01 2025-01-01 STATUS 2 ERR "PLANET 'sun'")
+
+# --- physical: the Sun on 1992 October 13.0 TT: P 26.27°, B0 5.99°,
+# L0 238.63°; Saturn's rings on 1992 December 16.0 TT: B 16.442°, B' 14.679°,
+# P 6.741°, ΔU 4.198°, axes 35.87" and 10.15".
+expect_run(ARGS --delta-t 0 --json physical sun 1992-10-13 STATUS 0
+  MATCH "\"P_deg\":26\\.2[67]" "\"B0_deg\":5\\.9[89]" "\"L0_deg\":238\\.6[34]" "\"carrington\":186[01]")
+expect_run(ARGS --delta-t 0 physical saturn 1992-12-16 STATUS 0
+  MATCH "b_earth[^\n]*16\\.44[12]" "b_sun[^\n]*14\\.67[89]" "\np [^\n]*6\\.74[01]" "delta_u[^\n]*4\\.198"
+        "major_axis[^\n]*35\\.87" "minor_axis[^\n]*10\\.15")
+# The Moon on 1992 April 12.0 TT: librations l -1.23°, b +4.20° (optical
+# -1.206°, +4.194°), axis P 15.08°. Mars on 1992 November 9, 0h UT: DE +12.44°,
+# DS -2.76°, central meridian 111.55°, P 347.64°, defect 1.06", diameter
+# 10.75". Jupiter on 1992 December 16, 0h UT: DS -2.20°, DE -2.48°, P 24.80°,
+# System II meridian 72.74° with the phase correction (0.43°) included.
+expect_run(ARGS --delta-t 0 --json physical moon 1992-04-12 STATUS 0
+  MATCH "\"l_deg\":-1\\.2[23]" "\"b_deg\":4\\.(19|20)" "\"l_optical_deg\":-1\\.20[56]"
+        "\"b_optical_deg\":4\\.19[34]" "\"p_deg\":15\\.08")
+expect_run(ARGS --json physical mars 1992-11-09 STATUS 0
+  MATCH "\"ds_deg\":-2\\.7[56]" "\"de_deg\":12\\.4[34]" "\"omega_deg\":111\\.5[456]"
+        "\"p_deg\":347\\.6[345]" "\"defect_arcsec\":1\\.06" "\"diameter_arcsec\":10\\.75")
+expect_run(ARGS physical jupiter 1992-12-16 STATUS 0
+  MATCH "ds [^\n]*-2\\.19[89]" "de [^\n]*-2\\.48" "omega2 [^\n]*72\\.31" "phase_correction [^\n]*0\\.428"
+        "\np [^\n]*24\\.80")
+expect_run(ARGS physical venus 2024-04-08 STATUS 2 ERR "BODY 'venus': physical ephemeris only")
+
+# --- satellites: 1992 December 16, 0h UT: X, Y of Io -3.4502 +0.2137, Europa
+# +7.4418 +0.2753, Ganymede +1.2011 +0.5900, Callisto +7.0720 +1.0291.
+expect_run(ARGS satellites 1992-12-16 STATUS 0
+  MATCH "io +-3\\.45[0-9]+ +0\\.21[0-9]+" "europa +7\\.44[0-9]+ +0\\.27[0-9]+"
+        "ganymede +1\\.[12][0-9]+ +0\\.59[0-9]+" "callisto +7\\.07[0-9]+ +1\\.02[0-9]+")
+expect_run(ARGS --json satellites 1992-12-16 STATUS 0 MATCH "\"body\":\"callisto\"[^\n]*\"x\":7\\.07")
+expect_run(ARGS satellites STATUS 2 ERR "satellites: expects 1 argument, got 0")
+
+# --- delta-t: observed 63.83 s at 2000.0, 69.29 s at 2022.0 (IERS); an
+# override is used as given.
+expect_run(ARGS delta-t 2000-01-01 2022-01-01 STATUS 0 MATCH "63\\.8[34]\n" "69\\.29\n")
+# After the observations: about 69 s in 2024, not the old parabola's 134 s.
+expect_run(ARGS --json delta-t 2024-04-08 STATUS 0 MATCH "\"delta_t_s\":69\\.[0-9]+")
+expect_run(ARGS --delta-t 65 --json delta-t 2024-04-08T12:00 STATUS 0
+  OUT "\"tt\":\"2024-04-08T12:01:05.0TT\"" "\"delta_t_s\":65.00")
+expect_run(ARGS --delta-t x delta-t 2024-01-01 STATUS 2 ERR "--delta-t 'x': not a number")
+
+# --- time: 1987 April 10, 19h21m UT: mean sidereal time 8h34m57.0896s,
+# apparent 8h34m56.853s; J2000.0 is JD 2451545.0.
+expect_run(ARGS time 1987-04-10T19:21:00Z STATUS 0 OUT "8h34m57.090s" "8h34m56.853s")
+expect_run(ARGS --json time 2000-01-01T12:00 STATUS 0 OUT "\"jd_ut\":2451545.000000" "\"gmst_h\":18.69737")
+
+# --- dates: real calendar dates within the served years, else status 2.
+expect_run(ARGS time 2023-02-29 STATUS 2 ERR "TIME '2023-02-29': not a calendar date")
+expect_run(ARGS time 1900-02-29 STATUS 2 ERR "not a calendar date")
+expect_run(ARGS time 1500-02-29 STATUS 0 OUT "1500-02-29T00:00:00.0Z")  # Julian leap year
+expect_run(ARGS time 1582-10-10 STATUS 2 ERR "not a calendar date")
+expect_run(ARGS time 1582-10-04T23:59 1582-10-15 STATUS 0 OUT "2299160.499306" "2299160.500000")
+expect_run(ARGS time 2024-13-01 STATUS 2 ERR "not a calendar date")
+expect_run(ARGS time 2024-01-01T24:00 STATUS 2 ERR "not a time of day")
+expect_run(ARGS time 3001-01-01 STATUS 2 ERR "year outside the served years -1999..3000")
+expect_run(ARGS time -2000-12-31 STATUS 2 ERR "year outside the served years")
+expect_run(ARGS time -1999-01-01 STATUS 0 OUT "-1999-01-01T00:00:00.0Z")
+expect_run(ARGS time 2024-1-01 STATUS 2 ERR "not a time of the form YYYY-MM-DD")
+expect_run(ARGS time 2024-01-01T12:00Zjunk STATUS 2 ERR "not a time of the form")
+expect_run(ARGS time 99999999999-01-01 STATUS 2 ERR "not a time of the form")
+expect_run(ARGS --json time 2024-01-01T12:34:56.78 STATUS 0 OUT "\"ut\":\"2024-01-01T12:34:56.8Z\"")
+expect_run(ARGS time 2024-12-31T23:59:59.96 STATUS 0 OUT "2025-01-01T00:00:00.0Z")  # rounding carries
+
+# --- the command line and --input-file
+expect_run(ARGS --help STATUS 0 OUT "position BODY TIME" "almanac phases 2024-04-01 2024-05-01"
+                                    "years -1999..3000")
+expect_run(ARGS frobnicate STATUS 2 ERR "unknown command 'frobnicate'")
 expect_run(ARGS --frobnicate STATUS 2 ERR "bad option or missing value: --frobnicate")
+expect_run(ARGS --site 95,10 position sun 2024-01-01 STATUS 2 ERR "--site '95,10': latitude outside")
+expect_run(ARGS --site 10 position sun 2024-01-01 STATUS 2 ERR "expects LAT,LON")
+expect_run(ARGS --tz 15 time now STATUS 2 ERR "--tz '15': outside -14..14 hours")
+file(MAKE_DIRECTORY ${WORK})
+file(WRITE ${WORK}/times.txt "# instants\n2000-01-01T12:00\n\n2023-02-29\n2000-01-02T12:00Z\n")
+expect_run(ARGS --input-file ${WORK}/times.txt time STATUS 1
+  OUT "2451545.000000" "2451546.000000" ERR "times.txt:4: TIME '2023-02-29': not a calendar date")
+# A line of binary is echoed shortened and with its control characters masked.
+string(ASCII 1 27 7 control)
+file(WRITE ${WORK}/binary.txt "x${control}yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\n")
+expect_run(ARGS --input-file ${WORK}/binary.txt time STATUS 1 ERR "binary.txt:1: TIME 'x???yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...'")
+expect_run(ARGS --input-file ${WORK} delta-t STATUS 1 ERR "is a folder")
+expect_run(ARGS --input-file ${WORK}/missing.txt delta-t STATUS 1 ERR "missing.txt: No such file")
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} check(s) failed")
+endif()

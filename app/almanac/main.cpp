@@ -1,171 +1,138 @@
-// almanac: for each date, the Sun's and the Moon's apparent geocentric places,
-// the Moon's illuminated fraction and the principal phases of its lunation.
+// almanac: the library's ephemerides and events from the command line, in UT,
+// at a site, as aligned tables or JSON Lines.
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
-#include <fstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "syzygy/syzygy.hpp"
+#include "app/almanac/almanac.hpp"
 
 namespace {
 
-constexpr int exit_ok = 0, exit_failure = 1, exit_usage = 2;
-constexpr syzygy::BodyId earth = syzygy::slot_earth;
-using syzygy::km_per_au;
-constexpr int hours_precision = 5;      // 12h30m45.0s
-constexpr int degrees_precision = 4;    // +48°30'45"
-
-struct Options {
-  std::string input;               // --input-file
-  std::string terms_dir;           // --terms
-  std::vector<std::string> dates;  // dates on the command line
-};
+using namespace almanac;
 
 int usage(std::FILE* out, int status) {
-  std::fprintf(out,
-               "usage: almanac [--terms DIR] [--input-file FILE] [DATE ...]\n"
-               "  For each DATE (YYYY.MMDD, further digits the day's fraction; dynamical\n"
-               "  time), the Sun's and the Moon's apparent geocentric right ascension,\n"
-               "  declination and distance, the Moon's illuminated fraction, and the\n"
-               "  phases of its lunation. --input-file reads one date a line.\n"
-               "  --terms DIR  folder of PLANETS.NDX and PLANETS.DAT (default: the working\n"
-               "               folder, then the one the build or installation put them in)\n");
+  std::fprintf(
+      out,
+      "usage: almanac [--site LAT,LON[,HEIGHT_M]] [--tz HOURS] [--delta-t SECONDS] [--json]\n"
+      "               [--terms DIR] [--input-file FILE] COMMAND ARGS\n"
+      "Commands (example each):\n"
+      "  position BODY TIME...         apparent geocentric place; altitude and azimuth with --site\n"
+      "      almanac --site 51.4779,-0.0015 position moon 2024-04-08T18:00\n"
+      "  phases FROM TO                lunar phases in [FROM, TO)\n"
+      "      almanac phases 2024-04-01 2024-05-01\n"
+      "  seasons FROM_YEAR [TO_YEAR]   equinoxes and solstices\n"
+      "      almanac seasons 2024\n"
+      "  eclipses FROM TO              solar and lunar eclipses, kind and magnitude\n"
+      "      almanac eclipses 2024-01-01 2025-01-01\n"
+      "  rise-set BODY FROM [TO]       rising, transit and setting at --site, one row a local day\n"
+      "      almanac --site 38.9,-77.03 --tz -4 rise-set sun 2024-04-08 2024-04-15\n"
+      "  phenomena PLANET FROM TO      conjunctions, oppositions, greatest elongations\n"
+      "      almanac phenomena venus 2024-01-01 2026-01-01\n"
+      "  physical BODY TIME            sun, moon, mars, jupiter, saturn: disk and rings\n"
+      "      almanac physical sun 1992-10-13\n"
+      "  satellites TIME               Io, Europa, Ganymede, Callisto: X, Y in Jupiter radii\n"
+      "      almanac satellites 1992-12-16\n"
+      "  delta-t TIME...               Delta-T = TT - UT, seconds\n"
+      "      almanac delta-t 1900-01-01 2024-01-01\n"
+      "  time TIME...                  JD (UT), JDE (TT), Delta-T, mean and apparent sidereal time\n"
+      "      almanac time now\n"
+      "BODY: sun moon mercury venus mars jupiter saturn uranus neptune pluto (1885-2099).\n"
+      "TIME, FROM, TO: YYYY-MM-DD[THH:MM[:SS[.s]]][Z] in UT, or now; years -1999..3000\n"
+      "(2000 BC to AD 3000, where Delta-T and the theories are meaningful); Julian\n"
+      "calendar to 1582-10-04, Gregorian from 1582-10-15; year 0 is 1 BC.\n"
+      "--site: latitude north and longitude east in degrees, height in metres.\n"
+      "--tz: hours added to UT for a local-time column and local days in rise-set.\n"
+      "--delta-t: TT - UT in seconds for the whole run instead of the built-in table.\n"
+      "--json: one JSON object a line, times in UT; angles in degrees.\n"
+      "--input-file: more TIME arguments for position, delta-t and time, one a line.\n"
+      "--terms: folder of PLANETS.NDX and PLANETS.DAT.\n"
+      "Exit status: 0 done, 1 a failure (unreadable file or terms), 2 a bad command line.\n");
   return status;
 }
 
-
-// Parses a whole word as a YYYY.MMDD date.
-bool parse_date(const std::string& word, double& ymd) {
+// A whole word as a finite number, else UsageError naming the option.
+double number(const std::string& text, const std::string& what) {
   char* end = nullptr;
-  ymd = std::strtod(word.c_str(), &end);
-  return end != word.c_str() && *end == '\0' && std::isfinite(ymd);
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !std::isfinite(v))
+    throw UsageError(what + " '" + text + "': not a number");
+  return v;
 }
 
-void print_instant(double jde) {
-  syzygy::DateTime t;
-  syzygy::calendar_from_jd(jde, t);
-  syzygy::print_date(syzygy::CalendarDate{t.year, t.month, t.day});
-  std::printf(" %02d:%02d", t.hour, t.minute);
-}
-
-// Prints the almanac of one date; false when the Earth's terms could not be read.
-bool print_almanac(double ymd, const std::string& terms) {
-  using namespace syzygy;
-  CalendarDate date;
-  split_date(ymd, date);
-  const double jd = julian_day(date);
-  const double T = julian_centuries(jd);
-  double dpsi, deps;
-  nutation(T, dpsi, deps);
-  const double eps0 = mean_obliquity(T), eps = eps0 + deps;
-
-  SphericalCoord sun;
-  init_terms_cache(terms.c_str());
-  load_body_terms(earth);
-  sun_geocentric(T, earth, sun);
-  free_body_terms(earth);
-  free_all_body_terms();
-  if (std::isnan(sun.radius)) return false;
-  double sun_ra, sun_dec;
-  ecliptic_to_equatorial(sun.longitude + dpsi, sun.latitude, eps, sun_ra, sun_dec);
-  annual_aberration(T, eps0, aberration_with_eccentricity, sun_ra, sun_dec);
-
-  SphericalCoord moon;
-  moon_position(T, moon);
-  double moon_ra, moon_dec;
-  ecliptic_to_equatorial(moon.longitude + dpsi, moon.latitude, eps, moon_ra, moon_dec);
-  // Illuminated fraction from the elongation and the two distances.
-  const double R = sun.radius * km_per_au;
-  const double psi = std::acos(std::cos(moon.latitude) * std::cos(moon.longitude - sun.longitude));
-  const double i = std::atan2(R * std::sin(psi), moon.radius - R * std::cos(psi));
-  const double k = (1 + std::cos(i)) / 2;
-
-  std::printf("%.4f  JD %.4f  Delta-T %.1f s\n", ymd, jd, delta_t(T));
-  std::printf("  Sun   RA ");
-  print_hours(sun_ra, hours_precision);
-  std::printf("  Dec ");
-  print_degrees(sun_dec, degrees_precision);
-  std::printf("  %.6f AU\n  Moon  RA ", sun.radius);
-  print_hours(moon_ra, hours_precision);
-  std::printf("  Dec ");
-  print_degrees(moon_dec, degrees_precision);
-  std::printf("  %.1f km  illuminated %.3f\n  Lunation: first quarter ", moon.radius, k);
-  print_instant(moon_phase(jd, phase_first_quarter));
-  std::printf(", full ");
-  print_instant(moon_phase(jd, phase_full_moon));
-  std::printf(", last quarter ");
-  print_instant(moon_phase(jd, phase_last_quarter));
-  std::printf(", new ");
-  print_instant(moon_phase(jd, phase_new_moon));
-  std::printf(" TT\n");
-  return true;
+Site parse_site(const std::string& text) {
+  const std::string what = "--site";
+  std::string parts[3];
+  int n = 0;
+  for (char c : text) {
+    if (c == ',') {
+      if (++n > 2) throw UsageError(what + " '" + text + "': expects LAT,LON[,HEIGHT_M]");
+    } else {
+      parts[n] += c;
+    }
+  }
+  if (n < 1) throw UsageError(what + " '" + text + "': expects LAT,LON[,HEIGHT_M]");
+  Site s{number(parts[0], what), number(parts[1], what), n == 2 ? number(parts[2], what) : 0.0};
+  if (std::fabs(s.latitude_deg) > 90)
+    throw UsageError(what + " '" + text + "': latitude outside -90..90 degrees");
+  if (s.longitude_deg < -180 || s.longitude_deg > 360)
+    throw UsageError(what + " '" + text + "': longitude outside -180..360 degrees");
+  if (s.height_m < -500 || s.height_m > 10000)
+    throw UsageError(what + " '" + text + "': height outside -500..10000 m");
+  return s;
 }
 
 int run(int argc, char* argv[]) {
   Options opt;
   for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
+    const std::string a = argv[i];
+    const bool has_value = i + 1 < argc;
     if (a == "--help") return usage(stdout, exit_ok);
     if (a == "--version") {
       std::printf("almanac %s\n", SYZYGY_VERSION);
       return exit_ok;
     }
-    if (a == "--input-file" && i + 1 < argc) {
-      opt.input = argv[++i];
-      continue;
-    }
-    if (a == "--terms" && i + 1 < argc) {
+    if (a == "--json") {
+      opt.json = true;
+    } else if (a == "--site" && has_value) {
+      opt.site = parse_site(argv[++i]);
+    } else if (a == "--tz" && has_value) {
+      opt.tz_hours = number(argv[++i], a);
+      if (std::fabs(opt.tz_hours) > 14) throw UsageError(a + " '" + argv[i] + "': outside -14..14 hours");
+      opt.has_tz = true;
+    } else if (a == "--delta-t" && has_value) {
+      opt.delta_t_s = number(argv[++i], a);
+      if (std::fabs(*opt.delta_t_s) > 1e6)
+        throw UsageError(a + " '" + argv[i] + "': outside -1e6..1e6 seconds");
+    } else if (a == "--terms" && has_value) {
       opt.terms_dir = argv[++i];
-      continue;
+    } else if (a == "--input-file" && has_value) {
+      opt.input_file = argv[++i];
+    } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+      throw UsageError("bad option or missing value: " + a);
+    } else if (opt.command.empty()) {
+      opt.command = a;
+    } else {
+      opt.args.push_back(a);
     }
-    double ymd;
-    if (a.size() > 1 && a[0] == '-' && !parse_date(argv[i], ymd)) {
-      std::fprintf(stderr, "almanac: bad option or missing value: %s\n", argv[i]);
-      return usage(stderr, exit_usage);
-    }
-    opt.dates.emplace_back(a);
   }
-  if (opt.input.empty() && opt.dates.empty()) return usage(stderr, exit_usage);
-
-  const std::string terms = syzygy::find_terms_directory(opt.terms_dir.c_str());
-  int status = exit_ok;
-  const auto one = [&](const std::string& text, const std::string& where) {
-    double ymd;
-    if (!parse_date(text, ymd)) {
-      std::fprintf(stderr, "%s: not a date (YYYY.MMDD): %s\n", where.c_str(), text.c_str());
-      status = exit_failure;
-      return true;
-    }
-    if (print_almanac(ymd, terms)) return true;
-    std::fprintf(stderr, "almanac: the planetary terms could not be read\n");
-    status = exit_failure;
-    return false;
+  if (opt.command.empty()) return usage(stderr, exit_usage);
+  struct Command {
+    const char* name;
+    int (*run)(const Options&);
   };
-  for (const std::string& d : opt.dates)
-    if (!one(d, "almanac")) return status;
-  if (!opt.input.empty()) {
-    std::ifstream in(opt.input);
-    if (!in) {
-      std::fprintf(stderr, "almanac: cannot open %s: %s\n", opt.input.c_str(), std::strerror(errno));
-      return exit_failure;
-    }
-    std::string line;
-    for (long line_no = 1; std::getline(in, line); ++line_no) {
-      const std::size_t first = line.find_first_not_of(" \t\r");
-      if (first == std::string::npos || line[first] == '#') continue;  // blank or comment
-      const std::size_t last = line.find_last_not_of(" \t\r");
-      if (!one(line.substr(first, last - first + 1), opt.input + ":" + std::to_string(line_no)))
-        return status;
-    }
-  }
-  return status;
+  static constexpr Command commands[] = {
+      {"position", cmd_position},   {"phases", cmd_phases},       {"seasons", cmd_seasons},
+      {"eclipses", cmd_eclipses},   {"rise-set", cmd_rise_set},   {"phenomena", cmd_phenomena},
+      {"physical", cmd_physical},   {"satellites", cmd_satellites}, {"delta-t", cmd_delta_t},
+      {"time", cmd_time},
+  };
+  for (const Command& c : commands)
+    if (opt.command == c.name) return c.run(opt);
+  throw UsageError("unknown command '" + opt.command + "' (almanac --help lists them)");
 }
 
 }  // namespace
@@ -173,6 +140,9 @@ int run(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   try {
     return run(argc, argv);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "almanac: %s\n", e.what());
+    return exit_usage;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "almanac: %s\n", e.what());
     return exit_failure;

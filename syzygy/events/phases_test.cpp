@@ -48,8 +48,8 @@ TEST(MoonPhase, LunationPolynomialsPublishedExample) {
 }
 
 TEST(MoonPhase, PublishedInstants) {
-  // Almanac instants (UT, to the minute) plus Delta-T; tolerance 150 s: 30 s of
-  // rounding and up to 110 s of the series' own error (see the sweep below).
+  // Almanac instants (UT, to the minute) plus Delta-T; tolerance 70 s: 30 s of
+  // rounding and up to 36 s of the series' own error (see the sweep below).
   struct Case { int phase; int year, month, day, hour, minute; double delta_t; };
   const Case cases[] = {
       {0, 2000, 1, 6, 18, 14, 64},   // new moon
@@ -57,6 +57,13 @@ TEST(MoonPhase, PublishedInstants) {
       {0, 2017, 8, 21, 18, 30, 69},  // new moon (total solar eclipse)
       {2, 2018, 1, 31, 13, 27, 69},  // full moon (total lunar eclipse)
       {0, 2024, 4, 8, 18, 21, 69},   // new moon (total solar eclipse)
+      // The full moons of 2024 (USNO). With the full-moon sin 3M' coefficient
+      // of the wrong sign and the planetary coefficients paired column-wise,
+      // April 23 comes out 23:48, November 15 21:30 (about 110 s early or late).
+      {2, 2024, 1, 25, 17, 54, 69},  {2, 2024, 2, 24, 12, 30, 69}, {2, 2024, 3, 25, 7, 0, 69},
+      {2, 2024, 4, 23, 23, 49, 69},  {2, 2024, 5, 23, 13, 53, 69}, {2, 2024, 6, 22, 1, 8, 69},
+      {2, 2024, 7, 21, 10, 17, 69},  {2, 2024, 8, 19, 18, 26, 69}, {2, 2024, 9, 18, 2, 34, 69},
+      {2, 2024, 10, 17, 11, 26, 69}, {2, 2024, 11, 15, 21, 28, 69},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
@@ -64,27 +71,31 @@ TEST(MoonPhase, PublishedInstants) {
                              (c.hour * 60 + c.minute) / 1440.0 + c.delta_t * seconds;
     // Any day of the lunation: ten days before a full moon, fifteen before a new moon.
     const double jd = published - (c.phase == 2 ? 10 : 15);
-    EXPECT_NEAR(syzygy::moon_phase(jd, c.phase), published, 150 * seconds);
+    EXPECT_NEAR(syzygy::moon_phase(jd, c.phase), published, 70 * seconds);
   }
 }
 
 TEST(MoonPhase, AgreesWithLunarTheory1900To2100) {
-  // Every phase of every lunation 1900-2100 against ERFA's Moon and Earth. The
-  // full-moon sin 3M' coefficient (+0.00042 day, the new moon's with its sign
-  // reversed) and this pairing of the planetary-argument coefficients leave up
-  // to 110 s; a misplaced term or a wrong sign of the quarter correction W
-  // (about 4 minutes) would exceed 120 s.
+  // Every phase of every lunation 1900-2100 against ERFA's Moon and Earth.
+  // Largest differences seen: new moon 25 s, first quarter 23 s, full moon 36 s,
+  // last quarter 21 s (rms about 7 s each). The full-moon sin 3M' coefficient
+  // with the new moon's sign reversed (+0.00042 day) gave 110 s at full moon;
+  // the planetary-argument coefficients paired column-wise (0.000056 with A2,
+  // 0.000165 with A3, ...) gave 41-51 s at every phase; a wrong sign of the
+  // quarter correction W would give about 4 minutes.
   double worst[4] = {0, 0, 0, 0};
   for (double jd = 2415020.5; jd < 2488070.5; jd += month) {
     for (int phase = 0; phase < 4; ++phase) {
       const double jde = syzygy::moon_phase(jd, phase);
       const double error = std::fabs(jde - reference_phase(jde, phase)) / seconds;
       worst[phase] = std::max(worst[phase], error);
-      ASSERT_LT(error, 120) << "jd " << jd << " phase " << phase;
+      ASSERT_LT(error, 40) << "jd " << jd << " phase " << phase;
     }
   }
-  // New moons keep the series' own accuracy: the sin 3M' difference is absent.
-  EXPECT_LT(worst[0], 60);
+  // Away from the full moon's worst case the series holds to 30 s.
+  EXPECT_LT(worst[0], 30);
+  EXPECT_LT(worst[1], 30);
+  EXPECT_LT(worst[3], 30);
 }
 
 TEST(MoonPhase, ChoiceOfLunation) {

@@ -1,11 +1,13 @@
 #include "syzygy/time/centuries.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace syzygy {
 
 namespace {
-// Delta-T in tenths of a second for 1620, 1622, ..., 1992.
+// Delta-T in tenths of a second for 1620, 1622, ..., 1990.
 constexpr int delta_t_table[] = {
     1240, 1150, 1060, 980,  910,  850,  790,  740,  700,  650,   // 1620
     620,  580,  550,  530,  500,  480,  460,  440,  420,  400,   // 1640
@@ -25,21 +27,70 @@ constexpr int delta_t_table[] = {
     212,  224,  235,  239,  243,  240,  239,  239,  237,  240,   // 1920
     243,  253,  262,  273,  282,  291,  300,  307,  314,  322,   // 1940
     331,  340,  350,  365,  383,  402,  422,  445,  465,  485,   // 1960
-    505,  522,  538,  549,  558,  569,  580,                     // 1980
+    505,  522,  538,  549,  558,  569,                           // 1980
 };
-static_assert(std::size(delta_t_table) == 187);
+static_assert(std::size(delta_t_table) == 186);
+
+// Observed Delta-T from 1992 to the end of the Earth-orientation series.
+struct ObservedDeltaT {
+  double year;     // decimal year at 0h UTC
+  double seconds;  // TT - UT1
+};
+constexpr ObservedDeltaT observed_delta_t[] = {
+#include "syzygy/time/delta_t_table.inc"
+};
+static_assert(std::size(observed_delta_t) >= 12);
+
+// Long-term parabola -20 + 32 u^2 s, u in centuries from 1820, and its slope (s/year).
+double long_term_delta_t(double y) {
+  const double u = (y - 1820) / 100;
+  return -20 + 32 * u * u;
+}
+double long_term_slope(double y) { return 0.64 * (y - 1820) / 100; }
+
+// Years over which the extrapolation blends into the long-term parabola.
+constexpr double blend_years = 100;
+// Years before the last observation over which its trend is measured.
+constexpr double trend_years = 10;
+
+// From the last observed value, with the mean slope of its last decade, to the
+// long-term parabola blend_years later with that parabola's slope: a cubic
+// Hermite arc, so Delta-T and its rate are both continuous at either end.
+double extrapolated_delta_t(double y) {
+  const ObservedDeltaT& last = observed_delta_t[std::size(observed_delta_t) - 1];
+  const auto earlier =
+      std::find_if(std::begin(observed_delta_t), std::end(observed_delta_t),
+                   [&](const ObservedDeltaT& o) { return o.year >= last.year - trend_years; });
+  const double s0 = (last.seconds - earlier->seconds) / (last.year - earlier->year);
+  const double y1 = last.year + blend_years;
+  const double t = (y - last.year) / blend_years;
+  const double h00 = (2 * t - 3) * t * t + 1, h10 = ((t - 2) * t + 1) * t;
+  const double h01 = (3 - 2 * t) * t * t, h11 = (t - 1) * t * t;
+  return h00 * last.seconds + h10 * blend_years * s0 + h01 * long_term_delta_t(y1) +
+         h11 * blend_years * long_term_slope(y1);
+}
 }  // namespace
 
 double julian_centuries(double jd) { return (jd - 2451545.0) * 0.000027378507871321012; }
 
 double delta_t(double T) {
   const double y = 2000 + 100 * T;
-  if (y > 2000) return (123.5 + 32.5 * T) * T + 102.3;
+  if (std::isnan(y)) return y;
+  const ObservedDeltaT& last = observed_delta_t[std::size(observed_delta_t) - 1];
+  if (y >= last.year + blend_years) return long_term_delta_t(y);
+  if (y >= last.year) return extrapolated_delta_t(y);
+  if (y >= observed_delta_t[0].year) {
+    const auto next = std::upper_bound(std::begin(observed_delta_t), std::end(observed_delta_t), y,
+                                       [](double v, const ObservedDeltaT& o) { return v < o.year; });
+    const ObservedDeltaT& a = next[-1];
+    const ObservedDeltaT& b = next[0];
+    return a.seconds + (b.seconds - a.seconds) * (y - a.year) / (b.year - a.year);
+  }
   if (y >= 1620) {
-    int i = static_cast<int>((y - 1620) / 2);
-    if (i > 185) i = 185;
+    const int i = static_cast<int>((y - 1620) / 2);  // 0..185
     const double f = y / 2 - i - 810;
-    return (delta_t_table[i] + (delta_t_table[i + 1] - delta_t_table[i]) * f) * 0.1;
+    const double right = i < 185 ? delta_t_table[i + 1] * 0.1 : observed_delta_t[0].seconds;
+    return delta_t_table[i] * 0.1 + (right - delta_t_table[i] * 0.1) * f;
   }
   if (y >= 948) return (67.5 + 22.5 * T) * T + 50.6;
   return (573.36 + 46.5 * T) * T + 2715.6;

@@ -11,9 +11,16 @@ namespace syzygy {
 /// Julian centuries of 36525 days from J2000.0 (JD 2451545.0).
 double julian_centuries(double jd);
 
-/// Delta-T = TT - UT in seconds for T in Julian centuries from J2000.0: a table
-/// of observed values 1620-1992 (extended linearly to 2000) and parabolas outside.
-/// Jumps by about 40 s at 2000.0 and 5 s at 1620.0.
+/// Delta-T = TT - UT in seconds for T in Julian centuries from J2000.0.
+/// Before 948 and from 948 to 1620: two parabolas in T (a jump of about 5 s at
+/// 1620.0). 1620-1990: a table every two years; 1992 to the end of 2022: yearly
+/// values from the IERS Earth-orientation series, linear between entries
+/// (1990-1992 joins the two tables). After the last observed value (69.2 s,
+/// 2022 November 29): a cubic in time that starts from it with its last
+/// decade's mean rate (0.24 s/year) and meets the long-term parabola
+/// -20 + 32 u^2 s (u in centuries from 1820) with equal value and rate 100 years
+/// later (about 73 s in 2030, 99 s in 2050, 221 s in 2100); that parabola beyond.
+/// Continuous from 1620 on. NaN gives NaN.
 double delta_t(double T);
 
 }  // namespace syzygy

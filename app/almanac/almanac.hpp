@@ -1,0 +1,136 @@
+#pragma once
+// almanac: options, instants, date parsing and the two output forms (aligned
+// tables, JSON Lines) shared by the subcommands.
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace almanac {
+
+constexpr int exit_ok = 0, exit_failure = 1, exit_usage = 2;
+
+/// Years served: from -1999 (2000 BC) to 3000. Outside them Delta-T is unknown
+/// by more than an hour and the truncated planetary and lunar theories drift by
+/// arc-minutes.
+constexpr int first_year = -1999, last_year = 3000;
+
+/// A bad command line: one line naming the argument; exit status 2.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+/// Observer's site: geographic latitude and east longitude (degrees), height (m).
+struct Site {
+  double latitude_deg;
+  double longitude_deg;
+  double height_m;
+};
+
+struct Options {
+  std::optional<Site> site;            // --site
+  double tz_hours = 0;                 // --tz: local time = UT + tz_hours
+  bool has_tz = false;
+  std::optional<double> delta_t_s;     // --delta-t override, seconds
+  bool json = false;                   // --json
+  std::filesystem::path terms_dir;     // --terms
+  std::filesystem::path input_file;    // --input-file: more TIME arguments, one a line
+  std::string command;
+  std::vector<std::string> args;       // the command's arguments
+};
+
+/// One instant: Julian Day in UT and the Delta-T (s) used with it.
+struct Instant {
+  double jd_ut;
+  double delta_t_s;
+  double jde() const { return jd_ut + delta_t_s / 86400; }
+  double T_tt() const;  // Julian centuries (TT) from J2000.0
+  double T_ut() const;  // Julian centuries (UT) from J2000.0
+};
+
+/// The instant of a Julian Day in UT, with Delta-T from the option or the library.
+Instant instant_from_ut(const Options& opt, double jd_ut);
+/// The instant of a Julian Ephemeris Day (TT).
+Instant instant_from_tt(const Options& opt, double jde);
+
+/// Parses TIME: YYYY-MM-DD[THH:MM[:SS[.s]]][Z] in UT (a year may carry a sign
+/// and more than four digits), or "now". Throws UsageError naming what (the
+/// argument's role) for a malformed text, a date that is not on the calendar
+/// (Julian to 1582 October 4, Gregorian from October 15) or a year outside the
+/// served ones. Returns the Julian Day (UT).
+double parse_time(const std::string& text, const std::string& what);
+/// As parse_time for a bare year number (seasons).
+int parse_year(const std::string& text, const std::string& what);
+
+/// ISO 8601 text of a Julian Day, seconds rounded to one decimal: "2024-04-08T18:17:16.3"
+/// followed by suffix ("Z" or "TT").
+std::string iso_time(double jd, const char* suffix);
+/// The calendar date part only, "YYYY-MM-DD", of a Julian Day.
+std::string iso_date(double jd);
+/// Hours:minutes of the day, rounded to the minute: "18:17".
+std::string hh_mm(double jd);
+/// Sexagesimal text: hours "12h30m45.12s", degrees "+48°30'45.1\"".
+std::string hms(double radians, int decimals);
+std::string dms(double radians, int decimals);
+
+/// One JSON object, written as one line. Non-finite numbers are written as null.
+class JsonLine {
+ public:
+  JsonLine& str(const char* key, const std::string& value);
+  JsonLine& num(const char* key, double value, int decimals);
+  JsonLine& null(const char* key);
+  JsonLine& instant(const Instant& t);  // "ut", "tt", "jde"
+  void print() const;
+
+ private:
+  std::string text_;
+  void key(const char* k);
+};
+
+/// Table header stating the time scale once, then column titles. Local-time
+/// column title when --tz was given.
+void print_time_scale_note(const Options& opt);
+std::string local_column_title(const Options& opt);
+/// Local date and time of an instant ("2024-04-08 14:17") when --tz was given.
+std::string local_time(const Options& opt, double jd_ut);
+
+/// The subcommands; each returns the exit status.
+int cmd_position(const Options& opt);
+int cmd_phases(const Options& opt);
+int cmd_seasons(const Options& opt);
+int cmd_eclipses(const Options& opt);
+int cmd_rise_set(const Options& opt);
+int cmd_phenomena(const Options& opt);
+int cmd_physical(const Options& opt);
+int cmd_satellites(const Options& opt);
+int cmd_delta_t(const Options& opt);
+int cmd_time(const Options& opt);
+
+/// The TIME arguments of a command, from args[first..] then --input-file (one a
+/// line; blank lines and # comments skipped). A bad TIME on the command line is
+/// a UsageError; in the file it is reported as file:line and makes status 1.
+/// Throws std::runtime_error when the file cannot be read (status 1).
+std::vector<double> collect_times(const Options& opt, std::size_t first, int& status);
+
+/// The number of arguments of a command, else UsageError.
+void expect_args(const Options& opt, std::size_t min, std::size_t max);
+
+}  // namespace almanac
+
+namespace almanac {
+/// text padded with spaces to width display columns (UTF-8 aware), left-aligned,
+/// or right-aligned when width is negative.
+std::string col(const std::string& text, int width);
+}  // namespace almanac
+
+namespace almanac {
+/// FROM and TO (Julian Days, UT) from args[first] and args[first + 1]; UsageError
+/// unless FROM < TO.
+void parse_range(const Options& opt, std::size_t first, double& from, double& to);
+/// One event row of a table: UT, TT, then the event's text columns, then local time.
+void print_event_row(const Options& opt, const Instant& t, const std::string& columns);
+/// The header of such a table.
+void print_event_header(const Options& opt, const std::string& columns);
+}  // namespace almanac

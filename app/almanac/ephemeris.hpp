@@ -1,0 +1,59 @@
+#pragma once
+// almanac: apparent places of the Sun, the Moon and the planets, and the one
+// place where the planetary terms are loaded.
+
+#include <optional>
+#include <string>
+
+#include "app/almanac/almanac.hpp"
+#include "syzygy/core/types.hpp"
+
+namespace almanac {
+
+/// Body codes of the command line: the library's 0..9 (the Sun, Mercury, ...,
+/// Pluto; 3 is the Earth and not accepted) and the Moon.
+constexpr int moon_body = 10;
+
+/// Body code of a lower-case name (sun, moon, mercury, ..., pluto), else UsageError.
+int body_from_name(const std::string& name, const std::string& what);
+/// UsageError naming what when body has no theory at the Julian Day jd_ut:
+/// Pluto's series serve 1885-2099 only.
+void check_body_time(int body, double jd_ut, const std::string& what, const std::string& text);
+
+/// Lower-case name of a body code.
+const char* body_name(int body);
+
+/// Loads every term slot (0..8) once for the run from --terms or the default
+/// folders; throws std::runtime_error naming the folder when they cannot be read.
+void load_terms(const Options& opt);
+
+/// Nutation and obliquity at T (Julian centuries, TT); radians.
+struct Obliquity {
+  double dpsi, deps, eps0, eps;
+};
+Obliquity obliquity_at(double T);
+
+/// Greenwich mean and apparent sidereal time (radians, [0, 2pi)) of an instant.
+void sidereal_times(const Instant& t, double& gmst, double& gast);
+
+/// A body's place at an instant, geocentric unless stated; radians, AU.
+struct Place {
+  double lon, lat;          // apparent, ecliptic and true equinox of date
+  double ra, dec;           // apparent, true equator and equinox of date
+  double distance_au;       // from the Earth's centre (light-time corrected for planets)
+  double r_au;              // from the Sun (planets), NaN otherwise
+  double R_au;              // Earth-Sun distance
+  double elongation;        // from the Sun, [0, pi]; NaN for the Sun
+  double illuminated;       // illuminated fraction; NaN for the Sun
+  double magnitude;         // visual magnitude where the library gives one, else NaN
+  double alt, az;           // topocentric, no refraction, azimuth from the north through
+                            // the east; NaN without a site
+  // For the physical ephemerides: mean-of-date ecliptic positions, no aberration
+  // or nutation; planets' heliocentric place at the time the light left them.
+  syzygy::SphericalCoord helio, geo, earth;
+};
+
+/// The apparent place of body at t; with site, its altitude and azimuth too.
+Place apparent_place(int body, const Instant& t, const std::optional<Site>& site);
+
+}  // namespace almanac

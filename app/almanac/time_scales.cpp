@@ -1,0 +1,47 @@
+// almanac delta-t and time: Delta-T, Julian Days and sidereal times of instants.
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/almanac/almanac.hpp"
+#include "app/almanac/ephemeris.hpp"
+
+namespace almanac {
+
+namespace {
+constexpr double hours_per_radian = 12 / M_PI;
+
+int print_times(const Options& opt, bool sidereal) {
+  int status = exit_ok;
+  const std::vector<double> times = collect_times(opt, 0, status);
+  if (!opt.json) {
+    print_time_scale_note(opt);
+    std::printf("%-23s  %-24s", "UT", "TT");
+    if (sidereal) std::printf("  %-15s  %-15s  %-13s  %-13s", "JD (UT)", "JDE (TT)", "GMST", "GAST");
+    std::printf("  %9s\n", "Delta-T s");
+  }
+  for (double jd : times) {
+    const Instant t = instant_from_ut(opt, jd);
+    double gmst, gast;
+    sidereal_times(t, gmst, gast);
+    if (opt.json) {
+      JsonLine j;
+      j.instant(t).num("jd_ut", t.jd_ut, 6).num("delta_t_s", t.delta_t_s, 2);
+      j.num("gmst_h", gmst * hours_per_radian, 7).num("gast_h", gast * hours_per_radian, 7);
+      j.print();
+      continue;
+    }
+    std::printf("%-23s  %-24s", iso_time(t.jd_ut, "Z").c_str(), iso_time(t.jde(), "TT").c_str());
+    if (sidereal)
+      std::printf("  %15.6f  %15.6f  %-13s  %-13s", t.jd_ut, t.jde(), hms(gmst, 3).c_str(),
+                  hms(gast, 3).c_str());
+    std::printf("  %9.2f\n", t.delta_t_s);
+  }
+  return status;
+}
+}  // namespace
+
+int cmd_delta_t(const Options& opt) { return print_times(opt, false); }
+int cmd_time(const Options& opt) { return print_times(opt, true); }
+
+}  // namespace almanac
