@@ -2,7 +2,9 @@
 # Installs what the build and the tests need (Debian 12 packages), when missing.
 set -euo pipefail
 
-packages=(g++ cmake make googletest libgtest-dev libgmock-dev liberfa-dev libbenchmark-dev)
+packages=(g++ cmake make googletest libgtest-dev libgmock-dev liberfa-dev libbenchmark-dev
+          python3-dev python3-venv python3-pip python3-setuptools pybind11-dev python3-pybind11
+          python3-numpy python3-matplotlib python3-pytest python3-astropy)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
