@@ -365,7 +365,7 @@ def read_data_file(path) -> DataFile:
         number = line_no + offset
         if line.strip(_WS) == "":
             continue
-        parsed = _core.parse_record(line)
+        parsed = _core.parse_record(line.encode("utf-8", "surrogateescape"))
         if parsed is None:
             skipped.append((number, line))
             continue

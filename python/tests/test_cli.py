@@ -30,9 +30,9 @@ def data_file(tmp_path):
             "20240104\t9.3015\t1.5\t37312.81\tCRLF line\r\n"
             "not a record\n"
             "981216 10.30 2.0 1234 spaced words\n"
-            "20240105\t16.00\t0\t37187.05")
+            "20240105\t16.00\t0\t37187.05\tcaf\xe9")
     path = tmp_path / "data.txt"
-    path.write_bytes(text.encode())
+    path.write_bytes(text.encode("latin-1"))  # a byte that is not UTF-8
     return path
 
 
@@ -47,7 +47,7 @@ def test_read_data_file_keeps_every_column(data_file):
                          ["20240103", "16.00", "0", "37307.76", ""],
                          ["20240104", "9.3015", "1.5", "37312.81", "CRLF line"],
                          ["981216", "10.30", "2.0", "1234", "spaced", "words"],
-                         ["20240105", "16.00", "0", "37187.05"]]
+                         ["20240105", "16.00", "0", "37187.05", "caf\udce9"]]
     assert d.skipped == [(8, "not a record")]
 
 
@@ -64,12 +64,13 @@ def test_table_round_trips_the_users_columns(tmp_path, data_file, package_env):
     result = run(["table", data_file, "-o", out], package_env, tmp_path)
     assert result.returncode == 2  # a line was not a record
     assert f"{data_file}:8: not a record: not a record" in result.stderr
-    rows = list(csv.reader(io.StringIO(out.read_text())))
+    rows = list(csv.reader(io.StringIO(out.read_bytes().decode("utf-8", "surrogateescape"))))
     d = syzygy.read_data_file(data_file)
     assert rows[0] == ["instant_ut"] + d.column_names + list(syzygy.FORCE_FIELDS)
     body = rows[1:]
     assert [r[1:1 + len(c)] for r, c in zip(body, d.columns)] == d.columns
-    assert body[-1][5:7] == ["", ""]  # the short row padded
+    assert body[-2][1:7] == ["981216", "10.30", "2.0", "1234", "spaced", "words"]
+    assert body[0][6] == ""  # a short row padded
     # Instants in UT: Paris (zone +1) 16:00 is 15:00 UT; 9.3015 is 9:30:15 local.
     assert [r[0] for r in body] == ["2024-01-02T15:00:00Z", "2024-01-03T15:00:00Z", "2024-01-04T08:30:15Z",
                                     "1998-12-16T09:30:00Z", "2024-01-05T15:00:00Z"]

@@ -1,6 +1,8 @@
 """syzygy.gravity_force against the gravity program, and its array handling."""
 
 import subprocess
+import threading
+import time
 
 import numpy as np
 import pytest
@@ -67,3 +69,21 @@ def test_invalid_records_give_nan_rows(bad):
     assert all(np.isnan(out[1][f]) for f in syzygy.FORCE_FIELDS)
     assert out[0].tolist() == out[2].tolist() == good.tolist()
 
+
+
+def test_the_gil_is_released_during_the_computation():
+    # Another Python thread keeps running while a long call computes.
+    ticks = []
+    done = threading.Event()
+
+    def compute():
+        syzygy.gravity_force(np.full(3000, 20240102), 16.0, 0.0, *NYSE_SITE)
+        done.set()
+
+    worker = threading.Thread(target=compute)
+    worker.start()
+    while not done.is_set():
+        ticks.append(1)
+        time.sleep(0.001)
+    worker.join()
+    assert len(ticks) > 20
