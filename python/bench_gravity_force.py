@@ -1,7 +1,10 @@
 """Times syzygy.gravity_force on 100,000 records and the same job in astropy
 (vectorised: the Sun's and the Moon's apparent topocentric altitude, azimuth
 and distance at the site, their pulls summed), in one run, and prints both
-times and their ratio. Also prints the largest difference of the two forces.
+times and their ratio. Also prints the largest difference of the two forces:
+the program takes the Sun's and the Moon's geocentric distances, astropy's
+are topocentric, which moves |F| by up to some 2e-4 (the Moon's distance
+changes by up to an Earth radius).
 
 Run with the system Python, the package on the path:
     PYTHONPATH=build/rel/python /usr/bin/python3 python/bench_gravity_force.py [N]

@@ -44,6 +44,21 @@ def _terms_prefix(folder=None) -> str:
     return _core.find_terms_directory("")
 
 
+_LOADABLE = set()  # prefixes whose Earth terms were read once
+
+
+def _checked_prefix(folder=None) -> str:
+    """The terms prefix for folder, after checking once that the Earth's terms
+    can be read from it; raises TermsError otherwise, before any computation."""
+    prefix = _terms_prefix(folder)
+    if prefix not in _LOADABLE:
+        if not _core.terms_load(prefix):
+            where = os.fspath(folder) if folder is not None else prefix or os.getcwd()
+            raise TermsError(f"cannot read PLANETS.NDX and PLANETS.DAT in {where}")
+        _LOADABLE.add(prefix)
+    return prefix
+
+
 def _broadcast(*args):
     """The arguments as flat contiguous float64 arrays of one broadcast shape,
     and that shape."""
@@ -80,10 +95,11 @@ def gravity_force(date, hour, extra_hours, latitude, longitude, time_zone, *, te
     (radians from the south, positive westward, in (-pi, pi]), ``altitude``
     (radians), ``z`` toward the zenith, ``x`` toward the south, ``y`` toward the
     west (N). A record the program would not compute (a date that is not an
-    integer, a value that is not finite) gives a row of NaN.
+    integer, a value that is not finite) gives a row of NaN. Raises TermsError
+    when the terms files cannot be read.
     """
     (d, h, e, la, lo, tz), shape = _broadcast(date, hour, extra_hours, latitude, longitude, time_zone)
-    columns = _core.gravity_force(d, h, e, la, lo, tz, _terms_prefix(terms))
+    columns = _core.gravity_force(d, h, e, la, lo, tz, _checked_prefix(terms))
     return _structured(FORCE_FIELDS, columns, shape)
 
 
@@ -154,11 +170,7 @@ class PlanetTerms:
     def load(cls, folder=None) -> "PlanetTerms":
         """The terms in ``folder`` (default: the package's own). Raises
         TermsError when they cannot be read."""
-        prefix = _terms_prefix(folder)
-        if not _core.terms_load(prefix):
-            where = os.fspath(folder) if folder is not None else prefix or os.getcwd()
-            raise TermsError(f"cannot read PLANETS.NDX and PLANETS.DAT in {where}")
-        return cls(prefix)
+        return cls(_checked_prefix(folder))
 
     @property
     def folder(self) -> str:
@@ -181,9 +193,9 @@ def sun_apparent(jd_ut, latitude=0.0, longitude=0.0, height=0.0, *, terms=None):
     ``height`` (m): ``right_ascension`` and ``declination`` (radians, true
     equator and equinox of date, with nutation, aberration and parallax),
     ``azimuth`` (radians from the south, positive westward) and ``altitude``
-    (radians)."""
+    (radians). Raises TermsError when the terms files cannot be read."""
     (j, la, lo, h), shape = _broadcast(jd_ut, latitude, longitude, height)
-    columns = _core.sun_apparent(j, la, lo, h, _terms_prefix(terms))
+    columns = _core.sun_apparent(j, la, lo, h, _checked_prefix(terms))
     return _structured(("right_ascension", "declination", "azimuth", "altitude"), columns, shape)
 
 

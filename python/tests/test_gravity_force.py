@@ -71,6 +71,11 @@ def test_invalid_records_give_nan_rows(bad):
 
 
 
+def test_missing_terms_raise_before_computing(tmp_path):
+    with pytest.raises(syzygy.TermsError, match=str(tmp_path)):
+        syzygy.gravity_force([20240102, 20240103], 16.0, 0.0, *NYSE_SITE, terms=tmp_path)
+
+
 def test_the_gil_is_released_during_the_computation():
     # Another Python thread keeps running while a long call computes.
     ticks = []
