@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, then builds and runs the whole test suite twice: in an optimised
-# build, and under AddressSanitizer and UndefinedBehaviorSanitizer.
+# build, and under AddressSanitizer and UndefinedBehaviorSanitizer; then the
+# multi-threaded test under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -16,4 +17,5 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DSYZYGY_SANITIZE=ON
 cmake --build build/sanitize -j"$jobs"
 ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
 
+scripts/test-tsan.sh
 scripts/test-python.sh

@@ -1,12 +1,15 @@
 #pragma once
 // The whole public library.
 
-#include "syzygy/core/ephemeris_state.hpp"
-#include "syzygy/core/format.hpp"
+#include "syzygy/console/ephemeris_state.hpp"
+#include "syzygy/console/format.hpp"
+#include "syzygy/console/prompt.hpp"
+#include "syzygy/console/sun_place.hpp"
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/sexagesimal.hpp"
 #include "syzygy/core/types.hpp"
 #include "syzygy/ephem/moon.hpp"
+#include "syzygy/ephem/planet_terms.hpp"
 #include "syzygy/ephem/planets.hpp"
 #include "syzygy/ephem/pluto.hpp"
 #include "syzygy/ephem/sun.hpp"
@@ -30,7 +33,6 @@
 #include "syzygy/reduce/nutation.hpp"
 #include "syzygy/reduce/parallax.hpp"
 #include "syzygy/reduce/precession.hpp"
-#include "syzygy/reduce/sun_place.hpp"
 #include "syzygy/reduce/transform.hpp"
 #include "syzygy/time/centuries.hpp"
 #include "syzygy/time/julian.hpp"

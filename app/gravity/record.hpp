@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "syzygy/core/ephemeris_state.hpp"
+#include "syzygy/console/ephemeris_state.hpp"
 
 namespace gravity {
 

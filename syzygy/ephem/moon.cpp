@@ -181,19 +181,16 @@ constexpr int count_nonzero_r() {
 }
 static_assert(count_nonzero_l() == 59 && count_nonzero_r() == 46);
 
-// Working arguments of the three series, set by moon_position (radians; E, E^2).
-struct MoonSeriesArgs {
-  double d = 0, m = 0, mp = 0, f = 0;
-  double e_powers[3] = {1, 1, 1};  // 1, E, E^2
-};
-MoonSeriesArgs series_args;
+// The series arguments of this thread's last moon_position call, read by the
+// argument-less series sums.
+thread_local MoonSeriesArgs last_series_args;
 
 double angle_from_poly(const double c[], int degree, double T) {
   return reduce_2pi(poly_eval(c, degree, T) * rad_per_deg);
 }
 
-double term_argument(int d, int m, int mp, int f) {
-  return d * series_args.d + m * series_args.m + mp * series_args.mp + f * series_args.f;
+double term_argument(const MoonSeriesArgs& a, int d, int m, int mp, int f) {
+  return d * a.d + m * a.m + mp * a.mp + f * a.f;
 }
 }  // namespace
 
@@ -206,45 +203,47 @@ void moon_arguments(double T, double& omega, double& d, double& m, double& mp, d
   e = 1 - (0.002516 + 7.4e-6 * T) * T;
 }
 
-double moon_longitude_terms() {
+double moon_longitude_terms(const MoonSeriesArgs& a) {
   double sum = 0;
   for (const LongitudeDistanceTerm& t : longitude_distance_terms) {
     if (t.sin_l == 0) continue;
-    sum += t.sin_l * series_args.e_powers[t.e_power] * std::sin(term_argument(t.d, t.m, t.mp, t.f));
+    sum += t.sin_l * a.e_powers[t.e_power] * std::sin(term_argument(a, t.d, t.m, t.mp, t.f));
   }
   return sum;
 }
 
-double moon_latitude_terms() {
+double moon_latitude_terms(const MoonSeriesArgs& a) {
   double sum = 0;
   for (const LatitudeTerm& t : latitude_terms)
-    sum += t.sin_b * series_args.e_powers[t.e_power] * std::sin(term_argument(t.d, t.m, t.mp, t.f));
+    sum += t.sin_b * a.e_powers[t.e_power] * std::sin(term_argument(a, t.d, t.m, t.mp, t.f));
   return sum;
 }
 
-double moon_distance_terms() {
+double moon_distance_terms(const MoonSeriesArgs& a) {
   double sum = 0;
   for (const LongitudeDistanceTerm& t : longitude_distance_terms) {
     if (t.cos_r == 0) continue;
-    sum += t.cos_r * series_args.e_powers[t.e_power] * std::cos(term_argument(t.d, t.m, t.mp, t.f));
+    sum += t.cos_r * a.e_powers[t.e_power] * std::cos(term_argument(a, t.d, t.m, t.mp, t.f));
   }
   return sum;
 }
 
-void moon_position(double T, SphericalCoord& result) {
+MoonPlace moon_place(double T) {
+  MoonPlace place;
+  MoonSeriesArgs& a = place.args;
   const double Lp = angle_from_poly(mean_longitude_poly, 4, T);
   double omega, e;
-  moon_arguments(T, omega, series_args.d, series_args.m, series_args.mp, series_args.f, e);
+  moon_arguments(T, omega, a.d, a.m, a.mp, a.f, e);
   const double a1 = (119.75 + 131.849 * T) * rad_per_deg;
   const double a2 = (53.09 + 479264.29 * T) * rad_per_deg;
   const double a3 = (313.45 + 481266.484 * T) * rad_per_deg;
-  series_args.e_powers[1] = e;
-  series_args.e_powers[2] = e * e;
+  a.e_powers[1] = e;
+  a.e_powers[2] = e * e;
 
-  double sl = moon_longitude_terms();
-  double sb = moon_latitude_terms();
-  const double sr = moon_distance_terms();
-  const double F = series_args.f, Mp = series_args.mp;
+  double sl = moon_longitude_terms(a);
+  double sb = moon_latitude_terms(a);
+  const double sr = moon_distance_terms(a);
+  const double F = a.f, Mp = a.mp;
   sl += 0.003958 * std::sin(a1) + 0.001962 * std::sin(Lp - F) + 0.000318 * std::sin(a2);
   // 0.00035 sin A1 cos F is the pair 0.000175 sin(A1 - F) + 0.000175 sin(A1 + F).
   sb += -0.002235 * std::sin(Lp) + 0.000382 * std::sin(a3) + 0.00035 * std::sin(a1) * std::cos(F) +
@@ -252,10 +251,19 @@ void moon_position(double T, SphericalCoord& result) {
 
   double lambda = Lp + sl * rad_per_deg;
   while (lambda < 0) lambda += two_pi;
-  result.longitude = lambda;
-  result.latitude = sb * rad_per_deg;
-  result.radius = 385000.56 + sr;
+  place.position = {lambda, sb * rad_per_deg, 385000.56 + sr};
+  return place;
 }
+
+void moon_position(double T, SphericalCoord& result) {
+  const MoonPlace place = moon_place(T);
+  last_series_args = place.args;
+  result = place.position;
+}
+
+double moon_longitude_terms() { return moon_longitude_terms(last_series_args); }
+double moon_latitude_terms() { return moon_latitude_terms(last_series_args); }
+double moon_distance_terms() { return moon_distance_terms(last_series_args); }
 
 double moon_semidiameter(double delta_km) { return 358473400 / delta_km; }
 

@@ -13,16 +13,40 @@ namespace syzygy {
 /// decreasing eccentricity of the Earth's orbit (1 at J2000.0). T: Julian centuries from J2000.0.
 void moon_arguments(double T, double& omega, double& d, double& m, double& mp, double& f, double& e);
 
+/// The working arguments of the Moon's three periodic series at one instant:
+/// the mean elongation d, the Sun's mean anomaly m, the Moon's mean anomaly mp,
+/// the argument of latitude f (radians in [0, 2pi)) and the powers 1, E, E^2
+/// of the eccentricity factor. The default is all angles 0 and E = 1.
+struct MoonSeriesArgs {
+  double d = 0, m = 0, mp = 0, f = 0;
+  double e_powers[3] = {1, 1, 1};
+};
+
+/// The Moon's position with the series arguments it was computed from.
+struct MoonPlace {
+  SphericalCoord position;
+  MoonSeriesArgs args;
+};
+
 /// The Moon's geocentric ecliptic longitude and latitude (radians, mean equinox
 /// of date, no nutation) and the distance between the centres of the Earth and
-/// the Moon (km). T: Julian centuries from J2000.0. The longitude lies in
-/// [0, 2pi + a few degrees): it is raised above zero but not reduced from above.
-/// Sets the series arguments read by the three series sums below; not reentrant.
+/// the Moon (km), with the series arguments. T: Julian centuries from J2000.0.
+/// The longitude lies in [0, 2pi + a few degrees): it is raised above zero but
+/// not reduced from above. Reentrant.
+MoonPlace moon_place(double T);
+
+/// moon_place(T).position. Also keeps the series arguments for the three
+/// argument-less series sums below, per thread.
 void moon_position(double T, SphericalCoord& result);
 
-/// The longitude series (degrees), the latitude series (degrees) and the distance
-/// series (km) of the last moon_position call, without the additive terms. Only
-/// meaningful after moon_position has set the series arguments.
+/// The longitude series (degrees), the latitude series (degrees) and the
+/// distance series (km) for the given series arguments, without the additive terms.
+double moon_longitude_terms(const MoonSeriesArgs& args);
+double moon_latitude_terms(const MoonSeriesArgs& args);
+double moon_distance_terms(const MoonSeriesArgs& args);
+
+/// The same series of the calling thread's last moon_position call; before any
+/// call, of the default MoonSeriesArgs.
 double moon_longitude_terms();
 double moon_latitude_terms();
 double moon_distance_terms();

@@ -10,7 +10,7 @@
 
 #include "syzygy/ephem/pluto.hpp"
 #include "syzygy/ephem/terms.hpp"
-#include "syzygy/ephem/terms_fixture.hpp"
+#include "syzygy/testing/terms_fixture.hpp"
 
 namespace {
 

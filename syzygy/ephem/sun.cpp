@@ -4,18 +4,42 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/ephem/planets.hpp"
+#include "syzygy/ephem/terms.hpp"
 
 namespace syzygy {
 
 namespace {
 constexpr double pi = 3.14159265358979323846;
 constexpr double rad_per_deg = 0.017453292519943295;
+constexpr int earth_slot = 3;
+
+// The Sun seen from the Earth's centre, from the Earth's heliocentric position.
+SphericalCoord reversed(const SphericalCoord& earth) {
+  return {reduce_2pi(earth.longitude + pi), -earth.latitude, earth.radius};
+}
 }  // namespace
 
 void sun_geocentric(double T, int body, SphericalCoord& result) {
   SphericalCoord earth;
   terms_heliocentric(body, T, earth);
-  result = {reduce_2pi(earth.longitude + pi), -earth.latitude, earth.radius};
+  result = reversed(earth);
+}
+
+SphericalCoord sun_geocentric(const PlanetTerms& terms, double T) {
+  return reversed(terms.heliocentric(earth_slot, T));
+}
+
+SphericalCoord earth_heliocentric_from_files(const char* terms_directory, double T) {
+  init_terms_cache(terms_directory);
+  load_body_terms(earth_slot);
+  SphericalCoord earth;
+  terms_heliocentric(earth_slot, T, earth);
+  free_all_body_terms();
+  return earth;
+}
+
+SphericalCoord sun_geocentric_from_files(const char* terms_directory, double T) {
+  return reversed(earth_heliocentric_from_files(terms_directory, T));
 }
 
 void sun_rectangular(double T, int mode, double eps, RectCoord& result) {

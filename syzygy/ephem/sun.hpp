@@ -3,6 +3,7 @@
 // rectangular equatorial form, and a low-precision position from mean elements.
 
 #include "syzygy/core/types.hpp"
+#include "syzygy/ephem/planet_terms.hpp"
 
 namespace syzygy {
 
@@ -12,6 +13,23 @@ namespace syzygy {
 /// 0: of J2000.0), which the caller has loaded. T: Julian centuries from
 /// J2000.0. An empty slot gives NaN in all three.
 void sun_geocentric(double T, int body, SphericalCoord& result);
+
+/// The Sun's geometric geocentric ecliptic longitude (radians, [0, 2pi)),
+/// latitude (radians) and distance (AU), FK5, ecliptic and equinox of date, from
+/// the Earth's slot (3) of terms; bit for bit sun_geocentric(T, 3, ...) on the
+/// same terms. T: Julian centuries from J2000.0. Thread-safe.
+SphericalCoord sun_geocentric(const PlanetTerms& terms, double T);
+
+/// The Earth's heliocentric position (as terms_heliocentric, slot 3, ecliptic
+/// and equinox of date) through the process-wide term cache: the cache set to
+/// terms_directory (as for init_terms_cache), the Earth loaded, evaluated and
+/// every slot freed. A load that fails prints its messages (see
+/// load_body_terms) and gives NaN in all three. Not thread-safe.
+SphericalCoord earth_heliocentric_from_files(const char* terms_directory, double T);
+
+/// The Sun's geocentric place of sun_geocentric from earth_heliocentric_from_files:
+/// NaN in all three when the Earth's terms could not be read. Not thread-safe.
+SphericalCoord sun_geocentric_from_files(const char* terms_directory, double T);
 
 /// The Sun's geometric geocentric rectangular equatorial coordinates (AU).
 /// mode 0: from slot 0, FK5 equator and equinox of J2000.0, eps unused; any

@@ -9,7 +9,7 @@
 #include "syzygy/core/math.hpp"
 #include "syzygy/ephem/planets.hpp"
 #include "syzygy/ephem/terms.hpp"
-#include "syzygy/ephem/terms_fixture.hpp"
+#include "syzygy/testing/terms_fixture.hpp"
 
 namespace {
 
@@ -135,6 +135,35 @@ TEST(Sun, LowPrecisionAgreesWithTheSeries) {
     }
   }
   syzygy::free_all_body_terms();
+}
+
+// The three ways to the Sun's place agree bit for bit; the file-based one
+// leaves no slot loaded and gives NaN when the files are missing.
+TEST(Sun, GeocentricFromTermsValueAndFromFiles) {
+  const syzygy::PlanetTerms terms = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
+  syzygy::init_terms_cache(SYZYGY_TERMS_DIR "/");
+  syzygy::load_body_terms(3);
+  for (double T : {-3.0, 0.0, 0.2468}) {
+    SCOPED_TRACE(T);
+    syzygy::SphericalCoord cached;
+    syzygy::sun_geocentric(T, 3, cached);
+    const syzygy::SphericalCoord from_value = syzygy::sun_geocentric(terms, T);
+    EXPECT_EQ(from_value.longitude, cached.longitude);
+    EXPECT_EQ(from_value.latitude, cached.latitude);
+    EXPECT_EQ(from_value.radius, cached.radius);
+    const syzygy::SphericalCoord from_files = syzygy::sun_geocentric_from_files(SYZYGY_TERMS_DIR "/", T);
+    EXPECT_EQ(from_files.longitude, cached.longitude);
+    EXPECT_EQ(from_files.radius, cached.radius);
+    EXPECT_EQ(syzygy::term_slot(3).terms, nullptr);
+    syzygy::load_body_terms(3);
+  }
+  syzygy::free_all_body_terms();
+
+  testing::internal::CaptureStdout();
+  const syzygy::SphericalCoord missing = syzygy::sun_geocentric_from_files("no-such-folder/", 0.0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Index file not found !!!\nPlanetary terms file not found !!!\n");
+  EXPECT_TRUE(std::isnan(missing.longitude) && std::isnan(missing.latitude) && std::isnan(missing.radius));
 }
 
 }  // namespace

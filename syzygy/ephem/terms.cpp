@@ -1,44 +1,28 @@
 #include "syzygy/ephem/terms.hpp"
 
-#include <bit>
 #include <cstdio>
-#include <limits>
 #include <memory>
-#include <new>
 #include <string>
-#include <type_traits>
 
 namespace syzygy {
 
-// The records are read straight from the files into memory: this needs a
-// little-endian host with IEEE doubles and records without padding.
-static_assert(std::endian::native == std::endian::little, "terms files are little-endian");
-static_assert(std::numeric_limits<double>::is_iec559);
-static_assert(sizeof(TermSeriesEntry) == 4 && sizeof(TermIndexRecord) == 72);
-static_assert(sizeof(PeriodicTerm) == 24);
-static_assert(std::is_trivially_copyable_v<TermIndexRecord> && std::is_trivially_copyable_v<PeriodicTerm>);
-
 namespace {
 
-constexpr int slot_count = 9;
-
+// The process-wide default set of slots behind the published cache routines.
 struct TermSlot {
   bool filled = false;
-  TermIndexRecord index{};
-  std::unique_ptr<PeriodicTerm[]> terms;
-  int total = 0;
+  PlanetTerms::Block block;
 };
 
 struct TermCache {
   std::string terms_directory;
-  TermSlot slots[slot_count];
+  TermSlot slots[term_slot_count];
 };
 
 TermCache cache;
 
 void empty_slot(TermSlot& slot) {
-  slot.terms.reset();
-  slot.total = 0;
+  slot.block = PlanetTerms::Block{};
   slot.filled = false;
 }
 
@@ -77,7 +61,7 @@ std::string find_terms_directory(const char* directory) {
 }
 
 void load_body_terms(int body) {
-  if (body < 0 || body >= slot_count) return;
+  if (body < 0 || body >= term_slot_count) return;
   TermSlot& slot = cache.slots[body];
 
   const std::string index_path = cache.terms_directory + "PLANETS.NDX";
@@ -94,54 +78,30 @@ void load_body_terms(int body) {
   std::setvbuf(terms_file.get(), nullptr, _IONBF, 0);
   // From here on every failure leaves the slot empty.
   empty_slot(slot);
-
-  TermIndexRecord index;
-  if (std::fseek(index_file.get(), 72L * body, SEEK_SET) != 0 ||
-      std::fread(&index, sizeof index, 1, index_file.get()) != 1) {
-    std::printf("Index file too short for body %d !\n", body);
-    return;
-  }
-  const int start = index.series[0].start;
-  int total = 0;  // at most 18 x 32767
-  for (const TermSeriesEntry& e : index.series) {
-    if (e.count < 0) {
+  switch (read_term_block(index_file.get(), terms_file.get(), body, slot.block)) {
+    case TermBlockFault::none:
+      slot.filled = true;
+      break;
+    case TermBlockFault::index_too_short:
+      std::printf("Index file too short for body %d !\n", body);
+      break;
+    case TermBlockFault::negative_count:
       std::printf("Index record of body %d has a negative term count !\n", body);
-      return;
-    }
-    total += e.count;
+      break;
+    case TermBlockFault::negative_start:
+      std::printf("Index record of body %d has a negative start !\n", body);
+      break;
+    case TermBlockFault::terms_too_short:
+      std::printf("Planetary terms file too short for body %d !\n", body);
+      break;
+    case TermBlockFault::out_of_memory:
+      std::puts("Out of memory on planetary terms !");
+      break;
   }
-  if (start < 0) {
-    std::printf("Index record of body %d has a negative start !\n", body);
-    return;
-  }
-
-  long terms_bytes = -1;
-  if (std::fseek(terms_file.get(), 0, SEEK_END) == 0) terms_bytes = std::ftell(terms_file.get());
-  if (terms_bytes < 0 || (static_cast<long>(start) + total) * 24L > terms_bytes) {
-    std::printf("Planetary terms file too short for body %d !\n", body);
-    return;
-  }
-
-  std::unique_ptr<PeriodicTerm[]> block(new (std::nothrow) PeriodicTerm[total > 0 ? total : 1]);
-  if (!block) {
-    std::puts("Out of memory on planetary terms !");
-    return;
-  }
-  if (std::fseek(terms_file.get(), 24L * start, SEEK_SET) != 0 ||
-      std::fread(block.get(), sizeof(PeriodicTerm), static_cast<std::size_t>(total), terms_file.get()) !=
-          static_cast<std::size_t>(total)) {
-    std::printf("Planetary terms file too short for body %d !\n", body);
-    return;
-  }
-
-  slot.index = index;
-  slot.terms = std::move(block);
-  slot.total = total;
-  slot.filled = true;
 }  // closes the terms file, then the index file
 
 void free_body_terms(int body) {
-  if (body < 0 || body >= slot_count) return;
+  if (body < 0 || body >= term_slot_count) return;
   empty_slot(cache.slots[body]);
 }
 
@@ -150,9 +110,9 @@ void free_all_body_terms() {
 }
 
 TermSlotView term_slot(int body) {
-  if (body < 0 || body >= slot_count || !cache.slots[body].filled) return {nullptr, nullptr, 0};
-  const TermSlot& slot = cache.slots[body];
-  return {&slot.index, slot.terms.get(), slot.total};
+  if (body < 0 || body >= term_slot_count || !cache.slots[body].filled) return {nullptr, nullptr, 0};
+  const PlanetTerms::Block& b = cache.slots[body].block;
+  return {&b.index, b.terms.get(), b.total};
 }
 
 }  // namespace syzygy

@@ -1,43 +1,18 @@
 #pragma once
 // The planetary terms files and the process-wide term cache.
 //
-// PLANETS.NDX: one TermIndexRecord (72 bytes) per body slot 0..8, slot b at
-// byte 72 b. PLANETS.DAT: PeriodicTerm records (24 bytes), record n at byte 24 n.
-// Both little-endian. A body's 18 series lie contiguously in PLANETS.DAT in the
-// order L0..L5, B0..B5, R0..R5, beginning at the start of L0; only that first
-// start is consulted when loading. Slot 0 holds the Earth referred to the
-// ecliptic and equinox of J2000.0, slots 1..8 Mercury to Neptune (slot 3 the
-// Earth) referred to the ecliptic and equinox of date. Pluto (9) has no slot.
+// The file layout and the records are described in planet_terms.hpp.
 //
 // Use: init_terms_cache, load_body_terms per body, evaluate (planets.hpp,
-// sun.hpp), free_body_terms / free_all_body_terms. Not thread-safe.
+// sun.hpp), free_body_terms / free_all_body_terms. The cache is one
+// process-wide default set of slots: not thread-safe. A PlanetTerms value
+// (planet_terms.hpp) is the caller-owned, thread-safe alternative.
 
-#include <cstdint>
 #include <string>
 
+#include "syzygy/ephem/planet_terms.hpp"
+
 namespace syzygy {
-
-/// One series of a body: the record number of its first term in PLANETS.DAT
-/// and its number of terms.
-struct TermSeriesEntry {
-  std::int16_t start;
-  std::int16_t count;
-};
-
-/// A body's index record: series[6c + p] for coordinate c (0 L, 1 B, 2 R) and
-/// power p = 0..5 of tau.
-struct TermIndexRecord {
-  TermSeriesEntry series[18];
-};
-
-/// One periodic term, contributing a cos(b + c tau), tau in Julian millennia
-/// from J2000.0: a in radians (L, B) or AU (R), b in radians, c in radians per
-/// Julian millennium.
-struct PeriodicTerm {
-  double a;
-  double b;
-  double c;
-};
 
 /// Sets the prefix put in front of both file names (plain concatenation, so a
 /// directory ends with its own separator; any length) or "" when directory is

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "syzygy/ephem/planets.hpp"
-#include "syzygy/ephem/terms_fixture.hpp"
+#include "syzygy/testing/terms_fixture.hpp"
 
 namespace {
 

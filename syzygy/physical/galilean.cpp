@@ -31,30 +31,10 @@ constexpr SatelliteElements satellite_elements[] = {
 };
 static_assert(std::size(satellite_elements) == 4);
 
-// The arguments shared by the four satellites' series, radians. The mean
-// longitudes l1-l4 lie in (-2pi, 2pi) with the sign of the elements' value;
-// the other angles are not reduced. S1-S4 are the periodic parts of the
-// longitudes, written by each satellite's position routine.
-struct GalileanArguments {
-  double G;                // Jupiter's mean anomaly, great inequality included
-  double l1, l2, l3, l4;   // mean longitudes
-  double p1, p2, p3, p4;   // longitudes of the perijoves
-  double Gp;               // Saturn's mean anomaly
-  double phi;              // argument of the free libration
-  double Pj;               // longitude of Jupiter's perihelion
-  double S1, S2, S3, S4;   // periodic parts of the longitudes
-  double w1, w2, w3, w4;   // longitudes of the nodes
-  double psi;              // longitude of the node of Jupiter's equatorial plane
-};
-
-GalileanArguments args{};
-// T of the last computation of args; NaN (equal to nothing) until the first.
-double args_T = nan;
-
 }  // namespace
 
-void galilean_arguments(double T) {
-  if (T == args_T) return;
+GalileanArguments galilean_arguments(double T) {
+  GalileanArguments args;
   const double t = 36525.0 * T + 8544.5;  // days from JD 2443000.5
   const double great_inequality =          // degrees
       0.33033 * std::sin((163.679 + 0.0010512 * t) * deg) +
@@ -73,7 +53,7 @@ void galilean_arguments(double T) {
     *p[k] = (e.perijove_a + e.perijove_b * t) * deg;
     *w[k] = (e.node_a + e.node_b * t) * deg;
   }
-  args_T = T;
+  return args;
 }
 
 // Each position routine sums its satellite's three series: the periodic part
@@ -83,10 +63,9 @@ void galilean_arguments(double T) {
 
 void io_position(double T, SphericalCoord& out) {
   using std::cos, std::sin;
-  galilean_arguments(T);
-  auto& [G, l1, l2, l3, l4, p1, p2, p3, p4, Gp, phi, Pj, S1, S2, S3, S4, w1, w2, w3, w4,
-         psi] = args;
-  S1 = deg * (
+  const auto [G, l1, l2, l3, l4, p1, p2, p3, p4, Gp, phi, Pj, w1, w2, w3, w4, psi] =
+      galilean_arguments(T);
+  const double S1 = deg * (
       0.47259 * sin(2 * l1 - 2 * l2)
       - 0.0348 * sin(p3 - p4)
       - 0.01756 * sin(p1 + p3 - 2 * G - 2 * Pj)
@@ -133,10 +112,9 @@ void io_position(double T, SphericalCoord& out) {
 
 void europa_position(double T, SphericalCoord& out) {
   using std::cos, std::sin;
-  galilean_arguments(T);
-  auto& [G, l1, l2, l3, l4, p1, p2, p3, p4, Gp, phi, Pj, S1, S2, S3, S4, w1, w2, w3, w4,
-         psi] = args;
-  S2 = deg * (
+  const auto [G, l1, l2, l3, l4, p1, p2, p3, p4, Gp, phi, Pj, w1, w2, w3, w4, psi] =
+      galilean_arguments(T);
+  const double S2 = deg * (
       1.06476 * sin(2 * l2 - 2 * l3)
       + 0.04253 * sin(l1 - 2 * l2 + p3)
       + 0.03579 * sin(l2 - p3)
@@ -206,10 +184,9 @@ void europa_position(double T, SphericalCoord& out) {
 
 void ganymede_position(double T, SphericalCoord& out) {
   using std::cos, std::sin;
-  galilean_arguments(T);
-  auto& [G, l1, l2, l3, l4, p1, p2, p3, p4, Gp, phi, Pj, S1, S2, S3, S4, w1, w2, w3, w4,
-         psi] = args;
-  S3 = deg * (
+  const auto [G, l1, l2, l3, l4, p1, p2, p3, p4, Gp, phi, Pj, w1, w2, w3, w4, psi] =
+      galilean_arguments(T);
+  const double S3 = deg * (
       0.16477 * sin(l3 - p3)
       + 0.09062 * sin(l3 - p4)
       - 0.06907 * sin(l2 - l3)
@@ -282,10 +259,9 @@ void ganymede_position(double T, SphericalCoord& out) {
 
 void callisto_position(double T, SphericalCoord& out) {
   using std::cos, std::sin;
-  galilean_arguments(T);
-  auto& [G, l1, l2, l3, l4, p1, p2, p3, p4, Gp, phi, Pj, S1, S2, S3, S4, w1, w2, w3, w4,
-         psi] = args;
-  S4 = deg * (
+  const auto [G, l1, l2, l3, l4, p1, p2, p3, p4, Gp, phi, Pj, w1, w2, w3, w4, psi] =
+      galilean_arguments(T);
+  const double S4 = deg * (
       0.84109 * sin(l4 - p4)
       + 0.03429 * sin(p4 - p3)
       - 0.03305 * sin(2 * psi - 2 * Pj)

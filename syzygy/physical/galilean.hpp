@@ -4,17 +4,27 @@
 // their rectangular coordinates on the ecliptic of date, and their places on
 // Jupiter's disk as seen by a distant observer.
 //
-// Distances are in Jupiter equatorial radii, angles in radians. The routines
-// share one cached set of arguments: single-threaded use only.
+// Distances are in Jupiter equatorial radii, angles in radians. Every routine
+// computes its arguments afresh: reentrant, and independent of call order.
 
 #include "syzygy/core/types.hpp"
 
 namespace syzygy {
 
-/// Fills the module's cached arguments (mean longitudes, perijoves, nodes,
-/// Jupiter's and Saturn's mean anomalies, ...) for T, Julian centuries from
-/// J2000.0. Does nothing when T equals (exactly) the T of the last computation.
-void galilean_arguments(double T);
+/// The arguments shared by the four satellites' series at T (Julian centuries
+/// from J2000.0), radians. The mean longitudes l1-l4 lie in (-2pi, 2pi) with
+/// the sign of the elements' value; the other angles are not reduced.
+struct GalileanArguments {
+  double G;               // Jupiter's mean anomaly, great inequality included
+  double l1, l2, l3, l4;  // mean longitudes
+  double p1, p2, p3, p4;  // longitudes of the perijoves
+  double Gp;              // Saturn's mean anomaly
+  double phi;             // argument of the free libration
+  double Pj;              // longitude of Jupiter's perihelion
+  double w1, w2, w3, w4;  // longitudes of the nodes
+  double psi;             // longitude of the node of Jupiter's equatorial plane
+};
+GalileanArguments galilean_arguments(double T);
 
 /// Jovicentric position of satellite I (Io) at T (Julian centuries from
 /// J2000.0, no light time): longitude L (radians, referred to Jupiter's equator,

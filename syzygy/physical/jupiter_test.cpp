@@ -1,5 +1,5 @@
 #include "syzygy/physical/jupiter.hpp"
-#include "syzygy/physical/planet_views_for_tests.hpp"
+#include "syzygy/testing/planet_views.hpp"
 
 #include <gtest/gtest.h>
 

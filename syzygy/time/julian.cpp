@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "syzygy/core/ephemeris_state.hpp"
 #include "syzygy/core/math.hpp"
-#include "syzygy/core/sexagesimal.hpp"
 
 namespace syzygy {
 
@@ -41,16 +39,6 @@ void calendar_from_jd(double jd, DateTime& out) {
   const double minutes = (h - std::floor(h)) * 60;
   out.minute = static_cast<int>(minutes);
   out.second = (minutes - std::floor(minutes)) * 60;
-}
-
-void set_record_calendar(EphemerisState& state, double date, double hour) {
-  split_date(date, state.calendar);
-  state.calendar.day += hms_to_radians(hour) * 0.15915494309189535;  // radians to days
-  state.height = 8.0;
-}
-
-void set_record_calendar(double date, double hour) {
-  set_record_calendar(ephemeris_state(), date, hour);
 }
 
 }  // namespace syzygy

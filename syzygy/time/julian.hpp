@@ -5,20 +5,11 @@
 
 namespace syzygy {
 
-struct EphemerisState;
-
 /// Julian Day of a calendar date (the day's fraction is the time of day).
 /// Gregorian when year > 1582, or 1582 and month > 10, or 1582 October and day > 4.
 double julian_day(const CalendarDate& date);
 
 /// Calendar date and time of day of a Julian Day (JD >= 0). Second is not rounded.
 void calendar_from_jd(double jd, DateTime& out);
-
-/// The record's date (YYYY.MMDD) and local hour (hh.mmss) into state.calendar,
-/// the hour added as a fraction of the day; state.height = 8 m.
-void set_record_calendar(EphemerisState& state, double date, double hour);
-
-/// The same on the process-wide ephemeris state.
-void set_record_calendar(double date, double hour);
 
 }  // namespace syzygy

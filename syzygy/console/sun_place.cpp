@@ -1,11 +1,10 @@
-#include "syzygy/reduce/sun_place.hpp"
+#include "syzygy/console/sun_place.hpp"
 
 #include <cmath>
 
-#include "syzygy/core/ephemeris_state.hpp"
+#include "syzygy/console/ephemeris_state.hpp"
 #include "syzygy/core/math.hpp"
-#include "syzygy/ephem/planets.hpp"
-#include "syzygy/ephem/terms.hpp"
+#include "syzygy/ephem/sun.hpp"
 #include "syzygy/reduce/aberration.hpp"
 #include "syzygy/reduce/nutation.hpp"
 #include "syzygy/reduce/parallax.hpp"
@@ -17,7 +16,6 @@
 namespace syzygy {
 
 namespace {
-constexpr int earth = 3;                                // term slot of the Earth, equinox of date
 constexpr double solar_parallax = 4.26345151167726e-05;  // 8.794" at 1 AU, radians
 constexpr int aberration_with_eccentricity = 2;
 }  // namespace
@@ -27,16 +25,14 @@ void sun_apparent_place(EphemerisState& s) { sun_apparent_place(s, nullptr); }
 void sun_apparent_place(EphemerisState& s, const char* terms_directory) {
   // Universal Time: the local time minus the zone (days, east positive).
   s.t_ut = julian_centuries(julian_day(s.calendar) - s.time_zone);
-  init_terms_cache(terms_directory);
   s.eps_mean = mean_obliquity(s.t_ut);
-  load_body_terms(earth);
   nutation(s.t_ut, s.delta_psi, s.delta_eps);
   // Apparent sidereal time at Greenwich, then the west-positive longitude.
   s.local_sidereal = mean_sidereal_time(s.t_ut) + s.delta_psi * std::cos(s.eps_mean) - s.longitude;
   observer_geocentric(s.latitude, s.height, s.rho_cos_phi, s.rho_sin_phi);
 
   s.sun_helio = SphericalCoord{0, 0, 0};
-  body_heliocentric(earth, s.t_ut, s.earth_helio);
+  s.earth_helio = earth_heliocentric_from_files(terms_directory, s.t_ut);
   geocentric_from_heliocentric(s.sun_helio, s.earth_helio, s.sun_from_earth);
 
   // Apparent place on the true equator and equinox of date.
@@ -48,9 +44,6 @@ void sun_apparent_place(EphemerisState& s, const char* terms_directory) {
                  s.rho_sin_phi, s.right_ascension, s.declination);
   equatorial_to_horizontal(s.right_ascension, s.declination, s.local_sidereal, s.latitude,
                            s.azimuth, s.altitude);
-
-  free_body_terms(earth);
-  free_all_body_terms();
 }
 
 void sun_apparent_place() { sun_apparent_place(ephemeris_state()); }

@@ -59,4 +59,11 @@ struct EphemerisState {
 /// default paths. Not reentrant: the program has one thread.
 EphemerisState& ephemeris_state();
 
+/// The record's date (YYYY.MMDD) and local hour (hh.mmss) into state.calendar,
+/// the hour added as a fraction of the day; state.height = 8 m.
+void set_record_calendar(EphemerisState& state, double date, double hour);
+
+/// The same on the process-wide ephemeris state.
+void set_record_calendar(double date, double hour);
+
 }  // namespace syzygy

@@ -1,4 +1,4 @@
-#include "syzygy/core/format.hpp"
+#include "syzygy/console/format.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "syzygy/reduce/sun_place.hpp"
+#include "syzygy/console/sun_place.hpp"
 
 #include <erfa.h>
 #include <erfam.h>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "syzygy/core/ephemeris_state.hpp"
+#include "syzygy/console/ephemeris_state.hpp"
 #include "syzygy/time/julian.hpp"
 
 namespace {

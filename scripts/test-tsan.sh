@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the library under ThreadSanitizer in build/tsan and runs the
+# multi-threaded test there (any report fails the run). With --all, builds and
+# runs the whole test suite under ThreadSanitizer instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSYZYGY_TSAN=ON
+if [[ "${1:-}" == "--all" ]]; then
+  cmake --build build/tsan -j"$jobs"
+  ctest --test-dir build/tsan --output-on-failure -j"$jobs"
+else
+  cmake --build build/tsan -j"$jobs" --target testing_test
+  ctest --test-dir build/tsan --output-on-failure -R '^Reentrancy\.'
+fi

@@ -1,0 +1,155 @@
+#include "syzygy/ephem/planet_terms.hpp"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "syzygy/core/math.hpp"
+
+namespace syzygy {
+
+// The records are read straight from the files into memory: this needs a
+// little-endian host with IEEE doubles and records without padding.
+static_assert(std::endian::native == std::endian::little, "terms files are little-endian");
+static_assert(std::numeric_limits<double>::is_iec559);
+static_assert(sizeof(TermSeriesEntry) == 4 && sizeof(TermIndexRecord) == 72);
+static_assert(sizeof(PeriodicTerm) == 24);
+static_assert(std::is_trivially_copyable_v<TermIndexRecord> && std::is_trivially_copyable_v<PeriodicTerm>);
+
+namespace {
+
+constexpr double rad_per_deg = 0.017453292519943295;
+constexpr double rad_per_arcsec = 4.84813681109536e-6;
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// The content check of a slot just read (its coefficients, its distance at
+// J2000.0) is made here, for PlanetTerms::load and the term cache alike.
+// Every block is accepted as read for now.
+void check_loaded_slot(int /*slot*/, const PlanetTerms::Block& /*block*/) {}
+
+// Closes a file on every path out of a load.
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a terms file for unbuffered binary reading: the index record and the
+// block are each read with one system read straight into place.
+File open_unbuffered(const std::filesystem::path& path) {
+  File f(std::fopen(path.c_str(), "rb"));
+  if (f) std::setvbuf(f.get(), nullptr, _IONBF, 0);
+  return f;
+}
+
+}  // namespace
+
+TermBlockFault read_term_block(std::FILE* index_file, std::FILE* terms_file, int slot,
+                               PlanetTerms::Block& block) {
+  TermIndexRecord index;
+  if (std::fseek(index_file, 72L * slot, SEEK_SET) != 0 || std::fread(&index, sizeof index, 1, index_file) != 1)
+    return TermBlockFault::index_too_short;
+  const int start = index.series[0].start;
+  int total = 0;  // at most 18 x 32767
+  for (const TermSeriesEntry& e : index.series) {
+    if (e.count < 0) return TermBlockFault::negative_count;
+    total += e.count;
+  }
+  if (start < 0) return TermBlockFault::negative_start;
+
+  long terms_bytes = -1;
+  if (std::fseek(terms_file, 0, SEEK_END) == 0) terms_bytes = std::ftell(terms_file);
+  if (terms_bytes < 0 || (static_cast<long>(start) + total) * 24L > terms_bytes)
+    return TermBlockFault::terms_too_short;
+
+  std::unique_ptr<PeriodicTerm[]> terms(new (std::nothrow) PeriodicTerm[total > 0 ? total : 1]);
+  if (!terms) return TermBlockFault::out_of_memory;
+  if (std::fseek(terms_file, 24L * start, SEEK_SET) != 0 ||
+      std::fread(terms.get(), sizeof(PeriodicTerm), static_cast<std::size_t>(total), terms_file) !=
+          static_cast<std::size_t>(total))
+    return TermBlockFault::terms_too_short;
+
+  PlanetTerms::Block read{index, std::move(terms), total};
+  check_loaded_slot(slot, read);
+  block = std::move(read);
+  return TermBlockFault::none;
+}
+
+SphericalCoord term_series_sums(const TermIndexRecord& index, const PeriodicTerm* terms, double T) {
+  const double tau = T / 10.0;
+  const PeriodicTerm* term = terms;
+  double coord[3];
+  for (int c = 0; c < 3; ++c) {
+    double sum = 0.0, power = 1.0;
+    for (int p = 0; p < 6; ++p) {
+      double series = 0.0;
+      for (int k = index.series[6 * c + p].count; k > 0; --k, ++term)
+        series += term->a * std::cos(term->b + term->c * tau);
+      sum += series * power;
+      power *= tau;
+    }
+    coord[c] = sum;
+  }
+  return {coord[0], coord[1], coord[2]};
+}
+
+SphericalCoord fk5_heliocentric(const SphericalCoord& sums, double T) {
+  const double L = reduce_2pi(sums.longitude), B = sums.latitude;
+  // From the dynamical ecliptic and equinox of the series to FK5.
+  const double lp = L - (1.397 + 0.00031 * T) * T * rad_per_deg;
+  const double cl = std::cos(lp), sl = std::sin(lp);
+  return {L + (-0.09033 + 0.03916 * (cl + sl) * std::tan(B)) * rad_per_arcsec,
+          B + 0.03916 * (cl - sl) * rad_per_arcsec, sums.radius};
+}
+
+struct PlanetTerms::Slots {
+  std::array<Block, term_slot_count> blocks;
+};
+
+PlanetTerms PlanetTerms::load(const std::filesystem::path& folder) {
+  const std::filesystem::path index_path = folder / "PLANETS.NDX";
+  const std::filesystem::path terms_path = folder / "PLANETS.DAT";
+  const File index_file = open_unbuffered(index_path);
+  if (!index_file) throw TermsError(index_path.string() + ": cannot open the index file");
+  const File terms_file = open_unbuffered(terms_path);
+  if (!terms_file) throw TermsError(terms_path.string() + ": cannot open the planetary terms file");
+
+  auto slots = std::make_shared<Slots>();
+  for (int slot = 0; slot < term_slot_count; ++slot) {
+    const std::string n = std::to_string(slot);
+    switch (read_term_block(index_file.get(), terms_file.get(), slot, slots->blocks[slot])) {
+      case TermBlockFault::none:
+        break;
+      case TermBlockFault::index_too_short:
+        throw TermsError(index_path.string() + ": too short for the record of slot " + n);
+      case TermBlockFault::negative_count:
+        throw TermsError(index_path.string() + ": the record of slot " + n + " has a negative term count");
+      case TermBlockFault::negative_start:
+        throw TermsError(index_path.string() + ": the record of slot " + n + " has a negative start");
+      case TermBlockFault::terms_too_short:
+        throw TermsError(terms_path.string() + ": too short for the terms of slot " + n);
+      case TermBlockFault::out_of_memory:
+        throw TermsError(terms_path.string() + ": out of memory for the terms of slot " + n);
+    }
+  }
+  return PlanetTerms(std::move(slots));
+}
+
+SphericalCoord PlanetTerms::series_sums(BodyId slot, double t) const {
+  if (slot < 0 || slot >= term_slot_count) return {nan, nan, nan};
+  const Block& b = slots_->blocks[slot];
+  return term_series_sums(b.index, b.terms.get(), t);
+}
+
+SphericalCoord PlanetTerms::heliocentric(BodyId slot, double t) const {
+  return fk5_heliocentric(series_sums(slot, t), t);
+}
+
+int PlanetTerms::term_count(BodyId slot) const {
+  return slot < 0 || slot >= term_slot_count ? 0 : slots_->blocks[slot].total;
+}
+
+}  // namespace syzygy

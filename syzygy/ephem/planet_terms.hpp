@@ -1,0 +1,112 @@
+#pragma once
+// The planetary terms of a PLANETS.NDX / PLANETS.DAT pair as an immutable,
+// caller-owned value, and the series evaluation shared with the process-wide
+// term cache of terms.hpp.
+//
+// PLANETS.NDX: one TermIndexRecord (72 bytes) per body slot 0..8, slot b at
+// byte 72 b. PLANETS.DAT: PeriodicTerm records (24 bytes), record n at byte 24 n.
+// Both little-endian. A body's 18 series lie contiguously in PLANETS.DAT in the
+// order L0..L5, B0..B5, R0..R5, beginning at the start of L0; only that first
+// start is consulted when loading. Slot 0 holds the Earth referred to the
+// ecliptic and equinox of J2000.0, slots 1..8 Mercury to Neptune (slot 3 the
+// Earth) referred to the ecliptic and equinox of date. Pluto (9) has no slot.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "syzygy/core/types.hpp"
+
+namespace syzygy {
+
+/// One series of a body: the record number of its first term in PLANETS.DAT
+/// and its number of terms.
+struct TermSeriesEntry {
+  std::int16_t start;
+  std::int16_t count;
+};
+
+/// A body's index record: series[6c + p] for coordinate c (0 L, 1 B, 2 R) and
+/// power p = 0..5 of tau.
+struct TermIndexRecord {
+  TermSeriesEntry series[18];
+};
+
+/// One periodic term, contributing a cos(b + c tau), tau in Julian millennia
+/// from J2000.0: a in radians (L, B) or AU (R), b in radians, c in radians per
+/// Julian millennium.
+struct PeriodicTerm {
+  double a;
+  double b;
+  double c;
+};
+
+/// Thrown by PlanetTerms::load: the message names the file and the fault.
+class TermsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The nine slots of a terms-file pair, read and checked once. Immutable once
+/// loaded: copies share the terms, and one value may be read from any number
+/// of threads at once.
+class PlanetTerms {
+ public:
+  /// Reads folder/PLANETS.NDX and folder/PLANETS.DAT and every slot 0..8.
+  /// Throws TermsError when a file is missing or cannot be read, the index
+  /// holds fewer than nine records, a record has a negative start or count, or
+  /// the terms file is too short for a slot's block.
+  static PlanetTerms load(const std::filesystem::path& folder);
+
+  /// Heliocentric ecliptic longitude L (radians), latitude B (radians) and
+  /// radius vector R (AU) of the body in slot 0..8, corrected to the FK5
+  /// system, bit for bit as terms_heliocentric on the same slot. t: Julian
+  /// centuries from J2000.0 (the caller's time scale). A slot outside 0..8
+  /// gives NaN in all three.
+  SphericalCoord heliocentric(BodyId slot, double t) const;
+
+  /// The three series sums of slot 0..8 at t, as terms_series_sums; NaN in all
+  /// three outside 0..8.
+  SphericalCoord series_sums(BodyId slot, double t) const;
+
+  /// The number of terms of slot 0..8 (0 outside).
+  int term_count(BodyId slot) const;
+
+  /// Internal: the content of one slot, as read from the files.
+  struct Block {
+    TermIndexRecord index{};
+    std::unique_ptr<PeriodicTerm[]> terms;  // never null once read, even for no terms
+    int total = 0;
+  };
+
+ private:
+  struct Slots;
+  explicit PlanetTerms(std::shared_ptr<const Slots> slots) : slots_(std::move(slots)) {}
+  std::shared_ptr<const Slots> slots_;
+};
+
+/// Internal: the number of body slots in a terms-file pair.
+inline constexpr int term_slot_count = 9;
+
+/// Internal: why a slot's block could not be read.
+enum class TermBlockFault { none, index_too_short, negative_count, negative_start, terms_too_short, out_of_memory };
+
+/// Internal: reads slot's index record from the open index file and its block
+/// from the open terms file (both unbuffered, positioned anywhere) into block,
+/// then runs the slot's content check. block is only written on success.
+TermBlockFault read_term_block(std::FILE* index_file, std::FILE* terms_file, int slot,
+                               PlanetTerms::Block& block);
+
+/// Internal: the three series sums of one slot at T (Julian centuries from
+/// J2000.0), each S0 + S1 tau + ... + S5 tau^5 with tau = T / 10 (radians,
+/// radians, AU), terms taken in file order from terms.
+SphericalCoord term_series_sums(const TermIndexRecord& index, const PeriodicTerm* terms, double T);
+
+/// Internal: the series sums at T reduced to a heliocentric position and
+/// corrected from the dynamical ecliptic and equinox to FK5. NaN stays NaN.
+SphericalCoord fk5_heliocentric(const SphericalCoord& sums, double T);
+
+}  // namespace syzygy
