@@ -2,8 +2,7 @@
 // routines over contiguous one-dimensional float64 arrays of equal length.
 // Broadcasting, reshaping and the structured results are done by the Python
 // half (syzygy/__init__.py). Every loop runs with the GIL released and under
-// one process-wide lock, since the term cache and the Moon's series arguments
-// are shared by the whole process.
+// one process-wide lock where a routine uses the process-wide term cache.
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -33,7 +32,7 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double days_per_hour = 0.041666666666666664;  // 1/24, as the gravity program
 constexpr int earth_of_date = 3;                         // term slot of the Earth, equinox of date
 
-std::mutex library_lock;  // the term cache and the Moon's series arguments are process-wide
+std::mutex library_lock;  // the term cache is process-wide
 
 // Element count of a one-dimensional argument; all must agree.
 std::size_t common_size(std::initializer_list<const py::array*> arrays) {
@@ -198,10 +197,9 @@ py::tuple moon_position(const Array& t) {
   double *ol = lon.mutable_data(), *ob = lat.mutable_data(), *orr = r.mutable_data();
   {
     py::gil_scoped_release released;
-    std::lock_guard<std::mutex> guard(library_lock);
     for (std::size_t i = 0; i < n; ++i) {
       syzygy::SphericalCoord c{nan, nan, nan};
-      if (std::isfinite(tt[i])) syzygy::moon_position(tt[i], c);
+      if (std::isfinite(tt[i])) c = syzygy::moon_place(tt[i]).position;
       ol[i] = c.longitude;
       ob[i] = c.latitude;
       orr[i] = c.radius;
@@ -225,34 +223,24 @@ py::tuple nutation(const Array& t) {
   return py::make_tuple(dpsi, deps);
 }
 
-// Heliocentric L, B (radians), R (AU) of term slot 0..8 at T (Julian centuries),
-// loading each slot from the terms files when the slot changes along the array.
-py::tuple heliocentric(const std::string& terms, const Array& slot, const Array& t) {
+// Heliocentric L, B (radians), R (AU) of term slot 0..8 at T (Julian centuries
+// from J2000.0), FK5 system; NaN for other slots. PlanetTerms is immutable and
+// thread-safe: no lock.
+py::tuple heliocentric(const syzygy::PlanetTerms& terms, const Array& slot, const Array& t) {
   const std::size_t n = common_size({&slot, &t});
   Array lon = new_array(n), lat = new_array(n), r = new_array(n);
   const double *sl = slot.data(), *tt = t.data();
   double *ol = lon.mutable_data(), *ob = lat.mutable_data(), *orr = r.mutable_data();
   {
     py::gil_scoped_release released;
-    std::lock_guard<std::mutex> guard(library_lock);
-    syzygy::init_terms_cache(terms.c_str());
-    int loaded = -1;
     for (std::size_t i = 0; i < n; ++i) {
       syzygy::SphericalCoord c{nan, nan, nan};
-      if (sl[i] >= 0 && sl[i] <= 8 && std::trunc(sl[i]) == sl[i] && std::isfinite(tt[i])) {
-        const int body = static_cast<int>(sl[i]);
-        if (body != loaded) {
-          if (loaded >= 0) syzygy::free_body_terms(loaded);
-          syzygy::load_body_terms(body);
-          loaded = body;
-        }
-        syzygy::terms_heliocentric(body, tt[i], c);
-      }
+      if (sl[i] >= 0 && sl[i] <= 8 && std::trunc(sl[i]) == sl[i] && std::isfinite(tt[i]))
+        c = terms.heliocentric(static_cast<int>(sl[i]), tt[i]);
       ol[i] = c.longitude;
       ob[i] = c.latitude;
       orr[i] = c.radius;
     }
-    syzygy::free_all_body_terms();
   }
   return py::make_tuple(lon, lat, r);
 }
@@ -396,7 +384,13 @@ PYBIND11_MODULE(_core, m) {
   m.def("delta_t", &delta_t);
   m.def("moon_position", &moon_position);
   m.def("nutation", &nutation);
-  m.def("heliocentric", &heliocentric);
+  py::class_<syzygy::PlanetTerms>(m, "PlanetTerms")
+      .def_static("load", [](const std::string& folder) {
+        py::gil_scoped_release released;
+        return syzygy::PlanetTerms::load(folder);
+      })
+      .def("heliocentric", &heliocentric);
+  py::register_exception<syzygy::TermsError>(m, "TermsError", PyExc_RuntimeError);
   m.def("terms_load", &terms_load);
   m.def("sun_apparent", &sun_apparent);
   m.def("moon_phase", &moon_phase);

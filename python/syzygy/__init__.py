@@ -30,8 +30,9 @@ __version__ = _core.version
 _PACKAGE_TERMS = pathlib.Path(__file__).resolve().parent / "terms"
 
 
-class TermsError(RuntimeError):
-    """The planetary terms files PLANETS.NDX and PLANETS.DAT cannot be read."""
+TermsError = _core.TermsError
+TermsError.__doc__ = "The planetary terms files PLANETS.NDX and PLANETS.DAT cannot be read."
+TermsError.__module__ = __name__
 
 
 def _terms_prefix(folder=None) -> str:
@@ -159,30 +160,33 @@ def nutation(t):
 
 
 class PlanetTerms:
-    """The planetary series read from the terms files PLANETS.NDX and
-    PLANETS.DAT. Slot 0: the Earth, ecliptic and equinox of J2000.0; slots 1..8:
-    Mercury to Neptune (slot 3 the Earth), ecliptic and equinox of date."""
+    """The planetary series of a pair of terms files PLANETS.NDX and
+    PLANETS.DAT, read and checked once, then shared read-only. Slot 0: the
+    Earth, ecliptic and equinox of J2000.0; slots 1..8: Mercury to Neptune
+    (slot 3 the Earth), ecliptic and equinox of date."""
 
-    def __init__(self, prefix: str):
-        self._prefix = prefix
+    def __init__(self, terms, folder: str):
+        self._terms = terms
+        self._folder = folder
 
     @classmethod
     def load(cls, folder=None) -> "PlanetTerms":
         """The terms in ``folder`` (default: the package's own). Raises
-        TermsError when they cannot be read."""
-        return cls(_checked_prefix(folder))
+        TermsError, naming the file and the fault, when they cannot be read."""
+        folder = _terms_prefix(folder) or "."
+        return cls(_core.PlanetTerms.load(folder), folder)
 
     @property
     def folder(self) -> str:
-        """The prefix in front of the files' names (a folder with its separator)."""
-        return self._prefix
+        """The folder the terms were read from."""
+        return self._folder
 
     def heliocentric(self, slot, t):
         """Heliocentric ecliptic ``longitude``, ``latitude`` (radians) and
         ``radius`` vector (AU) of term ``slot`` 0..8, FK5 system; ``t`` Julian
         centuries from J2000.0 (TT). A slot outside 0..8 gives NaN."""
         (s, tt), shape = _broadcast(slot, t)
-        columns = _core.heliocentric(self._prefix, s, tt)
+        columns = self._terms.heliocentric(s, tt)
         return _structured(("longitude", "latitude", "radius"), columns, shape)
 
 
