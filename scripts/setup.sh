@@ -11,7 +11,7 @@ packages=(
   doxygen groff man-db lintian pkg-config dpkg-dev file fakeroot
   # Python module and the Python references
   python3-astropy python3-numpy python3-matplotlib python3-pytest pybind11-dev python3-pybind11
-  python3-venv python3-pip python3-setuptools
+  python3-dev python3-venv python3-pip python3-setuptools
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -49,5 +49,8 @@ for path in usr/bin/gravity usr/bin/almanac 'usr/lib/.*/libsyzygy\.a' usr/includ
 done
 lintian --fail-on error --tag-display-limit 0 build/release/syzygy_*.deb
 
+echo "== Python package"
+scripts/test-python.sh
+
 echo "== fuzz targets"
 scripts/test-fuzz.sh

@@ -1,0 +1,404 @@
+// The compiled half of the syzygy Python package (syzygy._core): the library's
+// routines over contiguous one-dimensional float64 arrays of equal length.
+// Broadcasting, reshaping and the structured results are done by the Python
+// half (syzygy/__init__.py). Every loop runs with the GIL released and under
+// one process-wide lock where a routine uses the process-wide term cache.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/gravity/record.hpp"
+#include "syzygy/syzygy.hpp"
+
+namespace py = pybind11;
+
+namespace {
+
+using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
+using IntArray = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>;
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double days_per_hour = 0.041666666666666664;  // 1/24, as the gravity program
+constexpr int earth_of_date = 3;                         // term slot of the Earth, equinox of date
+
+std::mutex library_lock;  // the term cache is process-wide
+
+// Element count of a one-dimensional argument; all must agree.
+std::size_t common_size(std::initializer_list<const py::array*> arrays) {
+  std::size_t n = 0;
+  bool first = true;
+  for (const py::array* a : arrays) {
+    if (a->ndim() != 1) throw std::invalid_argument("syzygy._core: arrays must be one-dimensional");
+    const auto size = static_cast<std::size_t>(a->shape(0));
+    if (first) n = size;
+    else if (size != n) throw std::invalid_argument("syzygy._core: arrays differ in length");
+    first = false;
+  }
+  return n;
+}
+
+Array new_array(std::size_t n) { return Array(static_cast<py::ssize_t>(n)); }
+
+// Whether the gravity program would compute a record with these values: the
+// date an integer that fits the program's long, the hour and extra hours finite
+// numbers (the record checks), and the site's three header values finite.
+// Kept in one place so that a shared record validator can replace it.
+bool record_is_valid(double date, double hour, double extra_hours, double latitude,
+                     double longitude, double time_zone) {
+  constexpr double long_limit = 9.2e18;  // below LONG_MAX with margin for the conversion
+  return std::isfinite(date) && std::trunc(date) == date && std::fabs(date) < long_limit &&
+         std::isfinite(hour) && std::isfinite(extra_hours) && std::isfinite(latitude) &&
+         std::isfinite(longitude) && std::isfinite(time_zone);
+}
+
+// The gravity program's site: header dd.mmss values scaled as typed answers,
+// then split; the zone from hours to days.
+void set_site(syzygy::EphemerisState& s, double latitude, double longitude, double time_zone) {
+  s.latitude = syzygy::dms_to_radians(latitude * gravity::prompt_scale);
+  s.longitude = syzygy::dms_to_radians(longitude * gravity::prompt_scale);
+  s.time_zone = time_zone * days_per_hour;
+}
+
+// The Sun's and the Moon's combined pull for each record: magnitude (N),
+// azimuth (radians from the south, westward, (-pi, pi]), altitude (radians),
+// z zenith, x south, y west (N). Invalid records give NaN in all six.
+py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra_hours,
+                        const Array& latitude, const Array& longitude, const Array& time_zone,
+                        const std::string& terms) {
+  const std::size_t n =
+      common_size({&date, &hour, &extra_hours, &latitude, &longitude, &time_zone});
+  Array mag = new_array(n), az = new_array(n), alt = new_array(n), z = new_array(n),
+        x = new_array(n), y = new_array(n);
+  const double *d = date.data(), *h = hour.data(), *e = extra_hours.data(), *la = latitude.data(),
+               *lo = longitude.data(), *tz = time_zone.data();
+  double *om = mag.mutable_data(), *oaz = az.mutable_data(), *oalt = alt.mutable_data(),
+         *oz = z.mutable_data(), *ox = x.mutable_data(), *oy = y.mutable_data();
+  {
+    py::gil_scoped_release released;
+    std::lock_guard<std::mutex> guard(library_lock);
+    syzygy::EphemerisState s;
+    for (std::size_t i = 0; i < n; ++i) {
+      gravity::Force f{nan, nan, nan, nan, nan, nan};
+      if (record_is_valid(d[i], h[i], e[i], la[i], lo[i], tz[i])) {
+        set_site(s, la[i], lo[i], tz[i]);
+        const gravity::Record r{static_cast<long>(d[i]), h[i], e[i]};
+        f = gravity::record_force(s, r, terms);
+      }
+      om[i] = f.magnitude;
+      oaz[i] = f.azimuth;
+      oalt[i] = f.altitude;
+      oz[i] = f.z;
+      ox[i] = f.x;
+      oy[i] = f.y;
+    }
+  }
+  return py::make_tuple(mag, az, alt, z, x, y);
+}
+
+// Julian Day (UT) of each record's instant as the gravity program takes it:
+// local date and hour minus the zone, without the extra hours. NaN when invalid.
+Array record_jd(const Array& date, const Array& hour, const Array& time_zone) {
+  const std::size_t n = common_size({&date, &hour, &time_zone});
+  Array out = new_array(n);
+  const double *d = date.data(), *h = hour.data(), *tz = time_zone.data();
+  double* o = out.mutable_data();
+  py::gil_scoped_release released;
+  syzygy::EphemerisState s;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!record_is_valid(d[i], h[i], 0, 0, 0, tz[i])) {
+      o[i] = nan;
+      continue;
+    }
+    const long packed = static_cast<long>(d[i]);
+    const double ymd = packed / 10000 > 99 ? packed * 0.0001 : 1900 + packed * 0.0001;
+    syzygy::set_record_calendar(s, ymd, h[i] * gravity::prompt_scale);
+    o[i] = syzygy::julian_day(s.calendar) - tz[i] * days_per_hour;
+  }
+  return out;
+}
+
+// A record line read as the gravity program reads it: (date, hour, extra
+// hours), or None when the line is not a record.
+py::object parse_record(const std::string& line) {
+  gravity::Record r{};
+  if (!gravity::parse_record(line, r)) return py::none();
+  return py::make_tuple(r.date, r.hour, r.extra_hours);
+}
+
+Array julian_day(const Array& year, const Array& month, const Array& day) {
+  const std::size_t n = common_size({&year, &month, &day});
+  Array out = new_array(n);
+  const double *y = year.data(), *m = month.data(), *dd = day.data();
+  double* o = out.mutable_data();
+  py::gil_scoped_release released;
+  constexpr double int_limit = 2.0e9;
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool ok = std::trunc(y[i]) == y[i] && std::fabs(y[i]) < int_limit &&
+                    std::trunc(m[i]) == m[i] && std::fabs(m[i]) < int_limit && std::isfinite(dd[i]);
+    o[i] = ok ? syzygy::julian_day({static_cast<int>(y[i]), static_cast<int>(m[i]), dd[i]}) : nan;
+  }
+  return out;
+}
+
+py::tuple calendar(const Array& jd) {
+  const std::size_t n = common_size({&jd});
+  Array year = new_array(n), month = new_array(n), day = new_array(n), hour = new_array(n),
+        minute = new_array(n), second = new_array(n);
+  const double* j = jd.data();
+  double *oy = year.mutable_data(), *om = month.mutable_data(), *od = day.mutable_data(),
+         *oh = hour.mutable_data(), *omin = minute.mutable_data(), *os = second.mutable_data();
+  {
+    py::gil_scoped_release released;
+    constexpr double jd_limit = 1.0e9;  // keeps the year inside int
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!(j[i] >= 0 && j[i] < jd_limit)) {
+        oy[i] = om[i] = od[i] = oh[i] = omin[i] = os[i] = nan;
+        continue;
+      }
+      syzygy::DateTime t{};
+      syzygy::calendar_from_jd(j[i], t);
+      oy[i] = t.year;
+      om[i] = t.month;
+      od[i] = t.day;
+      oh[i] = t.hour;
+      omin[i] = t.minute;
+      os[i] = t.second;
+    }
+  }
+  return py::make_tuple(year, month, day, hour, minute, second);
+}
+
+Array delta_t(const Array& jd) {
+  const std::size_t n = common_size({&jd});
+  Array out = new_array(n);
+  const double* j = jd.data();
+  double* o = out.mutable_data();
+  py::gil_scoped_release released;
+  for (std::size_t i = 0; i < n; ++i)
+    o[i] = std::isfinite(j[i]) ? syzygy::delta_t(syzygy::julian_centuries(j[i])) : nan;
+  return out;
+}
+
+py::tuple moon_position(const Array& t) {
+  const std::size_t n = common_size({&t});
+  Array lon = new_array(n), lat = new_array(n), r = new_array(n);
+  const double* tt = t.data();
+  double *ol = lon.mutable_data(), *ob = lat.mutable_data(), *orr = r.mutable_data();
+  {
+    py::gil_scoped_release released;
+    for (std::size_t i = 0; i < n; ++i) {
+      syzygy::SphericalCoord c{nan, nan, nan};
+      if (std::isfinite(tt[i])) c = syzygy::moon_place(tt[i]).position;
+      ol[i] = c.longitude;
+      ob[i] = c.latitude;
+      orr[i] = c.radius;
+    }
+  }
+  return py::make_tuple(lon, lat, r);
+}
+
+py::tuple nutation(const Array& t) {
+  const std::size_t n = common_size({&t});
+  Array dpsi = new_array(n), deps = new_array(n);
+  const double* tt = t.data();
+  double *op = dpsi.mutable_data(), *oe = deps.mutable_data();
+  {
+    py::gil_scoped_release released;
+    for (std::size_t i = 0; i < n; ++i) {
+      op[i] = oe[i] = nan;
+      if (std::isfinite(tt[i])) syzygy::nutation(tt[i], op[i], oe[i]);
+    }
+  }
+  return py::make_tuple(dpsi, deps);
+}
+
+// Heliocentric L, B (radians), R (AU) of term slot 0..8 at T (Julian centuries
+// from J2000.0), FK5 system; NaN for other slots. PlanetTerms is immutable and
+// thread-safe: no lock.
+py::tuple heliocentric(const syzygy::PlanetTerms& terms, const Array& slot, const Array& t) {
+  const std::size_t n = common_size({&slot, &t});
+  Array lon = new_array(n), lat = new_array(n), r = new_array(n);
+  const double *sl = slot.data(), *tt = t.data();
+  double *ol = lon.mutable_data(), *ob = lat.mutable_data(), *orr = r.mutable_data();
+  {
+    py::gil_scoped_release released;
+    for (std::size_t i = 0; i < n; ++i) {
+      syzygy::SphericalCoord c{nan, nan, nan};
+      if (sl[i] >= 0 && sl[i] <= 8 && std::trunc(sl[i]) == sl[i] && std::isfinite(tt[i]))
+        c = terms.heliocentric(static_cast<int>(sl[i]), tt[i]);
+      ol[i] = c.longitude;
+      ob[i] = c.latitude;
+      orr[i] = c.radius;
+    }
+  }
+  return py::make_tuple(lon, lat, r);
+}
+
+// Whether the Earth's terms load from the prefix (a failed load prints why).
+bool terms_load(const std::string& terms) {
+  py::gil_scoped_release released;
+  std::lock_guard<std::mutex> guard(library_lock);
+  syzygy::init_terms_cache(terms.c_str());
+  syzygy::load_body_terms(earth_of_date);
+  const bool ok = syzygy::term_slot(earth_of_date).terms != nullptr;
+  syzygy::free_all_body_terms();
+  return ok;
+}
+
+// The Sun's apparent topocentric right ascension and declination (true equator
+// and equinox of date) and its azimuth (from the south, westward) and altitude,
+// radians, at jd_ut for a site at latitude, longitude (radians, west positive)
+// and height (m).
+py::tuple sun_apparent(const Array& jd_ut, const Array& latitude, const Array& longitude,
+                       const Array& height, const std::string& terms) {
+  const std::size_t n = common_size({&jd_ut, &latitude, &longitude, &height});
+  Array ra = new_array(n), dec = new_array(n), az = new_array(n), alt = new_array(n);
+  const double *j = jd_ut.data(), *la = latitude.data(), *lo = longitude.data(), *he = height.data();
+  double *ora = ra.mutable_data(), *odec = dec.mutable_data(), *oaz = az.mutable_data(),
+         *oalt = alt.mutable_data();
+  {
+    py::gil_scoped_release released;
+    std::lock_guard<std::mutex> guard(library_lock);
+    syzygy::EphemerisState s;
+    constexpr double jd_limit = 1.0e9;
+    for (std::size_t i = 0; i < n; ++i) {
+      ora[i] = odec[i] = oaz[i] = oalt[i] = nan;
+      if (!(j[i] >= 0 && j[i] < jd_limit) || !std::isfinite(la[i]) || !std::isfinite(lo[i]) ||
+          !std::isfinite(he[i]))
+        continue;
+      syzygy::DateTime t{};
+      syzygy::calendar_from_jd(j[i], t);
+      s.calendar = {t.year, t.month, t.day};
+      s.time_zone = 0;
+      s.latitude = la[i];
+      s.longitude = lo[i];
+      s.height = he[i];
+      syzygy::sun_apparent_place(s, terms.c_str());
+      ora[i] = s.right_ascension;
+      odec[i] = s.declination;
+      oaz[i] = s.azimuth;
+      oalt[i] = s.altitude;
+    }
+  }
+  return py::make_tuple(ra, dec, az, alt);
+}
+
+Array moon_phase(const Array& jd, const Array& phase) {
+  const std::size_t n = common_size({&jd, &phase});
+  Array out = new_array(n);
+  const double *j = jd.data(), *p = phase.data();
+  double* o = out.mutable_data();
+  py::gil_scoped_release released;
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool ok = std::isfinite(j[i]) && p[i] >= 0 && p[i] <= 3 && std::trunc(p[i]) == p[i];
+    o[i] = ok ? syzygy::moon_phase(j[i], static_cast<int>(p[i])) : nan;
+  }
+  return out;
+}
+
+Array equinox_solstice(const Array& year, const Array& season) {
+  const std::size_t n = common_size({&year, &season});
+  Array out = new_array(n);
+  const double *y = year.data(), *se = season.data();
+  double* o = out.mutable_data();
+  py::gil_scoped_release released;
+  constexpr double int_limit = 2.0e9;
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool ok = std::trunc(y[i]) == y[i] && std::fabs(y[i]) < int_limit && se[i] >= 0 &&
+                    se[i] <= 3 && std::trunc(se[i]) == se[i];
+    o[i] = ok ? syzygy::equinox_solstice(static_cast<int>(y[i]), static_cast<int>(se[i])) : nan;
+  }
+  return out;
+}
+
+// Every eclipse of one body (solar: the Sun; lunar: the Moon, shadow row 0)
+// with its greatest eclipse in [jd_start, jd_end): lists of (jde, kind,
+// magnitude, semiduration of the partial phase, semiduration of totality),
+// NaN where the routine leaves a quantity unset.
+using EclipseRow = std::tuple<double, int, double, double, double>;
+std::vector<EclipseRow> eclipses(double jd_start, double jd_end, bool lunar) {
+  std::vector<EclipseRow> rows;
+  if (!std::isfinite(jd_start) || !std::isfinite(jd_end) || jd_end <= jd_start) return rows;
+  constexpr double max_span_days = 366.0 * 20000;  // bounds the list
+  if (jd_end - jd_start > max_span_days)
+    throw std::invalid_argument("syzygy.eclipses: range longer than 20000 years");
+  py::gil_scoped_release released;
+  constexpr double lunation_days = 29.530588861;
+  double jd = jd_start - 2 * lunation_days;  // the searches begin a little after jd
+  while (true) {
+    double magnitude = nan, partial = nan, total = nan;
+    int kind = -1;
+    const double found = lunar ? syzygy::lunar_eclipse(jd, 0, magnitude, partial, total, kind)
+                               : syzygy::solar_eclipse(jd, magnitude, kind);
+    if (!(found < jd_end)) break;  // NaN included
+    if (found >= jd_start) rows.emplace_back(found, kind, magnitude, partial, total);
+    jd = found;
+  }
+  return rows;
+}
+
+py::tuple rise_transit_set(const Array& t0, const Array& delta_t, const Array& alpha1,
+                           const Array& delta1, const Array& alpha2, const Array& delta2,
+                           const Array& alpha3, const Array& delta3, const Array& h0,
+                           const Array& longitude, const Array& latitude) {
+  const std::size_t n = common_size(
+      {&t0, &delta_t, &alpha1, &delta1, &alpha2, &delta2, &alpha3, &delta3, &h0, &longitude, &latitude});
+  Array rise = new_array(n), transit = new_array(n), set = new_array(n);
+  IntArray flags(static_cast<py::ssize_t>(n));
+  double *orise = rise.mutable_data(), *otr = transit.mutable_data(), *oset = set.mutable_data();
+  std::int64_t* ofl = flags.mutable_data();
+  {
+    py::gil_scoped_release released;
+    for (std::size_t i = 0; i < n; ++i) {
+      int f = 0;
+      syzygy::rise_transit_set(t0.data()[i], delta_t.data()[i], alpha1.data()[i], delta1.data()[i],
+                               alpha2.data()[i], delta2.data()[i], alpha3.data()[i],
+                               delta3.data()[i], h0.data()[i], longitude.data()[i],
+                               latitude.data()[i], orise[i], otr[i], oset[i], f);
+      ofl[i] = f;
+    }
+  }
+  return py::make_tuple(rise, transit, set, flags);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+  m.doc() = "Compiled routines of the syzygy package; use the syzygy package itself.";
+  m.def("gravity_force", &gravity_force);
+  m.def("record_jd", &record_jd);
+  m.def("parse_record", &parse_record);
+  m.def("julian_day", &julian_day);
+  m.def("calendar", &calendar);
+  m.def("delta_t", &delta_t);
+  m.def("moon_position", &moon_position);
+  m.def("nutation", &nutation);
+  py::class_<syzygy::PlanetTerms>(m, "PlanetTerms")
+      .def_static("load", [](const std::string& folder) {
+        py::gil_scoped_release released;
+        return syzygy::PlanetTerms::load(folder);
+      })
+      .def("heliocentric", &heliocentric);
+  py::register_exception<syzygy::TermsError>(m, "TermsError", PyExc_RuntimeError);
+  m.def("terms_load", &terms_load);
+  m.def("sun_apparent", &sun_apparent);
+  m.def("moon_phase", &moon_phase);
+  m.def("equinox_solstice", &equinox_solstice);
+  m.def("eclipses", &eclipses);
+  m.def("rise_transit_set", &rise_transit_set);
+  m.def("find_terms_directory", [](const std::string& folder) {
+    return syzygy::find_terms_directory(folder.empty() ? nullptr : folder.c_str());
+  });
+  m.attr("version") = SYZYGY_VERSION;
+}

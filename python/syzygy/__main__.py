@@ -1,0 +1,223 @@
+"""python3 -m syzygy plot|table|stats DATA_FILE: the Sun's and the Moon's
+combined pull for every record of a gravity data file, drawn, tabulated or
+correlated with the file's own index column."""
+
+from __future__ import annotations
+
+import argparse
+import csv
+import math
+import os
+import pathlib
+import sys
+import tempfile
+
+import numpy as np
+
+import syzygy
+
+PROGRESS_THRESHOLD = 100_000  # records above which a progress bar is drawn
+CHUNK = 20_000                # records per computation step under the progress bar
+
+
+def _progress(done: int, total: int) -> None:
+    width = 40
+    filled = width * done // total
+    sys.stderr.write(f"\r[{'#' * filled}{'.' * (width - filled)}] {done}/{total} records")
+    if done == total:
+        sys.stderr.write("\n")
+    sys.stderr.flush()
+
+
+def compute(data: syzygy.DataFile) -> np.ndarray:
+    """The force of every record, with a progress bar on standard error for
+    files of more than PROGRESS_THRESHOLD records."""
+    r = data.records
+    n = r.size
+    site = (data.latitude, data.longitude, data.time_zone)
+    if n <= PROGRESS_THRESHOLD:
+        return syzygy.gravity_force(r["date"], r["hour"], r["extra_hours"], *site)
+    parts = []
+    for start in range(0, n, CHUNK):
+        part = r[start:start + CHUNK]
+        parts.append(syzygy.gravity_force(part["date"], part["hour"], part["extra_hours"], *site))
+        _progress(min(start + CHUNK, n), n)
+    return np.concatenate(parts)
+
+
+def iso_instants(data: syzygy.DataFile) -> list:
+    """Each record's instant in UT (local date and hour minus the zone), ISO 8601
+    to the second, 'Z' suffixed; empty for an invalid record."""
+    r = data.records
+    jd = syzygy.record_jd(r["date"], r["hour"], data.time_zone)
+    # Round to the second before splitting so that 59.9999 s reads as the next minute.
+    jd = np.round((jd - 0.5) * 86400.0) / 86400.0 + 0.5
+    cal = syzygy.calendar(jd)
+    out = []
+    for c in cal:
+        if c["year"] < 0 and math.isnan(c["day"]):
+            out.append("")
+            continue
+        out.append(f"{c['year']:04d}-{c['month']:02d}-{int(c['day']):02d}T"
+                   f"{c['hour']:02d}:{c['minute']:02d}:{int(round(c['second'])) % 60:02d}Z")
+    return out
+
+
+def index_values(data: syzygy.DataFile) -> np.ndarray:
+    """The first extra column as numbers, NaN where it is missing or not a number."""
+    values = np.full(data.records.size, np.nan)
+    for i, cols in enumerate(data.columns):
+        if len(cols) > 3:
+            try:
+                values[i] = float(cols[3])
+            except ValueError:
+                pass
+    return values
+
+
+def _dates(data: syzygy.DataFile):
+    """The records' UT instants as numpy datetime64 (NaT when invalid)."""
+    jd = syzygy.record_jd(data.records["date"], data.records["hour"], data.time_zone)
+    unix_ms = np.round((jd - 2440587.5) * 86400000.0)
+    out = np.full(jd.size, np.datetime64("NaT"), dtype="datetime64[ms]")
+    ok = np.isfinite(unix_ms)
+    out[ok] = unix_ms[ok].astype(np.int64).astype("datetime64[ms]")
+    return out
+
+
+def _index_name(data: syzygy.DataFile) -> str:
+    """The index column's title without any parenthesised note, shortened."""
+    name = data.column_names[3] if len(data.column_names) > 3 else "index"
+    return name.split(" (")[0][:24] or "index"
+
+
+def cmd_plot(data: syzygy.DataFile, force: np.ndarray, output: pathlib.Path) -> None:
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    dates = _dates(data)
+    index = index_values(data)
+    index_name = _index_name(data)
+    fig, axes = plt.subplots(3, 1, sharex=True, figsize=(8, 6.4), dpi=80)
+    panels = (("magnitude", "|F| (N)", 1.0), ("altitude", "altitude (deg)", 180 / math.pi),
+              ("azimuth", "azimuth (deg from S, W+)", 180 / math.pi))
+    for ax, (field, label, scale) in zip(axes, panels):
+        ax.plot(dates, force[field] * scale, color="tab:blue", lw=1.0)
+        ax.set_ylabel(label, color="tab:blue")
+        ax.grid(True, alpha=0.3)
+        if np.isfinite(index).any():
+            twin = ax.twinx()
+            twin.plot(dates, index, color="tab:orange", lw=0.8, alpha=0.8)
+            twin.set_ylabel(index_name, color="tab:orange")
+    title = f"{data.path.name}: Sun and Moon pull at {data.note or 'the site'}"
+    axes[0].set_title(title, fontsize=10)
+    axes[-1].set_xlabel("date (UT)")
+    fig.autofmt_xdate()
+    fig.tight_layout()
+    _atomic_write(output, lambda tmp: fig.savefig(tmp, format=output.suffix.lstrip(".").lower()))
+    plt.close(fig)
+
+
+def cmd_table(data: syzygy.DataFile, force: np.ndarray, output: pathlib.Path) -> None:
+    instants = iso_instants(data)
+    r = data.records
+    header = ["instant_ut"] + list(data.column_names) + list(syzygy.FORCE_FIELDS)
+
+    def write(tmp):
+        with open(tmp, "w", newline="", encoding="utf-8", errors="surrogateescape") as f:
+            w = csv.writer(f)
+            w.writerow(header)
+            width = len(data.column_names)
+            for i in range(r.size):
+                cols = list(data.columns[i]) + [""] * (width - len(data.columns[i]))
+                w.writerow([instants[i]] + cols
+                           + [repr(float(force[name][i])) for name in syzygy.FORCE_FIELDS])
+
+    _atomic_write(output, write)
+
+
+def correlations(data: syzygy.DataFile, force: np.ndarray):
+    """Pearson correlation between the index's change from the previous record
+    and each force component at the later record, with the number of pairs."""
+    index = index_values(data)
+    change = np.diff(index)
+    result = {}
+    n = 0
+    for name in syzygy.FORCE_FIELDS:
+        comp = force[name][1:]
+        ok = np.isfinite(change) & np.isfinite(comp)
+        n = int(ok.sum())
+        if n >= 3 and np.std(change[ok]) > 0 and np.std(comp[ok]) > 0:
+            result[name] = float(np.corrcoef(change[ok], comp[ok])[0, 1])
+        else:
+            result[name] = math.nan
+    return result, n
+
+
+def cmd_stats(data: syzygy.DataFile, force: np.ndarray) -> None:
+    result, n = correlations(data, force)
+    name = _index_name(data)
+    print(f"{data.path}: {data.records.size} records, {n} day-to-day changes of {name!r}")
+    print("correlation of the index's change with each force component:")
+    for comp, value in result.items():
+        print(f"  {comp:<10} {value: .4f}")
+
+
+def _atomic_write(output: pathlib.Path, write) -> None:
+    """Writes through a temporary file in the same folder, renamed over output."""
+    output = pathlib.Path(output)
+    fd, tmp = tempfile.mkstemp(prefix=f".{output.name}.", dir=output.parent or ".")
+    os.close(fd)
+    try:
+        write(tmp)
+        umask = os.umask(0)
+        os.umask(umask)
+        os.chmod(tmp, 0o666 & ~umask)
+        os.replace(tmp, output)
+    except BaseException:
+        try:
+            os.unlink(tmp)
+        except OSError:
+            pass
+        raise
+
+
+def main(argv=None) -> int:
+    parser = argparse.ArgumentParser(prog="python3 -m syzygy", description=__doc__.split("\n")[0])
+    sub = parser.add_subparsers(dest="command", required=True)
+    p = sub.add_parser("plot", help="draw |F|, its altitude and azimuth and the index over the dates")
+    p.add_argument("data_file", type=pathlib.Path)
+    p.add_argument("-o", "--output", type=pathlib.Path, required=True, help="FILE.png or FILE.svg")
+    t = sub.add_parser("table", help="one CSV row per record: instant, the user's columns, the force")
+    t.add_argument("data_file", type=pathlib.Path)
+    t.add_argument("-o", "--output", type=pathlib.Path, required=True, help="FILE.csv")
+    s = sub.add_parser("stats", help="correlation of the index's daily change with each component")
+    s.add_argument("data_file", type=pathlib.Path)
+    args = parser.parse_args(argv)
+
+    if args.command == "plot" and args.output.suffix.lower() not in (".png", ".svg"):
+        parser.error(f"argument -o: {args.output} must end in .png or .svg")
+    try:
+        data = syzygy.read_data_file(args.data_file)
+    except (OSError, ValueError) as e:
+        print(f"syzygy: {e}", file=sys.stderr)
+        return 1
+    for number, line in data.skipped:
+        print(f"{data.path}:{number}: not a record: {line}", file=sys.stderr)
+    force = compute(data)
+    try:
+        if args.command == "plot":
+            cmd_plot(data, force, args.output)
+        elif args.command == "table":
+            cmd_table(data, force, args.output)
+        else:
+            cmd_stats(data, force)
+    except OSError as e:
+        print(f"syzygy: {e}", file=sys.stderr)
+        return 1
+    return 2 if data.skipped else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
