@@ -35,7 +35,7 @@ pc=$(find "$prefix" -name syzygy.pc) && [[ -n $pc ]] || fail "syzygy.pc was not 
 libdir=$(dirname "$(dirname "$pc")")
 
 # The Moon at 1992 April 12.0 TT, mean equinox of date: 133.162655 deg,
-# -3.229126 deg, 368409.7 km (the published worked example), to 0.0001 deg:
+# -3.229126 deg, 368409.7 km (a published reference value), to 0.0001 deg:
 # enough to show the installed library was linked and ran.
 expected="longitude 133\.1626[0-9]{2} deg, latitude -3\.2291[0-9]{2} deg, distance 368409\.[0-9] km"
 
