@@ -34,7 +34,7 @@ int cmd_satellites(const Options& opt) {
                 iso_time(t.jd_ut, "Z").c_str(), iso_time(t.jde(), "TT").c_str());
     std::printf("%-9s  %8s  %8s  %8s\n", "Satellite", "X", "Y", "Z");
   }
-  for (int s = 0; s < 4; ++s) {
+  for (int s = syzygy::galilean_io; s <= syzygy::galilean_callisto; ++s) {
     syzygy::RectCoord sat, out;
     syzygy::galilean_rectangular(s, T, sat);
     syzygy::galilean_apparent(s, sat, seen, pole, /*flattened=*/0, out);
