@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -16,7 +15,7 @@
 namespace {
 
 constexpr double arcsec = syzygy::rad_per_arcsec;  // radians
-constexpr double two_pi = 2.0 * std::numbers::pi;
+using syzygy::two_pi;
 
 // The published check values of the series: heliocentric l, b (radians) and r
 // (AU) at ten dates from 2000 back to 1100, for every body and version. The
@@ -88,7 +87,7 @@ TEST(Planets, ReductionAndFK5Correction) {
   const double sum = 5.0 * std::cos(0.2 + 300.0 * tau);
   const double L = sum - std::floor(sum / two_pi) * two_pi;
   const double B = 0.01 * std::cos(1.0 + 50.0 * tau) * tau;
-  const double lp = L - (1.397 + 0.00031 * T) * T * std::numbers::pi / 180.0;
+  const double lp = L - (1.397 + 0.00031 * T) * T * syzygy::rad_per_deg;
   syzygy::terms_heliocentric(syzygy::slot_venus, T, r);
   EXPECT_NEAR(r.longitude, L + (-0.09033 + 0.03916 * (std::cos(lp) + std::sin(lp)) * std::tan(B)) * arcsec, 1e-14);
   EXPECT_NEAR(r.latitude, B + 0.03916 * (std::cos(lp) - std::sin(lp)) * arcsec, 1e-16);
@@ -98,7 +97,7 @@ TEST(Planets, ReductionAndFK5Correction) {
   for (double t : {0.0, 2.0}) {
     SCOPED_TRACE(t);
     syzygy::terms_heliocentric(syzygy::slot_mars, t, r);
-    const double lp0 = -(1.397 + 0.00031 * t) * t * std::numbers::pi / 180.0;
+    const double lp0 = -(1.397 + 0.00031 * t) * t * syzygy::rad_per_deg;
     EXPECT_NEAR(r.longitude, -4.379e-7, 0.0005e-7);
     EXPECT_EQ(r.radius, 0.0);
     EXPECT_NEAR(r.latitude, 0.03916 * arcsec * (std::cos(lp0) - std::sin(lp0)), 1e-18);

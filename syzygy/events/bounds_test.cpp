@@ -6,7 +6,7 @@
 #include <climits>
 #include <cmath>
 
-#include "syzygy/core/bounds_fixture.hpp"
+#include "syzygy/testing/bounds_fixture.hpp"
 #include "syzygy/syzygy.hpp"
 
 namespace {
@@ -33,7 +33,7 @@ TEST(BoundsEvents, RoutinesOfTimeFinishAtRunawayTimes) {
   expect_bounded("lunar_eclipse", [](double T) {
     double mag = 0, partial = 0, total = 0;
     int kind = 0;
-    const double jde = lunar_eclipse(jd_of(T), 1, mag, partial, total, kind);
+    const double jde = lunar_eclipse(jd_of(T), shadow_enlarged, mag, partial, total, kind);
     EXPECT_TRUE(std::isfinite(jde) || kind == -1) << kind;
     return std::vector{jde};
   });

@@ -12,7 +12,7 @@ namespace {
 constexpr double deg = syzygy::rad_per_deg;     // radians
 constexpr double arcsec = syzygy::rad_per_arcsec;   // radians
 using syzygy::pi;
-constexpr double two_pi = 2.0 * pi;
+using syzygy::two_pi;
 constexpr double tb = -0.5000020944558512;       // B1950.0, Julian centuries from J2000.0
 
 // Angle on the sky between two places (radians).
