@@ -42,10 +42,11 @@ double central_magnitude(double jde) {
   syzygy::SphericalCoord moon, sun;
   syzygy::moon_position(T, moon);
   syzygy::sun_low_precision(T, syzygy::mean_obliquity(T), sun);
-  const double moon_distance = moon.radius / earth_radius_km - std::sqrt(1 - gamma * gamma);
+  using syzygy::earth_equatorial_radius_km, syzygy::km_per_au;
+  const double moon_distance = moon.radius / earth_equatorial_radius_km - std::sqrt(1 - gamma * gamma);
   const double moon_semidiameter = std::asin(moon_radius / moon_distance);
   const double sun_semidiameter =
-      std::asin(std::sin(sun_semidiameter_1au) * syzygy::km_per_au / (sun.radius * syzygy::km_per_au - earth_radius_km));
+      std::asin(std::sin(sun_semidiameter_1au) * km_per_au / (sun.radius * km_per_au - earth_equatorial_radius_km));
   return moon_semidiameter / sun_semidiameter;
 }
 

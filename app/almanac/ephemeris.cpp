@@ -51,7 +51,7 @@ void planet_geometry(const syzygy::PlanetTerms& terms, int body, double T, syzyg
     else
       helio = terms.heliocentric(body, T - tau / 36525);
     syzygy::geocentric_from_heliocentric(helio, e, geo);
-    tau = light_days_per_au * geo.radius;
+    tau = syzygy::light_days_per_au * geo.radius;
   }
   if (pluto) {  // J2000.0 ecliptic to the ecliptic of date, through the equator
     const double eps2000 = syzygy::mean_obliquity(0), eps = syzygy::mean_obliquity(T);
@@ -128,7 +128,7 @@ Place apparent_place(const syzygy::PlanetTerms& terms, int body, const Instant& 
     p.lon = p.geo.longitude + o.dpsi;
     p.lat = p.geo.latitude;
     p.distance_au = p.geo.radius / km_per_au;
-    sin_parallax = earth_radius_km / p.geo.radius;
+    sin_parallax = syzygy::earth_equatorial_radius_km / p.geo.radius;
   } else {
     planet_geometry(terms, body, T, p.helio, p.geo, p.earth);
     p.lon = p.geo.longitude;

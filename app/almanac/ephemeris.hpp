@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/almanac/almanac.hpp"
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/types.hpp"
 #include "syzygy/ephem/planet_terms.hpp"
 
@@ -23,11 +24,6 @@ void check_body_time(int body, double jd_ut, const std::string& what, const std:
 
 /// Lower-case name of a body code.
 const char* body_name(int body);
-
-/// Earth's equatorial radius (km) of the parallaxes and the Moon's semidiameter.
-constexpr double earth_radius_km = 6378.14;
-/// Light time per astronomical unit, days.
-constexpr double light_days_per_au = 0.0057755183;
 
 /// The planetary terms of the run, read once from the folder locate_terms finds
 /// (--terms, SYZYGY_TERMS_DIR, then the default folders). Throws

@@ -57,7 +57,8 @@ class Finder {
   double standard_altitude(const Place& p) const {
     if (body_ == syzygy::body_sun) return sun_altitude;
     if (body_ == moon_body)
-      return syzygy::moon_standard_altitude(std::asin(earth_radius_km / (p.distance_au * syzygy::km_per_au)));
+      return syzygy::moon_standard_altitude(
+          std::asin(syzygy::earth_equatorial_radius_km / (p.distance_au * syzygy::km_per_au)));
     return planet_altitude;
   }
 

@@ -23,7 +23,7 @@ int cmd_satellites(const Options& opt) {
   // time the light left them.
   const Place j = apparent_place(terms, syzygy::body_jupiter, t, std::nullopt);
   const syzygy::SphericalCoord seen = j.geo;  // ecliptic of date, light time included
-  const double T = t.T_tt() - light_days_per_au * j.distance_au / 36525;
+  const double T = t.T_tt() - syzygy::light_days_per_au * j.distance_au / 36525;
   syzygy::RectCoord axis, pole;
   syzygy::galilean_rectangular(syzygy::galilean_pole, T, axis);
   syzygy::galilean_apparent(syzygy::galilean_pole, axis, seen, axis, /*flattened=*/0, pole);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double arcsec = syzygy::rad_per_arcsec;  // radians
+using syzygy::rad_per_arcsec;
 using syzygy::two_pi;
 
 // The published check values of the series: heliocentric l, b (radians) and r
@@ -78,8 +78,8 @@ TEST(Planets, ReductionAndFK5Correction) {
   // A longitude sum of 2pi + x gives x before the correction (B = 0: a plain -0.09033").
   syzygy::SphericalCoord r;
   syzygy::terms_heliocentric(syzygy::slot_mercury, 0.0, r);
-  EXPECT_NEAR(r.longitude, 1e-3 - 0.09033 * arcsec, 1e-15);
-  EXPECT_NEAR(r.latitude, 0.03916 * arcsec * (std::cos(1e-3) - std::sin(1e-3)), 1e-18);
+  EXPECT_NEAR(r.longitude, 1e-3 - 0.09033 * rad_per_arcsec, 1e-15);
+  EXPECT_NEAR(r.latitude, 0.03916 * rad_per_arcsec * (std::cos(1e-3) - std::sin(1e-3)), 1e-18);
   EXPECT_EQ(r.radius, 0.0);
 
   // lambda' from the reduced, uncorrected L; tan of the uncorrected B.
@@ -89,8 +89,9 @@ TEST(Planets, ReductionAndFK5Correction) {
   const double B = 0.01 * std::cos(1.0 + 50.0 * tau) * tau;
   const double lp = L - (1.397 + 0.00031 * T) * T * syzygy::rad_per_deg;
   syzygy::terms_heliocentric(syzygy::slot_venus, T, r);
-  EXPECT_NEAR(r.longitude, L + (-0.09033 + 0.03916 * (std::cos(lp) + std::sin(lp)) * std::tan(B)) * arcsec, 1e-14);
-  EXPECT_NEAR(r.latitude, B + 0.03916 * (std::cos(lp) - std::sin(lp)) * arcsec, 1e-16);
+  EXPECT_NEAR(r.longitude,
+              L + (-0.09033 + 0.03916 * (std::cos(lp) + std::sin(lp)) * std::tan(B)) * rad_per_arcsec, 1e-14);
+  EXPECT_NEAR(r.latitude, B + 0.03916 * (std::cos(lp) - std::sin(lp)) * rad_per_arcsec, 1e-16);
   EXPECT_EQ(r.radius, 1.5);
 
   // No terms at all: R = 0, L = -0.09033" (not reduced back), B = 0.03916" (cos - sin) lambda'.
@@ -100,7 +101,7 @@ TEST(Planets, ReductionAndFK5Correction) {
     const double lp0 = -(1.397 + 0.00031 * t) * t * syzygy::rad_per_deg;
     EXPECT_NEAR(r.longitude, -4.379e-7, 0.0005e-7);
     EXPECT_EQ(r.radius, 0.0);
-    EXPECT_NEAR(r.latitude, 0.03916 * arcsec * (std::cos(lp0) - std::sin(lp0)), 1e-18);
+    EXPECT_NEAR(r.latitude, 0.03916 * rad_per_arcsec * (std::cos(lp0) - std::sin(lp0)), 1e-18);
   }
   syzygy::free_all_body_terms();
 }
