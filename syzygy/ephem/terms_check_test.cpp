@@ -114,7 +114,7 @@ TEST(TermsCheck, PairsFromElsewhereAreRefusedNamingFileAndBody) {
   for (const auto& [name, bytes] : pairs) {
     SCOPED_TRACE(name);
     const auto dir = pair_with_terms(name, bytes);
-    const auto fault = syzygy::check_terms_files(dir, 3);
+    const auto fault = syzygy::check_terms_files(dir, syzygy::slot_earth);
     ASSERT_TRUE(fault.has_value());
     EXPECT_EQ(fault->rfind((dir / "PLANETS.DAT").string() + ": the Earth (body 3): ", 0), 0u) << *fault;
   }
