@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
   (void)quiet;
   syzygy::init_terms_cache(folder().c_str());
-  for (int body = 0; body < 9; ++body) {
+  for (int body = 0; body < syzygy::term_slot_count; ++body) {
     syzygy::load_body_terms(body);
     if (syzygy::term_slot(body).terms != nullptr) {
       syzygy::SphericalCoord r;

@@ -5,6 +5,7 @@
 #include "syzygy/console/format.hpp"
 #include "syzygy/console/prompt.hpp"
 #include "syzygy/console/sun_place.hpp"
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/sexagesimal.hpp"
 #include "syzygy/core/types.hpp"

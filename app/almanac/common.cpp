@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/almanac/almanac.hpp"
+#include "syzygy/core/units.hpp"
 #include "syzygy/time/centuries.hpp"
 #include "syzygy/time/julian.hpp"
 
@@ -206,7 +207,7 @@ void sexagesimal(double units, int decimals, long long& whole, long long& minute
 
 std::string hms(double radians, int decimals) {
   if (!std::isfinite(radians)) return "NaN";
-  double h = std::fmod(radians * 12 / M_PI, 24.0);
+  double h = std::fmod(radians * syzygy::hours_per_rad, 24.0);
   if (h < 0) h += 24;
   long long w, m, s, f, scale;
   sexagesimal(h, decimals, w, m, s, f, scale);
@@ -221,7 +222,7 @@ std::string hms(double radians, int decimals) {
 
 std::string dms(double radians, int decimals) {
   if (!std::isfinite(radians)) return "NaN";
-  const double deg = radians * 180 / M_PI;
+  const double deg = radians * syzygy::deg_per_rad;
   long long w, m, s, f, scale;
   sexagesimal(std::fabs(deg), decimals, w, m, s, f, scale);
   const char sign = deg < 0 && (w | m | s | f) != 0 ? '-' : '+';

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/almanac/almanac.hpp"
+#include "app/almanac/ephemeris.hpp"
+#include "syzygy/core/units.hpp"
 #include "syzygy/ephem/moon.hpp"
 #include "syzygy/ephem/sun.hpp"
 #include "syzygy/events/eclipses.hpp"
@@ -25,9 +27,8 @@ struct Eclipse {
 
 constexpr double synodic_month = 29.530588861;         // days
 constexpr double mean_new_moon_epoch = 2451550.09766;  // JDE of lunation 0
-constexpr double earth_radius_km = 6378.14, km_per_au = 149597870.7;
 constexpr double moon_radius = 0.2725076;               // Earth equatorial radii
-constexpr double sun_semidiameter_1au = 959.63 / 206264.806;  // radians
+constexpr double sun_semidiameter_1au = 959.63 * syzygy::rad_per_arcsec;  // radians
 
 // Magnitude of a central solar eclipse at greatest eclipse: the Moon's apparent
 // diameter over the Sun's, seen from the point of the shadow axis on the Earth's
@@ -41,10 +42,11 @@ double central_magnitude(double jde) {
   syzygy::SphericalCoord moon, sun;
   syzygy::moon_position(T, moon);
   syzygy::sun_low_precision(T, syzygy::mean_obliquity(T), sun);
-  const double moon_distance = moon.radius / earth_radius_km - std::sqrt(1 - gamma * gamma);
+  using syzygy::earth_equatorial_radius_km, syzygy::km_per_au;
+  const double moon_distance = moon.radius / earth_equatorial_radius_km - std::sqrt(1 - gamma * gamma);
   const double moon_semidiameter = std::asin(moon_radius / moon_distance);
   const double sun_semidiameter =
-      std::asin(std::sin(sun_semidiameter_1au) * km_per_au / (sun.radius * km_per_au - earth_radius_km));
+      std::asin(std::sin(sun_semidiameter_1au) * km_per_au / (sun.radius * km_per_au - earth_equatorial_radius_km));
   return moon_semidiameter / sun_semidiameter;
 }
 
@@ -85,7 +87,7 @@ void lunar_eclipses(double from_tt, double to_tt, std::vector<Eclipse>& out) {
   for (double jd = from_tt - lead_days;;) {
     double magnitude = NAN, partial = NAN, total = NAN;
     int kind = -1;
-    const double next = syzygy::lunar_eclipse(jd, 0, magnitude, partial, total, kind);
+    const double next = syzygy::lunar_eclipse(jd, syzygy::shadow_standard, magnitude, partial, total, kind);
     if (!(next > jd) || next >= to_tt) return;
     jd = next;
     if (next >= from_tt - 1) out.push_back({next, false, kind_name(kind), magnitude});

@@ -13,14 +13,12 @@ namespace almanac {
 
 namespace {
 
-constexpr double deg = M_PI / 180;
-constexpr double arcsec = deg / 3600;
-constexpr double km_per_au = 149597870.7;
-constexpr double earth_radius_km = 6378.14;
-constexpr double light_days_per_au = 0.0057755183;
-constexpr double aberration_constant = 20.49552 * arcsec;
-constexpr double sun_parallax_1au = 8.794148 * arcsec;  // equatorial horizontal parallax at 1 AU
-constexpr int earth_of_date = 3, earth_j2000 = 0;
+using syzygy::km_per_au;
+using syzygy::rad_per_arcsec;
+using syzygy::rad_per_deg;
+
+constexpr double aberration_constant = 20.49552 * rad_per_arcsec;
+constexpr double sun_parallax_1au = 8.794148 * rad_per_arcsec;  // equatorial horizontal parallax at 1 AU
 
 constexpr const char* names[] = {"sun",    "mercury", "venus",   "earth",   "mars", "jupiter",
                                  "saturn", "uranus",  "neptune", "pluto",   "moon"};
@@ -29,7 +27,7 @@ constexpr const char* names[] = {"sun",    "mercury", "venus",   "earth",   "mar
 void ecliptic_aberration(double T, double& lon, double& lat) {
   double sun_lon, e;
   syzygy::sun_true_longitude(T, sun_lon, e);
-  const double perihelion = (102.93735 + (1.71946 + 0.00046 * T) * T) * deg;
+  const double perihelion = (102.93735 + (1.71946 + 0.00046 * T) * T) * rad_per_deg;
   const double dlon = (-aberration_constant * std::cos(sun_lon - lon) +
                        e * aberration_constant * std::cos(perihelion - lon)) / std::cos(lat);
   const double dlat = -aberration_constant * std::sin(lat) *
@@ -40,17 +38,20 @@ void ecliptic_aberration(double T, double& lon, double& lat) {
 
 // Heliocentric place of a planet (1..9) at T and its geocentric place from the
 // Earth at T, corrected for light time; ecliptic and mean equinox of date.
-void planet_geometry(int body, double T, syzygy::SphericalCoord& helio,
+void planet_geometry(const syzygy::PlanetTerms& terms, int body, double T, syzygy::SphericalCoord& helio,
                      syzygy::SphericalCoord& geo, syzygy::SphericalCoord& earth) {
-  const bool pluto = body == 9;
-  syzygy::SphericalCoord e;
-  syzygy::terms_heliocentric(pluto ? earth_j2000 : earth_of_date, T, e);
-  syzygy::terms_heliocentric(earth_of_date, T, earth);
+  const bool pluto = body == syzygy::body_pluto;
+  const syzygy::SphericalCoord e =
+      terms.heliocentric(pluto ? syzygy::slot_earth_j2000 : syzygy::slot_earth, T);
+  earth = terms.heliocentric(syzygy::slot_earth, T);
   double tau = 0;  // light time, days
   for (int pass = 0; pass < 3; ++pass) {
-    syzygy::body_heliocentric(body, T - tau / 36525, helio);
+    if (pluto)
+      syzygy::pluto_heliocentric(T - tau / 36525, helio);
+    else
+      helio = terms.heliocentric(body, T - tau / 36525);
     syzygy::geocentric_from_heliocentric(helio, e, geo);
-    tau = light_days_per_au * geo.radius;
+    tau = syzygy::light_days_per_au * geo.radius;
   }
   if (pluto) {  // J2000.0 ecliptic to the ecliptic of date, through the equator
     const double eps2000 = syzygy::mean_obliquity(0), eps = syzygy::mean_obliquity(T);
@@ -67,34 +68,25 @@ void planet_geometry(int body, double T, syzygy::SphericalCoord& helio,
 
 int body_from_name(const std::string& name, const std::string& what) {
   for (int b = 0; b <= moon_body; ++b)
-    if (b != earth_of_date && name == names[b]) return b;
+    if (b != syzygy::body_earth && name == names[b]) return b;
   throw UsageError(what + " '" + name +
                    "': not a body (sun moon mercury venus mars jupiter saturn uranus neptune pluto)");
 }
 
 void check_body_time(int body, double jd_ut, const std::string& what, const std::string& text) {
   constexpr double pluto_first = 2409177.5, pluto_end = 2488069.5;  // 1885-01-01, 2100-01-01
-  if (body == 9 && !(jd_ut >= pluto_first && jd_ut < pluto_end))
+  if (body == syzygy::body_pluto && !(jd_ut >= pluto_first && jd_ut < pluto_end))
     throw UsageError(what + " '" + text + "': Pluto's series serve 1885-2099 only");
 }
 
 const char* body_name(int body) { return body >= 0 && body <= moon_body ? names[body] : "?"; }
 
-void load_terms(const Options& opt) {
-  static bool loaded = false;
-  if (loaded) return;
-  const std::string dir = opt.terms_dir.empty() ? std::string()
-                                                : opt.terms_dir.string();
-  const std::string prefix = syzygy::find_terms_directory(dir.empty() ? nullptr : dir.c_str());
-  syzygy::init_terms_cache(prefix.c_str());
-  for (int slot = 0; slot <= 8; ++slot) {
-    syzygy::load_body_terms(slot);
-    if (syzygy::term_slot(slot).terms == nullptr)
-      throw std::runtime_error("the planetary terms PLANETS.NDX/PLANETS.DAT could not be read" +
-                               (prefix.empty() ? std::string(" from the working folder")
-                                               : " from " + prefix));
-  }
-  loaded = true;
+syzygy::PlanetTerms load_terms(const Options& opt) {
+  const syzygy::TermsLookup lookup = syzygy::locate_terms(opt.terms_dir);
+  if (!lookup.found)
+    throw std::runtime_error("the planetary terms PLANETS.NDX and PLANETS.DAT are in none of " +
+                             syzygy::list_folders(lookup.tried) + " (--terms DIR names their folder)");
+  return syzygy::PlanetTerms::load(*lookup.found);
 }
 
 Obliquity obliquity_at(double T) {
@@ -111,22 +103,22 @@ void sidereal_times(const Instant& t, double& gmst, double& gast) {
   gast = syzygy::reduce_2pi(gmst + o.dpsi * std::cos(o.eps));
 }
 
-Place apparent_place(int body, const Instant& t, const std::optional<Site>& site) {
+Place apparent_place(const syzygy::PlanetTerms& terms, int body, const Instant& t,
+                     const std::optional<Site>& site) {
   const double T = t.T_tt();
   const Obliquity o = obliquity_at(T);
   Place p{};
   p.r_au = p.elongation = p.illuminated = p.magnitude = p.alt = p.az = NAN;
 
-  syzygy::SphericalCoord sun;
-  syzygy::sun_geocentric(T, earth_of_date, sun);
+  const syzygy::SphericalCoord sun = syzygy::sun_geocentric(terms, T);
   p.R_au = sun.radius;
-  const double sun_lon = sun.longitude - 20.4898 * arcsec / sun.radius + o.dpsi;
+  const double sun_lon = sun.longitude - 20.4898 * rad_per_arcsec / sun.radius + o.dpsi;
   const double sun_lat = sun.latitude;
   double sin_parallax;
 
-  if (body == 0) {
+  if (body == syzygy::body_sun) {
     p.geo = sun;
-    syzygy::terms_heliocentric(earth_of_date, T, p.earth);
+    p.earth = terms.heliocentric(syzygy::slot_earth, T);
     p.lon = sun_lon;
     p.lat = sun_lat;
     p.distance_au = sun.radius;
@@ -136,9 +128,9 @@ Place apparent_place(int body, const Instant& t, const std::optional<Site>& site
     p.lon = p.geo.longitude + o.dpsi;
     p.lat = p.geo.latitude;
     p.distance_au = p.geo.radius / km_per_au;
-    sin_parallax = earth_radius_km / p.geo.radius;
+    sin_parallax = syzygy::earth_equatorial_radius_km / p.geo.radius;
   } else {
-    planet_geometry(body, T, p.helio, p.geo, p.earth);
+    planet_geometry(terms, body, T, p.helio, p.geo, p.earth);
     p.lon = p.geo.longitude;
     p.lat = p.geo.latitude;
     ecliptic_aberration(T, p.lon, p.lat);
@@ -150,7 +142,7 @@ Place apparent_place(int body, const Instant& t, const std::optional<Site>& site
   p.lon = syzygy::reduce_2pi(p.lon);
   syzygy::ecliptic_to_equatorial(p.lon, p.lat, o.eps, p.ra, p.dec);
 
-  if (body != 0) {
+  if (body != syzygy::body_sun) {
     p.elongation = std::acos(std::clamp(std::sin(p.lat) * std::sin(sun_lat) +
                                             std::cos(p.lat) * std::cos(sun_lat) *
                                                 std::cos(p.lon - sun_lon),
@@ -164,7 +156,7 @@ Place apparent_place(int body, const Instant& t, const std::optional<Site>& site
       const double i = syzygy::phase_angle(p.r_au, p.R_au, p.distance_au);
       p.illuminated = syzygy::illuminated_fraction(p.r_au, p.R_au, p.distance_au);
       double delta_u = 0, b = 0;
-      if (body == 6) {
+      if (body == syzygy::body_saturn) {
         syzygy::SphericalCoord h = p.helio, g = p.geo;
         syzygy::SaturnRings rings;
         syzygy::saturn_rings(T, h, g, o.eps0, o.dpsi, o.deps, rings);
@@ -178,14 +170,14 @@ Place apparent_place(int body, const Instant& t, const std::optional<Site>& site
   if (site) {
     double gmst, gast;
     sidereal_times(t, gmst, gast);
-    const double phi = site->latitude_deg * deg;
-    const double theta = gast + site->longitude_deg * deg;  // local sidereal time
+    const double phi = site->latitude_deg * rad_per_deg;
+    const double theta = gast + site->longitude_deg * rad_per_deg;  // local sidereal time
     double rc, rs;
     syzygy::observer_geocentric(phi, site->height_m, rc, rs);
     double ra = p.ra, dec = p.dec, az;
     syzygy::topocentric_equatorial(sin_parallax, theta, rc, rs, ra, dec);
     syzygy::equatorial_to_horizontal(ra, dec, theta, phi, az, p.alt);
-    p.az = syzygy::reduce_2pi(az + M_PI);  // from the south westward to from the north eastward
+    p.az = syzygy::reduce_2pi(az + syzygy::pi);  // from the south westward to from the north eastward
   }
   return p;
 }

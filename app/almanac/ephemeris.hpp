@@ -6,7 +6,9 @@
 #include <string>
 
 #include "app/almanac/almanac.hpp"
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/types.hpp"
+#include "syzygy/ephem/planet_terms.hpp"
 
 namespace almanac {
 
@@ -23,9 +25,11 @@ void check_body_time(int body, double jd_ut, const std::string& what, const std:
 /// Lower-case name of a body code.
 const char* body_name(int body);
 
-/// Loads every term slot (0..8) once for the run from --terms or the default
-/// folders; throws std::runtime_error naming the folder when they cannot be read.
-void load_terms(const Options& opt);
+/// The planetary terms of the run, read once from the folder locate_terms finds
+/// (--terms, SYZYGY_TERMS_DIR, then the default folders). Throws
+/// std::runtime_error listing the folders tried when none holds the pair, and
+/// syzygy::TermsError naming the file when the pair cannot be read (status 1).
+syzygy::PlanetTerms load_terms(const Options& opt);
 
 /// Nutation and obliquity at T (Julian centuries, TT); radians.
 struct Obliquity {
@@ -53,7 +57,8 @@ struct Place {
   syzygy::SphericalCoord helio, geo, earth;
 };
 
-/// The apparent place of body at t; with site, its altitude and azimuth too.
-Place apparent_place(int body, const Instant& t, const std::optional<Site>& site);
+/// The apparent place of body at t from terms; with site, its altitude and azimuth too.
+Place apparent_place(const syzygy::PlanetTerms& terms, int body, const Instant& t,
+                     const std::optional<Site>& site);
 
 }  // namespace almanac

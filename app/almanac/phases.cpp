@@ -26,7 +26,8 @@ int cmd_phases(const Options& opt) {
   for (long long k = first; k <= last; ++k) {
     // Half a day after the mean new moon: inside lunation k by the routine's rule.
     const double anchor = mean_new_moon_epoch + synodic_month * static_cast<double>(k) + 0.5;
-    for (int phase : {1, 2, 3, 0}) {
+    for (int phase : {syzygy::phase_first_quarter, syzygy::phase_full_moon, syzygy::phase_last_quarter,
+                      syzygy::phase_new_moon}) {
       const Instant t = instant_from_tt(opt, syzygy::moon_phase(anchor, phase));
       if (!(t.jd_ut >= from && t.jd_ut < to)) continue;
       if (opt.json)

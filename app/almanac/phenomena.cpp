@@ -27,20 +27,21 @@ struct Phenomenon {
 int cmd_phenomena(const Options& opt) {
   expect_args(opt, 3, 3);
   const int planet = body_from_name(opt.args[0], "PLANET");
-  if (planet < 1 || planet > 8)
+  if (planet < syzygy::body_mercury || planet > syzygy::body_neptune)
     throw UsageError("PLANET '" + opt.args[0] + "': not one of mercury venus mars jupiter saturn uranus neptune");
   double from, to;
   parse_range(opt, 1, from, to);
-  const bool inner = planet <= 2;
+  const bool inner = planet <= syzygy::body_venus;
   const double from_tt = instant_from_ut(opt, from).jde() - 1;
   const double to_tt = instant_from_ut(opt, to).jde() + 1;
   syzygy::DateTime start;
   syzygy::calendar_from_jd(from_tt, start);
 
   std::vector<Phenomenon> found;
-  for (int kind = 0; kind < 2; ++kind) {
-    const char* name = inner ? (kind == 0 ? "inferior conjunction" : "superior conjunction")
-                             : (kind == 0 ? "opposition" : "conjunction");
+  for (const int kind : {syzygy::phenomenon_inferior_conjunction, syzygy::phenomenon_superior_conjunction}) {
+    const bool first = kind == syzygy::phenomenon_inferior_conjunction;  // opposition for outer planets
+    const char* name = inner ? (first ? "inferior conjunction" : "superior conjunction")
+                             : (first ? "opposition" : "conjunction");
     // From the last mean event before the start of the previous year; each
     // event number k is one synodic period on, so the walk ends past TO.
     int k = syzygy::phenomenon_number(start.year - 1, planet, kind);
@@ -48,12 +49,12 @@ int cmd_phenomena(const Options& opt) {
       const double jde = syzygy::conjunction_opposition(planet, kind, k);
       if (!std::isfinite(jde) || jde >= to_tt + 200) break;
       found.push_back({jde, name, NAN});
-      if (inner && kind == 0)
-        for (int side = 0; side < 2; ++side) {
+      if (inner && first)
+        for (const int side : {syzygy::elongation_eastern, syzygy::elongation_western}) {
           double elongation = NAN;
           const double ge = syzygy::greatest_elongation(planet, side, k, elongation);
           if (std::isfinite(ge))
-            found.push_back({ge, side == 0 ? "greatest eastern elongation" : "greatest western elongation",
+            found.push_back({ge, side == syzygy::elongation_eastern ? "greatest eastern elongation" : "greatest western elongation",
                              elongation});
         }
       if (k == 2147483647) break;

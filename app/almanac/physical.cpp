@@ -14,7 +14,6 @@ namespace almanac {
 
 namespace {
 
-constexpr double deg_per_radian = 180 / M_PI;
 
 enum class Unit { angle, arcsec, fraction, count };
 
@@ -30,7 +29,7 @@ void print_fields(const Options& opt, int body, const Instant& t, const std::vec
     j.str("body", body_name(body)).instant(t);
     for (const Field& f : fields) {
       switch (f.unit) {
-        case Unit::angle: j.num((f.name + "_deg").c_str(), f.value * deg_per_radian, 4); break;
+        case Unit::angle: j.num((f.name + "_deg").c_str(), f.value * syzygy::deg_per_rad, 4); break;
         case Unit::arcsec: j.num((f.name + "_arcsec").c_str(), f.value, 2); break;
         case Unit::fraction: j.num(f.name.c_str(), f.value, 4); break;
         case Unit::count: j.num(f.name.c_str(), f.value, 0); break;
@@ -46,7 +45,7 @@ void print_fields(const Options& opt, int body, const Instant& t, const std::vec
     switch (f.unit) {
       case Unit::angle:
         std::printf("%s  %s  %10.4f °\n", col(f.name, 16).c_str(), col(dms(f.value, 1), -15).c_str(),
-                    f.value * deg_per_radian);
+                    f.value * syzygy::deg_per_rad);
         break;
       case Unit::arcsec:
         std::printf("%s  %s  %10.2f arcsec\n", col(f.name, 16).c_str(), col("", 15).c_str(), f.value);
@@ -66,16 +65,17 @@ void print_fields(const Options& opt, int body, const Instant& t, const std::vec
 int cmd_physical(const Options& opt) {
   expect_args(opt, 2, 2);
   const int body = body_from_name(opt.args[0], "BODY");
-  if (body != 0 && body != moon_body && body != 4 && body != 5 && body != 6)
+  if (body != syzygy::body_sun && body != moon_body && body != syzygy::body_mars &&
+      body != syzygy::body_jupiter && body != syzygy::body_saturn)
     throw UsageError("BODY '" + opt.args[0] + "': physical ephemeris only for sun moon mars jupiter saturn");
   const Instant t = instant_from_ut(opt, parse_time(opt.args[1], "TIME"));
-  load_terms(opt);
+  const syzygy::PlanetTerms terms = load_terms(opt);
   const double T = t.T_tt();
   const Obliquity o = obliquity_at(T);
   const std::optional<Site> no_site;
-  const Place sun = apparent_place(0, t, no_site);
+  const Place sun = apparent_place(terms, syzygy::body_sun, t, no_site);
   std::vector<Field> fields;
-  if (body == 0) {
+  if (body == syzygy::body_sun) {
     syzygy::SunPhysical s;
     syzygy::sun_physical_ephemeris(T, sun.lon - o.dpsi, o.eps, o.dpsi, s);
     fields = {{"P", s.p, Unit::angle},
@@ -83,7 +83,7 @@ int cmd_physical(const Options& opt) {
               {"L0", s.l0, Unit::angle},
               {"carrington", static_cast<double>(syzygy::carrington_number(t.jde())), Unit::count}};
   } else if (body == moon_body) {
-    Place moon = apparent_place(moon_body, t, no_site);
+    Place moon = apparent_place(terms, moon_body, t, no_site);
     syzygy::SphericalCoord sun_geo{sun.lon - o.dpsi, sun.lat, sun.R_au};
     syzygy::MoonPhysical m;
     syzygy::moon_physical_ephemeris(T, moon.geo, sun_geo, o.eps0, o.dpsi, o.deps, m);
@@ -98,8 +98,8 @@ int cmd_physical(const Options& opt) {
               {"k", m.k, Unit::fraction},
               {"chi", m.chi, Unit::angle}};
   } else {
-    Place planet = apparent_place(body, t, no_site);
-    if (body == 4) {
+    Place planet = apparent_place(terms, body, t, no_site);
+    if (body == syzygy::body_mars) {
       syzygy::MarsPhysical m;
       syzygy::mars_physical_ephemeris(T, planet.helio, planet.earth, planet.geo, o.eps0, o.dpsi,
                                       o.deps, m);
@@ -110,7 +110,7 @@ int cmd_physical(const Options& opt) {
                 {"defect_angle", m.defect_angle, Unit::angle},
                 {"defect", m.defect, Unit::arcsec},
                 {"diameter", m.diameter, Unit::arcsec}};
-    } else if (body == 5) {
+    } else if (body == syzygy::body_jupiter) {
       syzygy::JupiterPhysical j;
       syzygy::jupiter_physical_ephemeris(T, planet.helio, planet.earth, planet.geo, o.eps0, o.dpsi,
                                          o.deps, j);

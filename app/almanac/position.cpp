@@ -5,12 +5,11 @@
 
 #include "app/almanac/almanac.hpp"
 #include "app/almanac/ephemeris.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace almanac {
 
 namespace {
-constexpr double deg_per_radian = 180 / M_PI;
-constexpr double km_per_au = 149597870.7;
 constexpr int json_deg_decimals = 6;   // 0.004 arcsec
 constexpr int table_arcsec_decimals = 1;
 }  // namespace
@@ -21,7 +20,7 @@ int cmd_position(const Options& opt) {
   int status = exit_ok;
   const std::vector<double> times = collect_times(opt, 1, status);
   for (double jd : times) check_body_time(body, jd, "TIME", iso_time(jd, "Z"));
-  load_terms(opt);
+  const syzygy::PlanetTerms terms = load_terms(opt);
   const bool moon = body == moon_body;
   if (!opt.json) {
     print_time_scale_note(opt);
@@ -37,35 +36,35 @@ int cmd_position(const Options& opt) {
   }
   for (double jd : times) {
     const Instant t = instant_from_ut(opt, jd);
-    const Place p = apparent_place(body, t, opt.site);
+    const Place p = apparent_place(terms, body, t, opt.site);
     if (opt.json) {
       JsonLine j;
       j.str("body", body_name(body)).instant(t);
-      j.num("ra_deg", p.ra * deg_per_radian, json_deg_decimals)
-          .num("dec_deg", p.dec * deg_per_radian, json_deg_decimals)
+      j.num("ra_deg", p.ra * syzygy::deg_per_rad, json_deg_decimals)
+          .num("dec_deg", p.dec * syzygy::deg_per_rad, json_deg_decimals)
           .num("distance_au", p.distance_au, 9)
-          .num("lon_deg", p.lon * deg_per_radian, json_deg_decimals)
-          .num("lat_deg", p.lat * deg_per_radian, json_deg_decimals);
-      if (moon) j.num("distance_km", p.distance_au * km_per_au, 1);
+          .num("lon_deg", p.lon * syzygy::deg_per_rad, json_deg_decimals)
+          .num("lat_deg", p.lat * syzygy::deg_per_rad, json_deg_decimals);
+      if (moon) j.num("distance_km", p.distance_au * syzygy::km_per_au, 1);
       if (opt.site)
-        j.num("alt_deg", p.alt * deg_per_radian, 4).num("az_deg", p.az * deg_per_radian, 4);
+        j.num("alt_deg", p.alt * syzygy::deg_per_rad, 4).num("az_deg", p.az * syzygy::deg_per_rad, 4);
       if (std::isfinite(p.magnitude)) j.num("magnitude", p.magnitude, 2);
-      if (std::isfinite(p.elongation)) j.num("elongation_deg", p.elongation * deg_per_radian, 4);
+      if (std::isfinite(p.elongation)) j.num("elongation_deg", p.elongation * syzygy::deg_per_rad, 4);
       if (std::isfinite(p.illuminated)) j.num("illuminated", p.illuminated, 4);
       j.print();
       continue;
     }
     char dist[32], elong[16] = "", illum[16] = "", mag[16] = "";
     std::snprintf(dist, sizeof dist, moon ? "%12.1f" : "%12.8f",
-                  moon ? p.distance_au * km_per_au : p.distance_au);
-    if (std::isfinite(p.elongation)) std::snprintf(elong, sizeof elong, "%8.3f", p.elongation * deg_per_radian);
+                  moon ? p.distance_au * syzygy::km_per_au : p.distance_au);
+    if (std::isfinite(p.elongation)) std::snprintf(elong, sizeof elong, "%8.3f", p.elongation * syzygy::deg_per_rad);
     if (std::isfinite(p.illuminated)) std::snprintf(illum, sizeof illum, "%7.4f", p.illuminated);
     if (std::isfinite(p.magnitude)) std::snprintf(mag, sizeof mag, "%5.2f", p.magnitude);
     std::printf("%s  %s  %s  %s  %s  %s  %8s  %7s  %5s", col(iso_time(t.jd_ut, "Z"), 23).c_str(),
                 col(hms(p.ra, 2), -12).c_str(), col(dms(p.dec, table_arcsec_decimals), -13).c_str(),
                 col(dms(p.lon, table_arcsec_decimals), -13).c_str(),
                 col(dms(p.lat, table_arcsec_decimals), -13).c_str(), dist, elong, illum, mag);
-    if (opt.site) std::printf("  %8.3f  %8.3f", p.alt * deg_per_radian, p.az * deg_per_radian);
+    if (opt.site) std::printf("  %8.3f  %8.3f", p.alt * syzygy::deg_per_rad, p.az * syzygy::deg_per_rad);
     if (opt.has_tz) std::printf("  %s", local_time(opt, t.jd_ut).c_str());
     std::printf("\n");
   }

@@ -15,11 +15,10 @@ namespace almanac {
 
 namespace {
 
-constexpr double deg = M_PI / 180;
-constexpr double earth_radius_km = 6378.14, km_per_au = 149597870.7;
-constexpr double sun_altitude = -0.8333 * deg;     // semidiameter and refraction
-constexpr double planet_altitude = -0.5667 * deg;  // refraction
-constexpr double check_tolerance = 1.0 * deg;      // a found event's altitude or hour angle
+using syzygy::rad_per_deg;
+constexpr double sun_altitude = -0.8333 * rad_per_deg;     // semidiameter and refraction
+constexpr double planet_altitude = -0.5667 * rad_per_deg;  // refraction
+constexpr double check_tolerance = 1.0 * rad_per_deg;      // a found event's altitude or hour angle
 constexpr long long max_days = 36525;               // a century of rows
 
 // The events of one UT day, as Julian Days (UT); NaN when there is none.
@@ -29,7 +28,8 @@ struct DayEvents {
 
 class Finder {
  public:
-  Finder(const Options& opt, int body) : opt_(opt), body_(body) {}
+  Finder(const Options& opt, const syzygy::PlanetTerms& terms, int body)
+      : opt_(opt), terms_(terms), body_(body) {}
 
   // Events of the UT day starting at Julian Day d0 (ending in .5).
   const DayEvents& day(double d0) {
@@ -50,25 +50,26 @@ class Finder {
     const auto found = places_.find(key);
     if (found != places_.end()) return found->second;
     const Instant t = instant_from_tt(opt_, d0);
-    const Place p = apparent_place(body_, Instant{d0 - t.delta_t_s / 86400, t.delta_t_s}, std::nullopt);
+    const Place p = apparent_place(terms_, body_, Instant{d0 - t.delta_t_s / 86400, t.delta_t_s}, std::nullopt);
     return places_[key] = {p.ra, p.dec, standard_altitude(p)};
   }
 
   double standard_altitude(const Place& p) const {
-    if (body_ == 0) return sun_altitude;
+    if (body_ == syzygy::body_sun) return sun_altitude;
     if (body_ == moon_body)
-      return syzygy::moon_standard_altitude(std::asin(earth_radius_km / (p.distance_au * km_per_au)));
+      return syzygy::moon_standard_altitude(
+          std::asin(syzygy::earth_equatorial_radius_km / (p.distance_au * syzygy::km_per_au)));
     return planet_altitude;
   }
 
   // Geocentric altitude and hour angle (radians) of the body at a UT instant.
   void horizon(double jd_ut, double& altitude, double& hour_angle) {
     const Instant t = instant_from_ut(opt_, jd_ut);
-    const Place p = apparent_place(body_, t, std::nullopt);
+    const Place p = apparent_place(terms_, body_, t, std::nullopt);
     double gmst, gast, az;
     sidereal_times(t, gmst, gast);
-    const double theta = gast + opt_.site->longitude_deg * deg;
-    syzygy::equatorial_to_horizontal(p.ra, p.dec, theta, opt_.site->latitude_deg * deg, az, altitude);
+    const double theta = gast + opt_.site->longitude_deg * rad_per_deg;
+    syzygy::equatorial_to_horizontal(p.ra, p.dec, theta, opt_.site->latitude_deg * rad_per_deg, az, altitude);
     hour_angle = syzygy::reduce_pm_pi(theta - p.ra);
   }
 
@@ -80,23 +81,23 @@ class Finder {
     double rise, transit, set;
     int flags = 0;
     syzygy::rise_transit_set(t.T_ut(), t.delta_t_s, a.ra, a.dec, b.ra, b.dec, c.ra, c.dec, b.h0,
-                             -opt_.site->longitude_deg * deg, opt_.site->latitude_deg * deg, rise,
+                             -opt_.site->longitude_deg * rad_per_deg, opt_.site->latitude_deg * rad_per_deg, rise,
                              transit, set, flags);
     DayEvents e;
     // The refinement wraps every event into the day; an event the body does
     // not have that day (the Moon skips one rising or setting a month) comes
     // back about an hour from where the body really is, and is dropped here.
     double altitude, hour_angle;
-    const auto in_day = [&](double x) { return x >= 0 && x < 2 * M_PI; };
+    const auto in_day = [&](double x) { return x >= 0 && x < syzygy::two_pi; };
     if (in_day(transit)) {
-      const double jd = d0 + transit / (2 * M_PI);
+      const double jd = d0 + transit / (syzygy::two_pi);
       horizon(jd, altitude, hour_angle);
       if (std::fabs(hour_angle) < check_tolerance) e.transit = jd;
     }
     if ((flags & (syzygy::rise_set_circumpolar | syzygy::rise_set_never_rises)) == 0) {
       for (const auto& [value, out] : {std::pair{rise, &e.rise}, std::pair{set, &e.set}}) {
         if (!in_day(value)) continue;
-        const double jd = d0 + value / (2 * M_PI);
+        const double jd = d0 + value / (syzygy::two_pi);
         horizon(jd, altitude, hour_angle);
         if (std::fabs(altitude - b.h0) < check_tolerance) *out = jd;
       }
@@ -105,6 +106,7 @@ class Finder {
   }
 
   const Options& opt_;
+  const syzygy::PlanetTerms& terms_;
   int body_;
   std::map<long long, DayEvents> days_;
   std::map<long long, Equatorial> places_;
@@ -145,8 +147,8 @@ int cmd_rise_set(const Options& opt) {
       std::isnan(to) ? 1 : std::max(1LL, static_cast<long long>(std::ceil(to - zone - start)));
   if (days > max_days)
     throw UsageError("TO '" + opt.args[2] + "': more than 36525 days after FROM");
-  load_terms(opt);
-  Finder finder(opt, body);
+  const syzygy::PlanetTerms terms = load_terms(opt);
+  Finder finder(opt, terms, body);
   if (!opt.json) {
     print_time_scale_note(opt);
     std::printf("# %s at %.4f°N %.4f°E; times %s, to the minute; -- none that day\n",

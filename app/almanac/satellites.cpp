@@ -6,28 +6,27 @@
 
 #include "app/almanac/almanac.hpp"
 #include "app/almanac/ephemeris.hpp"
+#include "syzygy/core/units.hpp"
 #include "syzygy/physical/galilean.hpp"
 
 namespace almanac {
 
 namespace {
 constexpr const char* satellite_names[] = {"io", "europa", "ganymede", "callisto"};
-constexpr double light_days_per_au = 0.0057755183;
-constexpr int jupiter = 5, pole_index = 4;
 }  // namespace
 
 int cmd_satellites(const Options& opt) {
   expect_args(opt, 1, 1);
   const Instant t = instant_from_ut(opt, parse_time(opt.args[0], "TIME"));
-  load_terms(opt);
+  const syzygy::PlanetTerms terms = load_terms(opt);
   // Jupiter as seen (light-time corrected); the satellites at the
   // time the light left them.
-  const Place j = apparent_place(jupiter, t, std::nullopt);
+  const Place j = apparent_place(terms, syzygy::body_jupiter, t, std::nullopt);
   const syzygy::SphericalCoord seen = j.geo;  // ecliptic of date, light time included
-  const double T = t.T_tt() - light_days_per_au * j.distance_au / 36525;
+  const double T = t.T_tt() - syzygy::light_days_per_au * j.distance_au / 36525;
   syzygy::RectCoord axis, pole;
-  syzygy::galilean_rectangular(pole_index, T, axis);
-  syzygy::galilean_apparent(pole_index, axis, seen, axis, 0, pole);
+  syzygy::galilean_rectangular(syzygy::galilean_pole, T, axis);
+  syzygy::galilean_apparent(syzygy::galilean_pole, axis, seen, axis, /*flattened=*/0, pole);
   if (!opt.json) {
     print_time_scale_note(opt);
     std::printf("# %s (TT %s): X west along Jupiter's equator, Y north, Z away from the Earth;\n"
@@ -35,10 +34,10 @@ int cmd_satellites(const Options& opt) {
                 iso_time(t.jd_ut, "Z").c_str(), iso_time(t.jde(), "TT").c_str());
     std::printf("%-9s  %8s  %8s  %8s\n", "Satellite", "X", "Y", "Z");
   }
-  for (int s = 0; s < 4; ++s) {
+  for (int s = syzygy::galilean_io; s <= syzygy::galilean_callisto; ++s) {
     syzygy::RectCoord sat, out;
     syzygy::galilean_rectangular(s, T, sat);
-    syzygy::galilean_apparent(s, sat, seen, pole, 0, out);
+    syzygy::galilean_apparent(s, sat, seen, pole, /*flattened=*/0, out);
     if (opt.json)
       JsonLine().str("body", satellite_names[s]).instant(t).num("x", out.x, 4).num("y", out.y, 4)
           .num("z", out.z, 4).print();

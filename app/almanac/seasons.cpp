@@ -18,7 +18,7 @@ int cmd_seasons(const Options& opt) {
     throw UsageError("TO_YEAR '" + opt.args[1] + "': before FROM_YEAR '" + opt.args[0] + "'");
   if (!opt.json) print_event_header(opt, col("Season", 17));
   for (int year = first; year <= last; ++year)
-    for (int season = 0; season < 4; ++season) {
+    for (int season = syzygy::season_march_equinox; season <= syzygy::season_december_solstice; ++season) {
       const Instant t = instant_from_tt(opt, syzygy::equinox_solstice(year, season));
       if (opt.json)
         JsonLine().str("event", season_names[season]).instant(t).print();

@@ -5,11 +5,11 @@
 
 #include "app/almanac/almanac.hpp"
 #include "app/almanac/ephemeris.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace almanac {
 
 namespace {
-constexpr double hours_per_radian = 12 / M_PI;
 
 int print_times(const Options& opt, bool sidereal) {
   int status = exit_ok;
@@ -27,7 +27,7 @@ int print_times(const Options& opt, bool sidereal) {
     if (opt.json) {
       JsonLine j;
       j.instant(t).num("jd_ut", t.jd_ut, 6).num("delta_t_s", t.delta_t_s, 2);
-      j.num("gmst_h", gmst * hours_per_radian, 7).num("gast_h", gast * hours_per_radian, 7);
+      j.num("gmst_h", gmst * syzygy::hours_per_rad, 7).num("gast_h", gast * syzygy::hours_per_rad, 7);
       j.print();
       continue;
     }

@@ -2,16 +2,14 @@
 // of date) and its distance (km) at 1992 April 12.0 TT, from an installed Syzygy.
 
 #include <cstdio>
-#include <numbers>
 
 #include "syzygy/syzygy.hpp"
 
 int main() {
-  constexpr double deg_per_rad = 180 / std::numbers::pi;
   const double T = syzygy::julian_centuries(syzygy::julian_day(syzygy::CalendarDate{1992, 4, 12.0}));
   syzygy::SphericalCoord moon{};
   syzygy::moon_position(T, moon);
   std::printf("moon 1992-04-12T00:00 TT: longitude %.6f deg, latitude %.6f deg, distance %.1f km\n",
-              moon.longitude * deg_per_rad, moon.latitude * deg_per_rad, moon.radius);
+              moon.longitude * syzygy::deg_per_rad, moon.latitude * syzygy::deg_per_rad, moon.radius);
   return 0;
 }

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr double deg = syzygy::rad_per_deg;  // radians
-constexpr double arcsec = syzygy::rad_per_arcsec;
+using syzygy::rad_per_deg;
+using syzygy::rad_per_arcsec;
 using syzygy::two_pi;
 
 // The pipeline reads the terms files from the working directory: run a block
@@ -80,8 +80,8 @@ TEST(SunApparentPlace, GeocentricPlaceAgreesWithErfaChain) {
     ASSERT_EQ(state.rho_cos_phi, 0.0);
     double ra, dec;
     erfa_sun_apparent(jd, ra, dec);
-    const double d_ra = std::remainder(state.right_ascension - ra, two_pi) * std::cos(dec) / arcsec;
-    const double d_dec = (state.declination - dec) / arcsec;
+    const double d_ra = std::remainder(state.right_ascension - ra, two_pi) * std::cos(dec) / rad_per_arcsec;
+    const double d_dec = (state.declination - dec) / rad_per_arcsec;
     worst_ra = std::max(worst_ra, std::fabs(d_ra));
     worst_dec = std::max(worst_dec, std::fabs(d_dec));
     EXPECT_LT(std::fabs(d_ra), 0.2) << jd;
@@ -116,12 +116,12 @@ TEST(SunApparentPlace, DueSouthAtLocalApparentNoon) {
       for (int i = 0; i < 4; ++i) {
         double ra, dec;
         erfa_sun_apparent(jd, ra, dec);
-        const double H = eraAnpm(eraGst94(jd, 0.0) - site.lon_west * deg - ra);
+        const double H = eraAnpm(eraGst94(jd, 0.0) - site.lon_west * rad_per_deg - ra);
         jd -= H / two_pi / 1.0027379;
       }
       syzygy::EphemerisState state;
-      state.latitude = site.lat * deg;
-      state.longitude = site.lon_west * deg;
+      state.latitude = site.lat * rad_per_deg;
+      state.longitude = site.lon_west * rad_per_deg;
       state.time_zone = site.zone_hours / 24;
       state.height = 8;
       state.calendar = calendar_of(jd + state.time_zone);
@@ -130,9 +130,9 @@ TEST(SunApparentPlace, DueSouthAtLocalApparentNoon) {
       // right ascension, see above), and the azimuth moves up to 3 times
       // faster than the hour angle near the zenith. Largest measured: 0.09".
       // Bound 5".
-      EXPECT_NEAR(state.azimuth / arcsec, 0.0, 5.0);
+      EXPECT_NEAR(state.azimuth / rad_per_arcsec, 0.0, 5.0);
       EXPECT_GT(state.altitude, 0.0);
-      worst = std::max(worst, std::fabs(state.azimuth) / arcsec);
+      worst = std::max(worst, std::fabs(state.azimuth) / rad_per_arcsec);
     }
   }
   std::printf("azimuth at local apparent noon: at most %.2f\"\n", worst);
@@ -141,8 +141,8 @@ TEST(SunApparentPlace, DueSouthAtLocalApparentNoon) {
 TEST(SunApparentPlace, WorksOnStateAloneAndSubtractsZone) {
   // Paris, 2024 June 21 at 13:00 local time, zone +1 h: 12:00 UT, JD 2460483.0.
   syzygy::EphemerisState fresh;
-  fresh.latitude = 48.8567 * deg;
-  fresh.longitude = -2.3514 * deg;
+  fresh.latitude = 48.8567 * rad_per_deg;
+  fresh.longitude = -2.3514 * rad_per_deg;
   fresh.time_zone = 1.0 / 24;
   fresh.height = 8;
   fresh.calendar = syzygy::CalendarDate{2024, 6, 21 + 13.0 / 24};
@@ -172,9 +172,9 @@ TEST(SunApparentPlace, WorksOnStateAloneAndSubtractsZone) {
   }
   // Near the June solstice, 7 minutes after the transit (11:53 UT): just west
   // of south, about 4 deg.
-  EXPECT_NEAR(fresh.declination / deg, 23.44, 0.01);
-  EXPECT_GT(fresh.azimuth, 2 * deg);
-  EXPECT_LT(fresh.azimuth, 6 * deg);
+  EXPECT_NEAR(fresh.declination / rad_per_deg, 23.44, 0.01);
+  EXPECT_GT(fresh.azimuth, 2 * rad_per_deg);
+  EXPECT_LT(fresh.azimuth, 6 * rad_per_deg);
 
   // The parallax moves the Sun by at most 8.794" / 0.983 AU.
   syzygy::EphemerisState centre = fresh;
@@ -183,8 +183,8 @@ TEST(SunApparentPlace, WorksOnStateAloneAndSubtractsZone) {
   syzygy::sun_apparent_place(centre);
   const double sep = eraSeps(fresh.right_ascension, fresh.declination, centre.right_ascension,
                              centre.declination);
-  EXPECT_GT(sep, 1 * arcsec);
-  EXPECT_LT(sep, 9 * arcsec);
+  EXPECT_GT(sep, 1 * rad_per_arcsec);
+  EXPECT_LT(sep, 9 * rad_per_arcsec);
 }
 
 TEST(SunApparentPlace, MissingTermsGiveNaN) {

@@ -8,17 +8,18 @@
 #include <cmath>
 #include <random>
 
-#include "syzygy/core/bounds_fixture.hpp"
+#include "syzygy/testing/bounds_fixture.hpp"
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/sexagesimal.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
 using namespace syzygy;
 using syzygy::test::inf;
 using syzygy::test::nan;
-constexpr double pi = 3.1415926535897931;
-constexpr double two_pi = 6.2831853071795862;
+using syzygy::pi;
+using syzygy::two_pi;
 
 TEST(BoundsReduce, AnyFiniteAngleLandsInRange) {
   for (const double x : {1e15, -1e15, 1e17, -1e17, 1e22, -1e22, 1e300, -1e300, 1.7e308, -1.7e308}) {
@@ -67,7 +68,6 @@ TEST(BoundsSexagesimal, HugeAndNonFiniteValuesSplitWithoutIntConversion) {
     EXPECT_TRUE(std::isnan(dms_to_radians(v))) << v;
   }
   // Beyond int the whole part still splits off: 30 min 45 s is 0.5125 h.
-  constexpr double rad_per_hour = 0.26179938779914941;
   for (const double h : {2000000000.0, 3000000000.0, -5000000000.0}) {
     const double v = h + 0.3045;
     EXPECT_NEAR(hms_to_radians(v) / rad_per_hour - h, 0.5125, 1e-4) << h;  // a second is 2.8e-4 h

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "syzygy/core/units.hpp"
 
 namespace {
 
 using namespace syzygy;
-constexpr double pi = std::numbers::pi;
+using syzygy::pi;
 using syzygy::two_pi;
 
 TEST(PolyEval, HornerAndDegreeZero) {

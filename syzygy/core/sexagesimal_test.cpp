@@ -9,7 +9,7 @@ namespace {
 using namespace syzygy;
 using syzygy::rad_per_hour;
 using syzygy::rad_per_deg;
-constexpr double arcsec = syzygy::rad_per_arcsec;
+using syzygy::rad_per_arcsec;
 
 TEST(HmsToRadians, SplitsPackedHours) {
   EXPECT_DOUBLE_EQ(hms_to_radians(12.3045), (12 + 30 / 60.0 + 45.000001 / 3600) * rad_per_hour);
@@ -18,13 +18,13 @@ TEST(HmsToRadians, SplitsPackedHours) {
 }
 
 TEST(DmsToRadians, SignAndSplit) {
-  EXPECT_NEAR(dms_to_radians(-0.3) / arcsec, -30.0 * 60, 1e-5);  // plus the 1e-6" of the split
-  EXPECT_NEAR(dms_to_radians(0.3) / arcsec, 30.0 * 60, 1e-5);
+  EXPECT_NEAR(dms_to_radians(-0.3) / rad_per_arcsec, -30.0 * 60, 1e-5);  // plus the 1e-6" of the split
+  EXPECT_NEAR(dms_to_radians(0.3) / rad_per_arcsec, 30.0 * 60, 1e-5);
   EXPECT_NEAR(dms_to_radians(40.4251) / rad_per_deg, 40 + 42 / 60.0 + 51 / 3600.0, 1e-9);
   // 48.3 unscaled lies just below the decimal value: 48 deg 29' 100" = 48 deg 30' 40".
-  EXPECT_NEAR(dms_to_radians(48.3) / arcsec, (48 * 3600 + 30 * 60 + 40), 1e-3);
+  EXPECT_NEAR(dms_to_radians(48.3) / rad_per_arcsec, (48 * 3600 + 30 * 60 + 40), 1e-3);
   // Scaled as a console answer, it splits as written.
-  EXPECT_NEAR(dms_to_radians(48.3 * 1.000000000000001) / arcsec, (48 * 3600 + 30 * 60), 1e-3);
+  EXPECT_NEAR(dms_to_radians(48.3 * 1.000000000000001) / rad_per_arcsec, (48 * 3600 + 30 * 60), 1e-3);
 }
 
 TEST(SplitDate, PackedDates) {

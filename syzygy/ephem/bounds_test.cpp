@@ -6,7 +6,7 @@
 #include <climits>
 #include <cmath>
 
-#include "syzygy/core/bounds_fixture.hpp"
+#include "syzygy/testing/bounds_fixture.hpp"
 #include "syzygy/syzygy.hpp"
 
 namespace {
@@ -46,8 +46,8 @@ TEST(BoundsEphem, PlanetsPlutoAndSunAtRunawayTimes) {
   }
   expect_bounded("sun_rectangular", [](double T) {
     RectCoord a{}, b{};
-    sun_rectangular(T, 0, eps, a);
-    sun_rectangular(T, 3, eps, b);
+    sun_rectangular(T, slot_earth_j2000, eps, a);
+    sun_rectangular(T, slot_earth, eps, b);
     return std::vector{a.x, a.y, a.z, b.x, b.y, b.z};
   });
   expect_bounded("sun_low_precision", [](double T) {

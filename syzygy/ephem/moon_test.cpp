@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr double deg = syzygy::rad_per_deg;  // radians
-constexpr double arcsec = syzygy::rad_per_arcsec;
+using syzygy::rad_per_deg;
+using syzygy::rad_per_arcsec;
 using syzygy::two_pi;
 
 TEST(MoonPosition, PublishedExample) {
@@ -21,21 +21,21 @@ TEST(MoonPosition, PublishedExample) {
   syzygy::moon_position(T, moon);
   // The published longitude sum includes the additive terms: lambda - L'.
   const double Lp = 218.3164591 + T * (481267.88134236 + T * (-0.0013268 + T * (1.855835e-6 + T * 1.53388e-8)));
-  EXPECT_NEAR(std::remainder(moon.longitude / deg - Lp, 360.0), -1.127526, 0.5e-6);  // degrees
+  EXPECT_NEAR(std::remainder(moon.longitude / rad_per_deg - Lp, 360.0), -1.127526, 0.5e-6);  // degrees
   EXPECT_NEAR(syzygy::moon_distance_terms(), -16590.875, 0.5e-3);  // km
-  EXPECT_NEAR(moon.longitude / deg, 133.16266, 0.5e-5);
-  EXPECT_NEAR(moon.latitude / deg, -3.229127, 0.5e-6);
+  EXPECT_NEAR(moon.longitude / rad_per_deg, 133.16266, 0.5e-5);
+  EXPECT_NEAR(moon.latitude / rad_per_deg, -3.229127, 0.5e-6);
   EXPECT_NEAR(moon.radius, 368409.68, 0.005);
 }
 
 TEST(MoonArguments, AtJ2000) {
   double omega = NAN, d = NAN, m = NAN, mp = NAN, f = NAN, e = NAN;
   syzygy::moon_arguments(0, omega, d, m, mp, f, e);
-  EXPECT_NEAR(omega / deg, 125.044555, 1e-12);
-  EXPECT_NEAR(d / deg, 297.8502042, 1e-12);
-  EXPECT_NEAR(m / deg, 357.5291092, 1e-12);
-  EXPECT_NEAR(mp / deg, 134.9634114, 1e-12);
-  EXPECT_NEAR(f / deg, 93.2720993, 1e-12);
+  EXPECT_NEAR(omega / rad_per_deg, 125.044555, 1e-12);
+  EXPECT_NEAR(d / rad_per_deg, 297.8502042, 1e-12);
+  EXPECT_NEAR(m / rad_per_deg, 357.5291092, 1e-12);
+  EXPECT_NEAR(mp / rad_per_deg, 134.9634114, 1e-12);
+  EXPECT_NEAR(f / rad_per_deg, 93.2720993, 1e-12);
   EXPECT_EQ(e, 1.0);
 }
 
@@ -74,7 +74,7 @@ TEST(MoonPosition, AgreesWithIndependentLunarTheory) {
     syzygy::SphericalCoord moon;
     syzygy::moon_position(T, moon);
     ASSERT_GE(moon.longitude, 0.0);
-    ASSERT_LT(moon.longitude, two_pi + 7 * deg);
+    ASSERT_LT(moon.longitude, two_pi + 7 * rad_per_deg);
     above_two_pi = above_two_pi || moon.longitude >= two_pi;
 
     double pv[2][3], rm[3][3], p[3], lon, lat;
@@ -82,8 +82,8 @@ TEST(MoonPosition, AgreesWithIndependentLunarTheory) {
     eraEcm06(jd, 0.0, rm);
     eraRxp(rm, pv[0], p);
     eraC2s(p, &lon, &lat);
-    const double dl = std::remainder(moon.longitude - lon, two_pi) / arcsec;
-    const double db = (moon.latitude - lat) / arcsec;
+    const double dl = std::remainder(moon.longitude - lon, two_pi) / rad_per_arcsec;
+    const double db = (moon.latitude - lat) / rad_per_arcsec;
     const double dr = moon.radius - eraPm(p) * au_km;
     worst_l = std::max(worst_l, std::fabs(dl));
     worst_b = std::max(worst_b, std::fabs(db));

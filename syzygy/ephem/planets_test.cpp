@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -15,8 +14,8 @@
 
 namespace {
 
-constexpr double arcsec = syzygy::rad_per_arcsec;  // radians
-constexpr double two_pi = 2.0 * std::numbers::pi;
+using syzygy::rad_per_arcsec;
+using syzygy::two_pi;
 
 // The published check values of the series: heliocentric l, b (radians) and r
 // (AU) at ten dates from 2000 back to 1100, for every body and version. The
@@ -79,8 +78,8 @@ TEST(Planets, ReductionAndFK5Correction) {
   // A longitude sum of 2pi + x gives x before the correction (B = 0: a plain -0.09033").
   syzygy::SphericalCoord r;
   syzygy::terms_heliocentric(syzygy::slot_mercury, 0.0, r);
-  EXPECT_NEAR(r.longitude, 1e-3 - 0.09033 * arcsec, 1e-15);
-  EXPECT_NEAR(r.latitude, 0.03916 * arcsec * (std::cos(1e-3) - std::sin(1e-3)), 1e-18);
+  EXPECT_NEAR(r.longitude, 1e-3 - 0.09033 * rad_per_arcsec, 1e-15);
+  EXPECT_NEAR(r.latitude, 0.03916 * rad_per_arcsec * (std::cos(1e-3) - std::sin(1e-3)), 1e-18);
   EXPECT_EQ(r.radius, 0.0);
 
   // lambda' from the reduced, uncorrected L; tan of the uncorrected B.
@@ -88,20 +87,21 @@ TEST(Planets, ReductionAndFK5Correction) {
   const double sum = 5.0 * std::cos(0.2 + 300.0 * tau);
   const double L = sum - std::floor(sum / two_pi) * two_pi;
   const double B = 0.01 * std::cos(1.0 + 50.0 * tau) * tau;
-  const double lp = L - (1.397 + 0.00031 * T) * T * std::numbers::pi / 180.0;
+  const double lp = L - (1.397 + 0.00031 * T) * T * syzygy::rad_per_deg;
   syzygy::terms_heliocentric(syzygy::slot_venus, T, r);
-  EXPECT_NEAR(r.longitude, L + (-0.09033 + 0.03916 * (std::cos(lp) + std::sin(lp)) * std::tan(B)) * arcsec, 1e-14);
-  EXPECT_NEAR(r.latitude, B + 0.03916 * (std::cos(lp) - std::sin(lp)) * arcsec, 1e-16);
+  EXPECT_NEAR(r.longitude,
+              L + (-0.09033 + 0.03916 * (std::cos(lp) + std::sin(lp)) * std::tan(B)) * rad_per_arcsec, 1e-14);
+  EXPECT_NEAR(r.latitude, B + 0.03916 * (std::cos(lp) - std::sin(lp)) * rad_per_arcsec, 1e-16);
   EXPECT_EQ(r.radius, 1.5);
 
   // No terms at all: R = 0, L = -0.09033" (not reduced back), B = 0.03916" (cos - sin) lambda'.
   for (double t : {0.0, 2.0}) {
     SCOPED_TRACE(t);
     syzygy::terms_heliocentric(syzygy::slot_mars, t, r);
-    const double lp0 = -(1.397 + 0.00031 * t) * t * std::numbers::pi / 180.0;
+    const double lp0 = -(1.397 + 0.00031 * t) * t * syzygy::rad_per_deg;
     EXPECT_NEAR(r.longitude, -4.379e-7, 0.0005e-7);
     EXPECT_EQ(r.radius, 0.0);
-    EXPECT_NEAR(r.latitude, 0.03916 * arcsec * (std::cos(lp0) - std::sin(lp0)), 1e-18);
+    EXPECT_NEAR(r.latitude, 0.03916 * rad_per_arcsec * (std::cos(lp0) - std::sin(lp0)), 1e-18);
   }
   syzygy::free_all_body_terms();
 }

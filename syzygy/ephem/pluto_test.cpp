@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double deg = syzygy::rad_per_deg;
+using syzygy::rad_per_deg;
 
 TEST(Pluto, PublishedExamples) {
   struct Case {
@@ -22,8 +22,8 @@ TEST(Pluto, PublishedExamples) {
     SCOPED_TRACE(c.T);
     syzygy::SphericalCoord s;
     syzygy::pluto_heliocentric(c.T, s);
-    EXPECT_NEAR(s.longitude / deg, c.longitude, 0.5e-5);
-    EXPECT_NEAR(s.latitude / deg, c.latitude, 0.5e-5);
+    EXPECT_NEAR(s.longitude / rad_per_deg, c.longitude, 0.5e-5);
+    EXPECT_NEAR(s.latitude / rad_per_deg, c.latitude, 0.5e-5);
     EXPECT_NEAR(s.radius, c.radius, 0.5e-6);
   }
 }

@@ -11,11 +11,12 @@
 
 #include "syzygy/ephem/planets.hpp"
 #include "syzygy/ephem/terms.hpp"
+#include "syzygy/core/units.hpp"
 
 namespace {
 
 constexpr double cos_error_bound = 2.5e-16;  // as stated in series_sum.hpp
-constexpr double pi = 3.14159265358979323846;
+using syzygy::pi;
 
 // The plain loop the vector sum replaces.
 double scalar_series_sum(std::span<const syzygy::PeriodicTerm> terms, double tau) {

@@ -14,15 +14,15 @@
 
 namespace {
 
-constexpr double arcsec = syzygy::rad_per_arcsec;  // radians
-constexpr double deg = syzygy::rad_per_deg;
+using syzygy::rad_per_arcsec;
+using syzygy::rad_per_deg;
 
 TEST(Sun, GeocentricReversesTheHeliocentricEarth) {
   // At T = 0 with no latitude terms the FK5 correction of L is exactly -0.09033",
   // so a longitude term of 3 + 0.09033" gives a corrected L of 3.
   syzygy::test::TermsFixture f("sun_reverse");
-  f.add_term(3.0 + 0.09033 * arcsec, 0.0, 0.0);
-  f.add_term(4.0 + 0.09033 * arcsec, 0.0, 0.0);
+  f.add_term(3.0 + 0.09033 * rad_per_arcsec, 0.0, 0.0);
+  f.add_term(4.0 + 0.09033 * rad_per_arcsec, 0.0, 0.0);
   f.add_term(std::numbers::pi / 4, 0.0, 0.0);  // lambda' = pi/4: no FK5 change to B
   f.add_term(1e-6, 0.0, 0.0);
   f.add_term(0.98, 0.0, 0.0);
@@ -93,8 +93,8 @@ TEST(Sun, GeocentricOfDateAgreesWithErfa) {
     eraEcm06(2451545.0, day, rm);
     eraRxp(rm, pvh[0], p);
     const double lon = std::atan2(-p[1], -p[0]), lat = std::asin(-p[2] / eraPm(p));
-    EXPECT_NEAR(std::remainder(s.longitude - lon, 2 * std::numbers::pi), 0.0, 0.4 * arcsec);
-    EXPECT_NEAR(s.latitude, lat, 0.1 * arcsec);
+    EXPECT_NEAR(std::remainder(s.longitude - lon, 2 * std::numbers::pi), 0.0, 0.4 * rad_per_arcsec);
+    EXPECT_NEAR(s.latitude, lat, 0.1 * rad_per_arcsec);
     EXPECT_NEAR(s.radius, eraPm(p), 1e-7);
   }
   syzygy::free_all_body_terms();
@@ -102,9 +102,9 @@ TEST(Sun, GeocentricOfDateAgreesWithErfa) {
 
 TEST(Sun, LowPrecisionPublishedExample) {
   syzygy::SphericalCoord s;
-  syzygy::sun_low_precision(-0.072183436, 23.44023 * deg, s);  // JD 2448908.5
-  EXPECT_NEAR(s.longitude / deg, -161.61833, 0.5e-5);  // negative, not reduced
-  EXPECT_NEAR(s.latitude / deg, -7.78550, 0.5e-5);
+  syzygy::sun_low_precision(-0.072183436, 23.44023 * rad_per_deg, s);  // JD 2448908.5
+  EXPECT_NEAR(s.longitude / rad_per_deg, -161.61833, 0.5e-5);  // negative, not reduced
+  EXPECT_NEAR(s.latitude / rad_per_deg, -7.78550, 0.5e-5);
   EXPECT_NEAR(s.radius, 0.997661, 0.5e-6);
 }
 
@@ -115,7 +115,7 @@ TEST(Sun, LowPrecisionPublishedExample) {
 TEST(Sun, LowPrecisionAgreesWithTheSeries) {
   syzygy::init_terms_cache(SYZYGY_TERMS_DIR "/");
   syzygy::load_body_terms(syzygy::slot_earth);
-  const double eps = 23.4392911 * deg;
+  const double eps = 23.4392911 * rad_per_deg;
   for (int day = 0; day <= 730; day += 5) {
     SCOPED_TRACE(day);
     const double T = day / 36525.0;
@@ -125,8 +125,8 @@ TEST(Sun, LowPrecisionAgreesWithTheSeries) {
     syzygy::sun_rectangular(T, syzygy::slot_earth, eps, r);
     syzygy::rect_to_spherical(r, equ);
     syzygy::sun_geocentric(T, syzygy::slot_earth, ecl);
-    EXPECT_NEAR(std::remainder(low.longitude - equ.longitude, 2 * std::numbers::pi), 0.0, 0.01 * deg);
-    EXPECT_NEAR(low.latitude, equ.latitude, 0.01 * deg);
+    EXPECT_NEAR(std::remainder(low.longitude - equ.longitude, 2 * std::numbers::pi), 0.0, 0.01 * rad_per_deg);
+    EXPECT_NEAR(low.latitude, equ.latitude, 0.01 * rad_per_deg);
     // AU; mean elements leave out the Moon's and the planets' pull (largest seen 6.5e-5 AU).
     EXPECT_NEAR(low.radius, equ.radius, 1e-4);
     EXPECT_GT(low.longitude, -std::numbers::pi);

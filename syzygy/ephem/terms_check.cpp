@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <numbers>
 #include <system_error>
 #include <vector>
+
+#include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int slot_count = 9;
 constexpr double max_amplitude = 1e5;  // the largest, Mercury's L1 constant term, is 26088
-constexpr double max_phase = 2 * std::numbers::pi + 1e-6;
+constexpr double max_phase = two_pi + 1e-6;
 constexpr double max_frequency = 1e7;  // the fastest terms run at about 4.2e5 rad per millennium
 
 // Perihelion and aphelion distances (AU) of each slot's body.

@@ -114,7 +114,7 @@ TEST(TermsCheck, PairsFromElsewhereAreRefusedNamingFileAndBody) {
   for (const auto& [name, bytes] : pairs) {
     SCOPED_TRACE(name);
     const auto dir = pair_with_terms(name, bytes);
-    const auto fault = syzygy::check_terms_files(dir, 3);
+    const auto fault = syzygy::check_terms_files(dir, syzygy::slot_earth);
     ASSERT_TRUE(fault.has_value());
     EXPECT_EQ(fault->rfind((dir / "PLANETS.DAT").string() + ": the Earth (body 3): ", 0), 0u) << *fault;
   }
@@ -124,14 +124,14 @@ TEST(TermsCheck, LoaderRefusesASlotWithImpossibleTerms) {
   TermsFixture f("impossible");
   f.add_term(1.0, 0.0, 0.0);
   f.add_term(std::nan(""), 0.0, 0.0);
-  f.set_block(3, 0, {2});
+  f.set_block(syzygy::slot_earth, 0, {2});
   f.write();
   syzygy::init_terms_cache(f.prefix().c_str());
   testing::internal::CaptureStdout();
-  syzygy::load_body_terms(3);
+  syzygy::load_body_terms(syzygy::slot_earth);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             f.prefix() + "PLANETS.DAT: terms of body 3 refused: term 1 is not finite !\n");
-  EXPECT_EQ(syzygy::term_slot(3).terms, nullptr);
+  EXPECT_EQ(syzygy::term_slot(syzygy::slot_earth).terms, nullptr);
   syzygy::free_all_body_terms();
 }
 

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cmath>
 
-#include "syzygy/core/bounds_fixture.hpp"
+#include "syzygy/testing/bounds_fixture.hpp"
 #include "syzygy/syzygy.hpp"
 
 namespace {
@@ -33,7 +33,7 @@ TEST(BoundsEvents, RoutinesOfTimeFinishAtRunawayTimes) {
   expect_bounded("lunar_eclipse", [](double T) {
     double mag = 0, partial = 0, total = 0;
     int kind = 0;
-    const double jde = lunar_eclipse(jd_of(T), 1, mag, partial, total, kind);
+    const double jde = lunar_eclipse(jd_of(T), shadow_enlarged, mag, partial, total, kind);
     EXPECT_TRUE(std::isfinite(jde) || kind == -1) << kind;
     return std::vector{jde};
   });
@@ -53,13 +53,14 @@ TEST(BoundsEvents, RoutinesOfTimeFinishAtRunawayTimes) {
 TEST(BoundsEvents, EventNumbersAndYearsAtTheEndsOfInt) {
   for (const int k : {INT_MIN, INT_MAX}) {
     SCOPED_TRACE(testing::Message() << "k = " << k);
-    for (const int planet : {1, 2, 4, 5, 6, 7, 8})
-      for (const int kind : {0, 1}) EXPECT_TRUE(std::isfinite(conjunction_opposition(planet, kind, k)));
+    for (const int planet : {body_mercury, body_venus, body_mars, body_jupiter, body_saturn, body_uranus, body_neptune})
+      for (const int kind : {phenomenon_inferior_conjunction, phenomenon_superior_conjunction})
+        EXPECT_TRUE(std::isfinite(conjunction_opposition(planet, kind, k)));
     double elongation;
-    EXPECT_TRUE(std::isfinite(greatest_elongation(2, 1, k, elongation)));
-    for (const int season : {0, 3}) EXPECT_TRUE(std::isfinite(equinox_solstice(k, season)));
+    EXPECT_TRUE(std::isfinite(greatest_elongation(body_venus, elongation_western, k, elongation)));
+    for (const int season : {season_march_equinox, season_december_solstice}) EXPECT_TRUE(std::isfinite(equinox_solstice(k, season)));
     // A year at the end of int is some 7e9 of Mercury's synodic periods out: beyond int.
-    EXPECT_EQ(phenomenon_number(k, 1, 0), -1);
+    EXPECT_EQ(phenomenon_number(k, body_mercury, phenomenon_inferior_conjunction), -1);
   }
 }
 
@@ -73,7 +74,7 @@ TEST(BoundsEvents, CodesOutsideTheTablesGiveNaNOrMinusOne) {
   EXPECT_EQ(kind, -1);
   for (const int index : {-1, 7, INT_MIN}) {
     double jde0 = 0, m = 0;
-    mean_phenomenon(index, 0, 3, jde0, m);
+    mean_phenomenon(index, phenomenon_inferior_conjunction, 3, jde0, m);
     EXPECT_TRUE(std::isnan(jde0) && std::isnan(m)) << index;
   }
   struct Code { int planet, kind; };

@@ -11,9 +11,9 @@
 namespace {
 
 using syzygy::pi;
-constexpr double rad_per_deg = pi / 180;
+using syzygy::rad_per_deg;
 using syzygy::rad_per_arcsec;
-constexpr double rad_per_second_of_time = pi / 43200;
+constexpr double rad_per_second_of_time = syzygy::rad_per_hour / 3600;
 
 TEST(EquationOfTime, PublishedExample) {
   // 1992 October 13.0 TT: the Sun's apparent right ascension 198.378178 degrees,

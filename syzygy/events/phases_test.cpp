@@ -26,7 +26,7 @@ double elongation(double jde) {
   double sun[3] = {-pvh[0][0], -pvh[0][1], -pvh[0][2]}, s[3], m[3];
   eraRxp(rm, sun, s);
   eraRxp(rm, moon[0], m);
-  return std::atan2(m[1], m[0]) - (std::atan2(s[1], s[0]) - 20.4955 * pi / 648000);
+  return std::atan2(m[1], m[0]) - (std::atan2(s[1], s[0]) - 20.4955 * syzygy::rad_per_arcsec);
 }
 
 // The instant near jde at which the elongation is phase x 90 degrees.

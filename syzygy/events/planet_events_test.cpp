@@ -144,7 +144,7 @@ TEST(PlanetEvents, AgreesWithErfa1900To2100) {
       {5, 1, 290}, {6, 0, 110}, {6, 1, 100}, {7, 0, 200}, {7, 1, 250}, {8, 0, 140}, {8, 1, 90},
   };
   for (const Limit& l : limits) {
-    const double target = l.planet > 2 && l.kind == 0 ? pi : 0;
+    const double target = l.planet > syzygy::body_venus && l.kind == syzygy::phenomenon_opposition ? pi : 0;
     const int first = syzygy::phenomenon_number(1900, l.planet, l.kind) + 1;
     const int last = syzygy::phenomenon_number(2100, l.planet, l.kind);
     for (int k = first; k <= last; ++k) {
@@ -164,7 +164,7 @@ TEST(PlanetEvents, AgreesWithErfa1900To2100) {
       const double jde = syzygy::greatest_elongation(l.planet, l.side, k, angle);
       const double reference = reference_elongation(jde, l.planet);
       ASSERT_NEAR(jde, reference, l.minutes * minutes) << "planet " << l.planet << " side " << l.side << " k " << k;
-      ASSERT_NEAR(angle, elongation(reference, l.planet) * 180 / pi, 0.015) << "k " << k;
+      ASSERT_NEAR(angle, elongation(reference, l.planet) * syzygy::deg_per_rad, 0.015) << "k " << k;
     }
   }
 }

@@ -15,8 +15,8 @@
 namespace {
 
 using syzygy::pi;
-constexpr double rad_per_deg = pi / 180;
-constexpr double seconds = 2 * pi / 86400;  // a second of time as a fraction of the day x 2pi
+using syzygy::rad_per_deg;
+constexpr double seconds = syzygy::two_pi / 86400;  // a second of time as a fraction of the day x 2pi
 
 TEST(RiseTransitSet, PublishedExample) {
   // Venus at Boston (longitude 71 deg 05 min west, latitude 42 deg 20 min north)

@@ -23,7 +23,7 @@ double sun_apparent_longitude(double jde) {
   eraNut06a(jde, 0, &dpsi, &deps);
   double sun[3] = {-pvh[0][0], -pvh[0][1], -pvh[0][2]}, s[3];
   eraRxp(rm, sun, s);
-  return std::atan2(s[1], s[0]) + dpsi - 20.4898 * pi / 648000 / eraPm(sun);
+  return std::atan2(s[1], s[0]) + dpsi - 20.4898 * syzygy::rad_per_arcsec / eraPm(sun);
 }
 
 // The instant near jde at which that longitude is season x 90 degrees.

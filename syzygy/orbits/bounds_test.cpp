@@ -6,7 +6,7 @@
 #include <climits>
 #include <cmath>
 
-#include "syzygy/core/bounds_fixture.hpp"
+#include "syzygy/testing/bounds_fixture.hpp"
 #include "syzygy/syzygy.hpp"
 
 namespace {

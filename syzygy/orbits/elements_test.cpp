@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr double deg = syzygy::rad_per_deg;     // radians
-constexpr double arcsec = syzygy::rad_per_arcsec;   // radians
+using syzygy::rad_per_deg;
+using syzygy::rad_per_arcsec;
 constexpr double k_gauss = 0.01720209895;        // AU^1.5 per day
-constexpr double eps_j2000 = 84381.448 * arcsec;  // mean obliquity at J2000.0
+constexpr double eps_j2000 = 84381.448 * rad_per_arcsec;  // mean obliquity at J2000.0
 
 void expect_same_elements(const syzygy::OrbitalElements& a, const syzygy::OrbitalElements& b) {
   EXPECT_EQ(a.epoch, b.epoch);
@@ -36,12 +36,12 @@ TEST(PlanetElements, EarthOrbitInTheEcliptic) {
   syzygy::planet_elements(0.0, syzygy::body_earth, syzygy::reference_j2000, el);  // J2000.0 ecliptic: flat at J2000.0 ...
   EXPECT_EQ(el.inclination, 0.0);
   syzygy::planet_elements(1.0, syzygy::body_earth, syzygy::reference_j2000, el);  // ... and tilting by 0.013 deg per century
-  EXPECT_NEAR(el.inclination / deg, 0.0130546 - 0.00000931 - 0.000000034, 1e-12);
+  EXPECT_NEAR(el.inclination / rad_per_deg, 0.0130546 - 0.00000931 - 0.000000034, 1e-12);
   // Values at J2000.0 read from the polynomials' constant terms.
   syzygy::planet_elements(0.0, syzygy::body_earth, syzygy::reference_of_date, el);
   EXPECT_NEAR(el.semi_major_axis, 1.000001018, 1e-12);
   EXPECT_NEAR(el.eccentricity, 0.01670862, 1e-12);
-  EXPECT_NEAR(el.mean_anomaly / deg, 100.466449 - 102.937348, 1e-9);
+  EXPECT_NEAR(el.mean_anomaly / rad_per_deg, 100.466449 - 102.937348, 1e-9);
   EXPECT_NEAR(el.mean_motion, k_gauss / std::pow(1.000001018, 1.5), 1e-15);  // rad/day
 }
 
@@ -56,7 +56,7 @@ TEST(PlanetElements, ReferenceCodeSelectsTheSet) {
     }
     syzygy::planet_elements(1.5, body, syzygy::reference_of_date, of_date);
     EXPECT_GT(std::fabs(of_date.longitude_of_perihelion - j2000.longitude_of_perihelion),
-              1.0 * deg);  // 1.5 centuries of general precession is about 2.1 deg
+              1.0 * rad_per_deg);  // 1.5 centuries of general precession is about 2.1 deg
   }
 }
 
@@ -101,13 +101,13 @@ TEST(PlanetPosition, AgreesWithErfaWithinOmittedPerturbations) {
       double ref[2][3], v[3], v_date[3], ref_date[3], prec[3][3];
       ASSERT_EQ(eraPlan94(2451545.0, 36525.0 * T, b.body, ref), 0);
       from_elements(T, b.body, 0, eps_j2000, v);
-      EXPECT_LT(eraSepp(v, ref[0]) / arcsec, b.angle_arcsec);
+      EXPECT_LT(eraSepp(v, ref[0]) / rad_per_arcsec, b.angle_arcsec);
       EXPECT_LT(std::fabs(eraPm(v) / eraPm(ref[0]) - 1.0), b.radius_rel);
       // Mean equator and equinox of the date.
       eraPmat76(2451545.0, 36525.0 * T, prec);
       eraRxp(prec, ref[0], ref_date);
       from_elements(T, b.body, 3, eraObl80(2451545.0, 36525.0 * T), v_date);
-      EXPECT_LT(eraSepp(v_date, ref_date) / arcsec, b.angle_arcsec);
+      EXPECT_LT(eraSepp(v_date, ref_date) / rad_per_arcsec, b.angle_arcsec);
     }
 }
 
@@ -123,32 +123,32 @@ TEST(PlanetPosition, OfDateAndJ2000SetsAgreeAfterPrecession) {
       from_elements(T, body, 3, eraObl80(2451545.0, 36525.0 * T), v_date);
       eraPmat76(2451545.0, 36525.0 * T, prec);
       eraTrxp(prec, v_date, back);
-      EXPECT_LT(eraSepp(v, back) / arcsec, 0.03);
+      EXPECT_LT(eraSepp(v, back) / rad_per_arcsec, 0.03);
     }
 }
 
 TEST(OrbitPosition, OrientationMatchesExplicitRotations) {
   // Circular orbit with t at the epoch: the true anomaly is the mean anomaly.
   // Reference: R_x(-eps) R_z(-Omega) R_x(-i) R_z(-omega) applied to (r cos v, r sin v, 0).
-  const double eps = 23.44 * deg, radius = 1.7;
+  const double eps = 23.44 * rad_per_deg, radius = 1.7;
   for (double i : {0.0, 0.1, 30.0, 95.0, 162.0})
     for (double node : {0.0, 80.0, 250.0})
       for (double omega : {10.0, 200.0})
         for (double v : {-170.0, -45.0, 0.0, 60.0, 135.0}) {
           SCOPED_TRACE(testing::Message() << "i " << i << " node " << node << " omega " << omega
                                           << " v " << v);
-          syzygy::OrbitalElements el{0.2, v * deg, radius, NAN, 0.001, 0.0, NAN,
-                                     omega * deg, node * deg, i * deg};
+          syzygy::OrbitalElements el{0.2, v * rad_per_deg, radius, NAN, 0.001, 0.0, NAN,
+                                     omega * rad_per_deg, node * rad_per_deg, i * rad_per_deg};
           syzygy::OrbitFrameConstants c{};
           syzygy::orbit_frame_constants(el, eps, c);
           syzygy::RectCoord p{};
           syzygy::orbit_position(0.2, el, c, p);
           double r[3][3], ref[3];
-          double in_plane[3] = {radius * std::cos(v * deg), radius * std::sin(v * deg), 0.0};
+          double in_plane[3] = {radius * std::cos(v * rad_per_deg), radius * std::sin(v * rad_per_deg), 0.0};
           eraIr(r);
-          eraRz(-omega * deg, r);
-          eraRx(-i * deg, r);
-          eraRz(-node * deg, r);
+          eraRz(-omega * rad_per_deg, r);
+          eraRx(-i * rad_per_deg, r);
+          eraRz(-node * rad_per_deg, r);
           eraRx(-eps, r);
           eraRxp(r, in_plane, ref);
           EXPECT_NEAR(p.x, ref[0], 1e-13);  // AU
@@ -160,7 +160,7 @@ TEST(OrbitPosition, OrientationMatchesExplicitRotations) {
 TEST(OrbitPosition, DispatchesOnEccentricity) {
   // Each orbit carries only the fields its branch may read; the others are NaN.
   // Perihelion passage at epoch 0.1, observed 0.002 century later, q = 0.5 AU.
-  const double q = 0.5, epoch = 0.1, t = 0.102, eps = 23.44 * deg;
+  const double q = 0.5, epoch = 0.1, t = 0.102, eps = 23.44 * rad_per_deg;
   struct Case { double e; bool elliptic; const char* what; };
   const Case cases[] = {{1.0 - 1e-7, true, "e just below 1: elliptic"},
                         {1.0, false, "e = 1: parabolic"},
@@ -168,7 +168,8 @@ TEST(OrbitPosition, DispatchesOnEccentricity) {
   syzygy::RectCoord first{};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    syzygy::OrbitalElements el{epoch, NAN, NAN, NAN, NAN, c.e, NAN, 40 * deg, 120 * deg, 20 * deg};
+    syzygy::OrbitalElements el{epoch, NAN, NAN, NAN, NAN, c.e, NAN,
+                               40 * rad_per_deg, 120 * rad_per_deg, 20 * rad_per_deg};
     if (c.elliptic) {
       el.semi_major_axis = q / (1.0 - c.e);
       el.mean_motion = k_gauss / std::pow(el.semi_major_axis, 1.5);
@@ -212,7 +213,7 @@ TEST(OrbitPosition, PropagatesPlanetaryElements) {
     syzygy::orbit_position(T + dt, el, c, p);
     syzygy::planet_position_from_elements(T + dt, body, syzygy::reference_j2000, eps_j2000, ref);
     double a[3] = {p.x, p.y, p.z}, b[3] = {ref.x, ref.y, ref.z};
-    EXPECT_LT(eraSepp(a, b) / arcsec, 20.0);
+    EXPECT_LT(eraSepp(a, b) / rad_per_arcsec, 20.0);
   }
 }
 

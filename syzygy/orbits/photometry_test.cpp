@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double deg = syzygy::rad_per_deg;  // radians
+using syzygy::rad_per_deg;
 using syzygy::pi;
 
 TEST(PhaseAngle, TrianglesAndDegenerateCosines) {
@@ -26,7 +26,7 @@ TEST(PhaseAngle, TrianglesAndDegenerateCosines) {
     SCOPED_TRACE(c.what);
     const double i = syzygy::phase_angle(c.r, c.R, c.delta);
     ASSERT_FALSE(std::isnan(i));
-    EXPECT_NEAR(i / deg, c.i_deg, 1e-9);
+    EXPECT_NEAR(i / rad_per_deg, c.i_deg, 1e-9);
     EXPECT_NEAR(syzygy::illuminated_fraction(c.r, c.R, c.delta), c.k, 1e-12);
   }
   // The two degenerate guards return the exact end values.
@@ -53,8 +53,8 @@ TEST(PlanetMagnitude, PhaseLawsBySelectedBody) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "body " << c.body << ", B " << c.b_deg);
-    EXPECT_NEAR(syzygy::planet_magnitude(c.body, c.r, c.delta, c.i_deg * deg, c.du_deg * deg,
-                                         c.b_deg * deg),
+    EXPECT_NEAR(syzygy::planet_magnitude(c.body, c.r, c.delta, c.i_deg * rad_per_deg, c.du_deg * rad_per_deg,
+                                         c.b_deg * rad_per_deg),
                 c.m, 1e-4);  // magnitudes, a tenth of the last digit computed by hand
   }
 }
@@ -66,7 +66,7 @@ TEST(SmallBodyMagnitude, CometAndAsteroid) {
   EXPECT_NEAR(syzygy::asteroid_magnitude(2.0, 1.5, 0.0, 7.0, 0.15), 7.0 + 5.0 * std::log10(3.0),
               1e-12);
   // beta = 90 deg: Phi1 = exp(-3.33), Phi2 = exp(-1.87), G = 0.15.
-  EXPECT_NEAR(syzygy::asteroid_magnitude(2.0, 1.5, 90.0 * deg, 7.0, 0.15), 12.5638558, 1e-7);
+  EXPECT_NEAR(syzygy::asteroid_magnitude(2.0, 1.5, 90.0 * rad_per_deg, 7.0, 0.15), 12.5638558, 1e-7);
 }
 
 TEST(Semidiameter, EquatorialAndPolar) {
@@ -87,7 +87,7 @@ TEST(Semidiameter, SaturnPolarByRingTilt) {
   double s = 10.0;
   syzygy::saturn_polar_semidiameter(0.0, s);
   EXPECT_NEAR(s, 10.0 * std::sqrt(1.0 - 0.2038), 1e-12);
-  for (double b : {90.0 * deg, -90.0 * deg}) {
+  for (double b : {90.0 * rad_per_deg, -90.0 * rad_per_deg}) {
     s = 10.0;
     syzygy::saturn_polar_semidiameter(b, s);
     EXPECT_NEAR(s, 10.0, 1e-12);
@@ -112,10 +112,10 @@ TEST(ParallacticAngle, AgreesWithErfa) {
   for (double lat : {-60.0, -20.0, 0.0, 35.0, 52.0, 80.0})
     for (double dec : {-70.0, -10.0, 0.0, 25.0, 60.0})
       for (double ha = -170.0; ha <= 180.0; ha += 25.0) {
-        const double lst = 1.3, alpha = lst - ha * deg;
+        const double lst = 1.3, alpha = lst - ha * rad_per_deg;
         SCOPED_TRACE(testing::Message() << "lat " << lat << " dec " << dec << " ha " << ha);
-        const double q = syzygy::parallactic_angle(alpha, dec * deg, lat * deg, lst);
-        const double ref = eraHd2pa(ha * deg, dec * deg, lat * deg);
+        const double q = syzygy::parallactic_angle(alpha, dec * rad_per_deg, lat * rad_per_deg, lst);
+        const double ref = eraHd2pa(ha * rad_per_deg, dec * rad_per_deg, lat * rad_per_deg);
         EXPECT_NEAR(std::remainder(q - ref, 2.0 * pi), 0.0, 1e-12);
       }
 }

@@ -13,7 +13,6 @@ namespace syzygy {
 
 namespace {
 
-constexpr double deg = rad_per_deg;  // radians per degree
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Mean elements of the satellites at t days from JD 2443000.5: value = a + b t,
@@ -37,21 +36,21 @@ GalileanArguments galilean_arguments(double T) {
   GalileanArguments args;
   const double t = 36525.0 * T + 8544.5;  // days from JD 2443000.5
   const double great_inequality =          // degrees
-      0.33033 * std::sin((163.679 + 0.0010512 * t) * deg) +
-      0.03439 * std::sin((34.486 - 0.0161731 * t) * deg);
-  args.phi = (191.8132 + 0.17390023 * t) * deg;
-  args.psi = (316.5182 - 0.00000208 * t) * deg;
-  args.G = (30.23756 + 0.0830925701 * t + great_inequality) * deg;
-  args.Gp = (31.97853 + 0.0334597339 * t) * deg;
+      0.33033 * std::sin((163.679 + 0.0010512 * t) * rad_per_deg) +
+      0.03439 * std::sin((34.486 - 0.0161731 * t) * rad_per_deg);
+  args.phi = (191.8132 + 0.17390023 * t) * rad_per_deg;
+  args.psi = (316.5182 - 0.00000208 * t) * rad_per_deg;
+  args.G = (30.23756 + 0.0830925701 * t + great_inequality) * rad_per_deg;
+  args.Gp = (31.97853 + 0.0334597339 * t) * rad_per_deg;
   args.Pj = 0.23509483795267003;  // 13.469942 degrees
   double* const l[] = {&args.l1, &args.l2, &args.l3, &args.l4};
   double* const p[] = {&args.p1, &args.p2, &args.p3, &args.p4};
   double* const w[] = {&args.w1, &args.w2, &args.w3, &args.w4};
   for (int k = 0; k < 4; ++k) {
     const SatelliteElements& e = satellite_elements[k];
-    *l[k] = std::fmod((e.l_a + e.l_b * t) * deg, two_pi);
-    *p[k] = (e.perijove_a + e.perijove_b * t) * deg;
-    *w[k] = (e.node_a + e.node_b * t) * deg;
+    *l[k] = std::fmod((e.l_a + e.l_b * t) * rad_per_deg, two_pi);
+    *p[k] = (e.perijove_a + e.perijove_b * t) * rad_per_deg;
+    *w[k] = (e.node_a + e.node_b * t) * rad_per_deg;
   }
   return args;
 }
@@ -65,7 +64,7 @@ void io_position(double T, SphericalCoord& out) {
   using std::cos, std::sin;
   const auto [G, l1, l2, l3, l4, p1, p2, p3, p4, Gp, phi, Pj, w1, w2, w3, w4, psi] =
       galilean_arguments(T);
-  const double S1 = deg * (
+  const double S1 = rad_per_deg * (
       0.47259 * sin(2 * l1 - 2 * l2)
       - 0.0348 * sin(p3 - p4)
       - 0.01756 * sin(p1 + p3 - 2 * G - 2 * Pj)
@@ -114,7 +113,7 @@ void europa_position(double T, SphericalCoord& out) {
   using std::cos, std::sin;
   const auto [G, l1, l2, l3, l4, p1, p2, p3, p4, Gp, phi, Pj, w1, w2, w3, w4, psi] =
       galilean_arguments(T);
-  const double S2 = deg * (
+  const double S2 = rad_per_deg * (
       1.06476 * sin(2 * l2 - 2 * l3)
       + 0.04253 * sin(l1 - 2 * l2 + p3)
       + 0.03579 * sin(l2 - p3)
@@ -138,7 +137,7 @@ void europa_position(double T, SphericalCoord& out) {
       - 0.00117 * sin(l1 - 2 * l3 + p3)
       - 0.00095 * sin(2 * l2 - 2 * w2)
       + 0.00086 * sin(2 * l1 - 4 * l2 + 2 * w2)
-      - 0.00086 * sin(5 * Gp - 2 * G + 52.225 * deg)
+      - 0.00086 * sin(5 * Gp - 2 * G + 52.225 * rad_per_deg)
       - 0.00078 * sin(l2 - l4)
       - 0.00064 * sin(l1 - 2 * l3 + p4)
       - 0.00063 * sin(3 * l3 - 7 * l4 + 4 * p4)
@@ -186,7 +185,7 @@ void ganymede_position(double T, SphericalCoord& out) {
   using std::cos, std::sin;
   const auto [G, l1, l2, l3, l4, p1, p2, p3, p4, Gp, phi, Pj, w1, w2, w3, w4, psi] =
       galilean_arguments(T);
-  const double S3 = deg * (
+  const double S3 = rad_per_deg * (
       0.16477 * sin(l3 - p3)
       + 0.09062 * sin(l3 - p4)
       - 0.06907 * sin(l2 - l3)
@@ -203,7 +202,7 @@ void ganymede_position(double T, SphericalCoord& out) {
       + 0.00198 * sin(psi - w4)
       + 0.0018 * sin(phi)
       + 0.00124 * sin(l1 - l3)
-      - 0.00119 * sin(5 * Gp - 2 * G + 52.225 * deg)
+      - 0.00119 * sin(5 * Gp - 2 * G + 52.225 * rad_per_deg)
       + 0.00109 * sin(l1 - l2)
       + 0.00129 * sin(3 * l3 - 3 * l4)
       - 0.00099 * sin(3 * l3 - 7 * l4 + 4 * p4)
@@ -261,7 +260,7 @@ void callisto_position(double T, SphericalCoord& out) {
   using std::cos, std::sin;
   const auto [G, l1, l2, l3, l4, p1, p2, p3, p4, Gp, phi, Pj, w1, w2, w3, w4, psi] =
       galilean_arguments(T);
-  const double S4 = deg * (
+  const double S4 = rad_per_deg * (
       0.84109 * sin(l4 - p4)
       + 0.03429 * sin(p4 - p3)
       - 0.03305 * sin(2 * psi - 2 * Pj)
@@ -270,7 +269,7 @@ void callisto_position(double T, SphericalCoord& out) {
       + 0.01182 * sin(psi - w4)
       + 0.00622 * sin(l4 + p4 - 2 * G - 2 * Pj)
       + 0.00385 * sin(2 * l4 - 2 * p4)
-      - 0.00284 * sin(5 * Gp - 2 * G + 52.225 * deg)
+      - 0.00284 * sin(5 * Gp - 2 * G + 52.225 * rad_per_deg)
       - 0.00233 * sin(2 * psi - 2 * p4)
       - 0.00223 * sin(l3 - l4)
       - 0.00208 * sin(l4 - Pj)
@@ -294,15 +293,15 @@ void callisto_position(double T, SphericalCoord& out) {
       + 0.00042 * sin(2 * psi - 2 * G - 2 * Pj)
       + 0.00039 * sin(2 * p4 - 2 * w4)
       + 0.00036 * sin(Pj - p4 - w4 + psi)
-      + 0.00035 * sin(2 * Gp - G + 188.37 * deg)
+      + 0.00035 * sin(2 * Gp - G + 188.37 * rad_per_deg)
       - 0.00035 * sin(l4 - p4 + 2 * Pj - 2 * psi)
       - 0.00032 * sin(l4 + p4 - G - 2 * Pj)
       + 0.0003 * sin(3 * l3 - 7 * l4 + 2 * p3 + 2 * p4)
-      + 0.0003 * sin(2 * Gp - 2 * G + 149.15 * deg)
+      + 0.0003 * sin(2 * Gp - 2 * G + 149.15 * rad_per_deg)
       + 0.00028 * sin(l4 - p4 - 2 * Pj + 2 * psi)
       - 0.00028 * sin(2 * l4 - 2 * w4)
       - 0.00027 * sin(p3 - p4 + w3 - w4)
-      - 0.00026 * sin(5 * Gp - 3 * G + 188.37 * deg)
+      - 0.00026 * sin(5 * Gp - 3 * G + 188.37 * rad_per_deg)
       + 0.00025 * sin(w4 - w3)
       - 0.00025 * sin(l2 - 3 * l3 + 2 * l4)
       - 0.00023 * sin(3 * l3 - 3 * l4)
@@ -356,7 +355,7 @@ void galilean_rectangular(int index, double T, RectCoord& out) {
     return;
   }
   // Node of Jupiter's equator on its orbit, referred to the equinox of date.
-  const double psi = (316.50043 - 0.075972 * T) * deg;
+  const double psi = (316.50043 - 0.075972 * T) * rad_per_deg;
   RectCoord v{0.0, 0.0, 1.0};
   if (index < galilean_pole) {
     SphericalCoord s;
@@ -365,19 +364,19 @@ void galilean_rectangular(int index, double T, RectCoord& out) {
     spherical_to_rect(s, v);
   }
   // Jupiter's equator to its orbit.
-  const double inc_equator = (3.120162 + 0.0006 * T) * deg;
+  const double inc_equator = (3.120162 + 0.0006 * T) * rad_per_deg;
   rotate_about_x(v, std::cos(inc_equator), std::sin(inc_equator), v);
   // Node of Jupiter's orbit on the ecliptic of date, general precession in
   // longitude since B1950.0 (JD 2433282.423).
   const double node =
-      (100.464441 + T * (1.020955 + T * (0.00040117 + T * 0.000000569))) * deg;
+      (100.464441 + T * (1.020955 + T * (0.00040117 + T * 0.000000569))) * rad_per_deg;
   const double T_b = T + 0.5000020944558512;
-  const double precession = (1.3966626 * T_b + 0.0003088 * T_b * T_b) * deg;
+  const double precession = (1.3966626 * T_b + 0.0003088 * T_b * T_b) * rad_per_deg;
   const double phi = psi + precession - node;
   rotate_about_z(v, std::cos(phi), std::sin(phi), v);
   // Jupiter's orbit to the ecliptic of date.
   const double inc_orbit =
-      (1.30327 + T * (-0.0054966 + T * (0.00000465 - T * 0.000000004))) * deg;
+      (1.30327 + T * (-0.0054966 + T * (0.00000465 - T * 0.000000004))) * rad_per_deg;
   rotate_about_x(v, std::cos(inc_orbit), std::sin(inc_orbit), v);
   rotate_about_z(v, std::cos(node), std::sin(node), out);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double deg = syzygy::rad_per_deg;  // radians per degree
+using syzygy::rad_per_deg;
 
 struct SatelliteCase {
   int index;
@@ -26,16 +26,16 @@ constexpr SatelliteCase j2000_positions[] = {
 };
 
 // Satellite I's mean longitude at JD 2443000.5, radians.
-constexpr double l1_at_epoch = 106.07947 * deg;
+constexpr double l1_at_epoch = 106.07947 * rad_per_deg;
 
 TEST(GalileanSeries, ReferencePositionsAtJ2000) {
   // The mean longitudes at T = 0 are known from the elements, so L - l gives
   // the periodic part of the longitude.
   constexpr double t = 8544.5;  // days from JD 2443000.5
-  const double mean_l[] = {std::fmod((106.07947 + 203.488955432 * t) * deg, 2 * M_PI),
-                           std::fmod((175.72938 + 101.37472455 * t) * deg, 2 * M_PI),
-                           std::fmod((120.55434 + 50.31760911 * t) * deg, 2 * M_PI),
-                           std::fmod((84.44868 + 21.571071314 * t) * deg, 2 * M_PI)};
+  const double mean_l[] = {std::fmod((106.07947 + 203.488955432 * t) * rad_per_deg, 2 * M_PI),
+                           std::fmod((175.72938 + 101.37472455 * t) * rad_per_deg, 2 * M_PI),
+                           std::fmod((120.55434 + 50.31760911 * t) * rad_per_deg, 2 * M_PI),
+                           std::fmod((84.44868 + 21.571071314 * t) * rad_per_deg, 2 * M_PI)};
   for (const SatelliteCase& c : j2000_positions) {
     SCOPED_TRACE(testing::Message() << "satellite " << c.index);
     syzygy::SphericalCoord s{};
@@ -43,7 +43,7 @@ TEST(GalileanSeries, ReferencePositionsAtJ2000) {
     EXPECT_NEAR(s.longitude, c.L, 0.5e-9);  // half a unit in the last digit shown
     EXPECT_NEAR(s.latitude, c.B, 0.5e-9);
     EXPECT_NEAR(s.radius, c.R, 0.5e-7);
-    EXPECT_NEAR((s.longitude - mean_l[c.index]) / deg, c.sigma, 0.5e-7);
+    EXPECT_NEAR((s.longitude - mean_l[c.index]) / rad_per_deg, c.sigma, 0.5e-7);
   }
 }
 
@@ -85,10 +85,10 @@ TEST(GalileanSeries, MeanLongitudeKeepsTheSignOfItsElementValue) {
   constexpr double T_epoch = -0.23393566050650239;  // t = 0
   syzygy::SphericalCoord s{};
   syzygy::io_position(T_epoch, s);
-  EXPECT_NEAR(s.longitude, l1_at_epoch, 1.0 * deg);  // within the periodic terms
+  EXPECT_NEAR(s.longitude, l1_at_epoch, 1.0 * rad_per_deg);  // within the periodic terms
   syzygy::io_position(T_epoch - 1.0 / 36525.0, s);
   EXPECT_LT(s.longitude, 0.0);
-  EXPECT_NEAR(s.longitude, (106.07947 - 203.488955432) * deg, 1.0 * deg);
+  EXPECT_NEAR(s.longitude, (106.07947 - 203.488955432) * rad_per_deg, 1.0 * rad_per_deg);
 }
 
 struct ApparentCase {
@@ -106,7 +106,7 @@ constexpr ApparentCase j2000_apparent[] = {
 
 TEST(GalileanCoordinates, ReferenceValuesAtJ2000) {
   constexpr double tol = 0.5e-6;  // half a unit in the last digit shown
-  const syzygy::SphericalCoord jupiter{30.0 * deg, -1.0 * deg, 4.5};
+  const syzygy::SphericalCoord jupiter{30.0 * rad_per_deg, -1.0 * rad_per_deg, 4.5};
   syzygy::RectCoord axis{}, pole{};
   syzygy::galilean_rectangular(syzygy::galilean_pole, 0.0, axis);
   EXPECT_NEAR(axis.x, -0.014639, tol);
@@ -145,7 +145,7 @@ TEST(GalileanCoordinates, ReferenceValuesAtJ2000) {
 TEST(GalileanCoordinates, SatelliteInTheSkyPlaneHasNoDepthScalingOrLightTimeShift) {
   // Jupiter at longitude 90 degrees on the ecliptic: the line of sight is +y,
   // so a satellite displaced along x lies in the plane of the sky (Z = 0).
-  const syzygy::SphericalCoord jupiter{90.0 * deg, 0.0, 5.0};
+  const syzygy::SphericalCoord jupiter{90.0 * rad_per_deg, 0.0, 5.0};
   const syzygy::RectCoord pole{0.0, 1.0, 0.0};
   const syzygy::RectCoord sat{-3.0, 0.0, 2.0};
   syzygy::RectCoord out{};
@@ -156,7 +156,7 @@ TEST(GalileanCoordinates, SatelliteInTheSkyPlaneHasNoDepthScalingOrLightTimeShif
 }
 
 TEST(GalileanCoordinates, IndexOutsideTheSatellitesGivesNaN) {
-  const syzygy::SphericalCoord jupiter{30.0 * deg, -1.0 * deg, 4.5};
+  const syzygy::SphericalCoord jupiter{30.0 * rad_per_deg, -1.0 * rad_per_deg, 4.5};
   const syzygy::RectCoord pole{0.02, 1.0, 0.0};
   for (int index : {-1, 5, 1000}) {
     SCOPED_TRACE(testing::Message() << "index " << index);

@@ -11,7 +11,6 @@
 namespace syzygy {
 
 namespace {
-constexpr double deg = rad_per_deg;                   // radians per degree
 constexpr double aberration_constant = 9.936159431603718e-05;  // 0.005693 degrees
 // Light-time shift of the central meridians per AU of distance: 5.07033 and
 // 5.02626 degrees for Systems I and II.
@@ -27,10 +26,10 @@ void jupiter_physical_ephemeris(double T, const SphericalCoord& jupiter_helio,
   const double d = jd - 2433282.5;  // days from 1950 January 1.0
   const double T1 = d / 36525.0;
   // Pole of Jupiter, equatorial, mean equinox of date.
-  double alpha0 = (268.0 + 0.1061 * T1) * deg;
-  double delta0 = (64.5 - 0.0164 * T1) * deg;
-  const double W1 = reduce_2pi((17.71 + 877.90003539 * d) * deg);
-  const double W2 = reduce_2pi((16.838 + 870.27003539 * d) * deg);
+  double alpha0 = (268.0 + 0.1061 * T1) * rad_per_deg;
+  double delta0 = (64.5 - 0.0164 * T1) * rad_per_deg;
+  const double W1 = reduce_2pi((17.71 + 877.90003539 * d) * rad_per_deg);
+  const double W2 = reduce_2pi((16.838 + 870.27003539 * d) * rad_per_deg);
 
   // Declination of the Sun seen from Jupiter.
   double alpha_s = 0.0, delta_s = 0.0;

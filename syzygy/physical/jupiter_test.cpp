@@ -8,27 +8,27 @@
 
 namespace {
 
-constexpr double deg = syzygy::rad_per_deg;    // radians per degree
-constexpr double arcsec = syzygy::rad_per_arcsec;  // radians per arcsecond
+using syzygy::rad_per_deg;
+using syzygy::rad_per_arcsec;
 
-const double eps0 = 23.4393 * deg;
-const double dpsi = -13.9 * arcsec;
-const double deps = -5.8 * arcsec;
+const double eps0 = 23.4393 * rad_per_deg;
+const double dpsi = -13.9 * rad_per_arcsec;
+const double deps = -5.8 * rad_per_arcsec;
 
 TEST(JupiterPhysical, ReferenceValues) {
-  const syzygy::SphericalCoord helio{36.3 * deg, -1.2 * deg, 4.96};
-  const syzygy::SphericalCoord earth{100.38 * deg, 0.0, 0.9833};
+  const syzygy::SphericalCoord helio{36.3 * rad_per_deg, -1.2 * rad_per_deg, 4.96};
+  const syzygy::SphericalCoord earth{100.38 * rad_per_deg, 0.0, 0.9833};
   const syzygy::SphericalCoord geo{0.44071357844912384, -0.022505979096598877,
                                    4.615803282994177};
   syzygy::JupiterPhysical j{};
   syzygy::jupiter_physical_ephemeris(0.0, helio, earth, geo, eps0, dpsi, deps, j);
   const double tol = 0.5e-6;  // degrees: half a unit in the last digit shown
-  EXPECT_NEAR(j.ds / deg, 3.092499, tol);
-  EXPECT_NEAR(j.de / deg, 2.924246, tol);
-  EXPECT_NEAR(j.omega1 / deg, 196.734583, tol);
-  EXPECT_NEAR(j.omega2 / deg, 173.191001, tol);
-  EXPECT_NEAR(j.phase_correction / deg, -0.530809, tol);
-  EXPECT_NEAR(j.p / deg, 337.162043, tol);
+  EXPECT_NEAR(j.ds / rad_per_deg, 3.092499, tol);
+  EXPECT_NEAR(j.de / rad_per_deg, 2.924246, tol);
+  EXPECT_NEAR(j.omega1 / rad_per_deg, 196.734583, tol);
+  EXPECT_NEAR(j.omega2 / rad_per_deg, 173.191001, tol);
+  EXPECT_NEAR(j.phase_correction / rad_per_deg, -0.530809, tol);
+  EXPECT_NEAR(j.p / rad_per_deg, 337.162043, tol);
 }
 
 TEST(JupiterPhysical, PhaseCorrectionSignAndOpposition) {
@@ -38,7 +38,7 @@ TEST(JupiterPhysical, PhaseCorrectionSignAndOpposition) {
   const Case cases[] = {{0.0, 0}, {60.0, +1}, {150.0, +1}, {200.0, -1}, {300.0, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "l = " << c.l_deg);
-    const double l = c.l_deg * deg;
+    const double l = c.l_deg * rad_per_deg;
     const syzygy::SphericalCoord helio{l, 0.0, 5.2};
     const double x = 5.2 * std::cos(l) - 1.0, y = 5.2 * std::sin(l);
     const syzygy::SphericalCoord geo{std::atan2(y, x), 0.0, std::hypot(x, y)};
@@ -58,7 +58,7 @@ TEST(JupiterPhysical, PhaseCorrectionSignAndOpposition) {
 }
 
 TEST(NutationEquatorial, ReferenceValuesOnBothPaths) {
-  const double eps = 23.4393 * deg - 5.8 * arcsec;
+  const double eps = 23.4393 * rad_per_deg - 5.8 * rad_per_arcsec;
   struct Case { double delta_in, alpha, delta; };  // radians, 8 decimals as printed
   const Case cases[] = {
       {0.5, 0.99993415, 0.49996186},   // first-order formulas
@@ -74,7 +74,7 @@ TEST(NutationEquatorial, ReferenceValuesOnBothPaths) {
 }
 
 TEST(NutationEquatorial, PathBoundaryAndZeroNutation) {
-  const double eps = 23.44 * deg;
+  const double eps = 23.44 * rad_per_deg;
   // Without nutation the first path leaves the place untouched, the second
   // reproduces it to rounding with alpha reduced to [0, 2pi).
   double alpha = -0.3, delta = std::nextafter(1.54, 0.0);
@@ -93,8 +93,8 @@ TEST(NutationEquatorial, PathBoundaryAndZeroNutation) {
   double a1 = 2.0, d1 = std::nextafter(1.54, 0.0), a2 = 2.0, d2 = 1.54;
   syzygy::nutation_equatorial(dpsi, deps, eps, a1, d1);
   syzygy::nutation_equatorial(dpsi, deps, eps, a2, d2);
-  EXPECT_NEAR(a1, a2, 0.01 * arcsec / std::cos(1.54));
-  EXPECT_NEAR(d1, d2, 0.01 * arcsec);
+  EXPECT_NEAR(a1, a2, 0.01 * rad_per_arcsec / std::cos(1.54));
+  EXPECT_NEAR(d1, d2, 0.01 * rad_per_arcsec);
 }
 
 TEST(JupiterPhysical, AgreesWithPublishedAlmanacValues) {
@@ -107,11 +107,11 @@ TEST(JupiterPhysical, AgreesWithPublishedAlmanacValues) {
   syzygy::JupiterPhysical j{};
   syzygy::jupiter_physical_ephemeris((jd - 2451545.0) / 36525.0, v.helio, v.earth, v.geo,
                                      v.eps0, v.dpsi, v.deps, j);
-  EXPECT_NEAR(j.ds / deg, -2.20, 0.005);
-  EXPECT_NEAR(j.de / deg, -2.48, 0.005);
-  EXPECT_NEAR((j.omega1 + j.phase_correction) / deg, 268.06, 0.015);
-  EXPECT_NEAR((j.omega2 + j.phase_correction) / deg, 72.74, 0.005);
-  EXPECT_NEAR(j.p / deg, 24.80, 0.005);
+  EXPECT_NEAR(j.ds / rad_per_deg, -2.20, 0.005);
+  EXPECT_NEAR(j.de / rad_per_deg, -2.48, 0.005);
+  EXPECT_NEAR((j.omega1 + j.phase_correction) / rad_per_deg, 268.06, 0.015);
+  EXPECT_NEAR((j.omega2 + j.phase_correction) / rad_per_deg, 72.74, 0.005);
+  EXPECT_NEAR(j.p / rad_per_deg, 24.80, 0.005);
 }
 
 }  // namespace

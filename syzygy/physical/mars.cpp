@@ -12,7 +12,6 @@
 namespace syzygy {
 
 namespace {
-constexpr double deg = rad_per_deg;  // radians per degree
 constexpr double aberration_constant = 9.936159431603718e-05;  // 0.005693 degrees
 // Light time, Julian centuries per AU (0.0057755183 day per AU).
 constexpr double light_time_per_au = 1.5812507323750856e-7;
@@ -26,14 +25,14 @@ void mars_physical_ephemeris(double T, SphericalCoord& mars_helio,
                              const SphericalCoord& earth_helio, SphericalCoord& mars_geo,
                              double eps0, double dpsi, double deps, MarsPhysical& out) {
   // Pole of Mars, ecliptic of date.
-  double lambda0 = (352.9065 + 1.1733 * T) * deg;
-  const double beta0 = (63.2818 - 0.00394 * T) * deg;
+  double lambda0 = (352.9065 + 1.1733 * T) * rad_per_deg;
+  const double beta0 = (63.2818 - 0.00394 * T) * rad_per_deg;
   double lambda = mars_geo.longitude;
   double beta = mars_geo.latitude;
   const double de = detail::planetocentric_declination(lambda0, beta0, lambda, beta);
 
   // Heliocentric place corrected, and the declination of the Sun.
-  const double node = (49.5581 + 0.7721 * T) * deg;  // node of the orbit
+  const double node = (49.5581 + 0.7721 * T) * rad_per_deg;  // node of the orbit
   const double r = mars_helio.radius;
   const double l = mars_helio.longitude - longitude_correction / r;
   const double b = mars_helio.latitude - latitude_correction * std::cos(l - node) / r;
@@ -44,7 +43,7 @@ void mars_physical_ephemeris(double T, SphericalCoord& mars_helio,
   // Central meridian, at the instant the light left Mars.
   const double Delta = mars_geo.radius;
   const double jd_emitted = 36525.0 * (T - light_time_per_au * Delta) + 2451545.0;
-  const double W = (11.504 + 350.89200025 * (jd_emitted - 2433282.5)) * deg;
+  const double W = (11.504 + 350.89200025 * (jd_emitted - 2433282.5)) * rad_per_deg;
   double alpha0 = 0.0, delta0 = 0.0;
   ecliptic_to_equatorial(lambda0, beta0, eps0, alpha0, delta0);
   double alpha = 0.0, delta = 0.0;

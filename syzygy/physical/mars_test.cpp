@@ -8,15 +8,15 @@
 
 namespace {
 
-constexpr double deg = syzygy::rad_per_deg;    // radians per degree
-constexpr double arcsec = syzygy::rad_per_arcsec;  // radians per arcsecond
+using syzygy::rad_per_deg;
+using syzygy::rad_per_arcsec;
 
-const double eps0 = 23.4393 * deg;
-const double dpsi = -13.9 * arcsec;
-const double deps = -5.8 * arcsec;
-const syzygy::SphericalCoord earth{100.38 * deg, 0.00003 * deg, 0.9833};
+const double eps0 = 23.4393 * rad_per_deg;
+const double dpsi = -13.9 * rad_per_arcsec;
+const double deps = -5.8 * rad_per_arcsec;
+const syzygy::SphericalCoord earth{100.38 * rad_per_deg, 0.00003 * rad_per_deg, 0.9833};
 
-syzygy::SphericalCoord reference_helio() { return {10.0 * deg, 1.5 * deg, 1.45}; }
+syzygy::SphericalCoord reference_helio() { return {10.0 * rad_per_deg, 1.5 * rad_per_deg, 1.45}; }
 syzygy::SphericalCoord reference_geo() {
   return {5.863750712296312, 0.021600123946963083, 1.7573515755151896};
 }
@@ -27,11 +27,11 @@ TEST(MarsPhysical, ReferenceValuesAndCorrectedInputs) {
   syzygy::MarsPhysical m{};
   syzygy::mars_physical_ephemeris(0.0, helio, earth, geo, eps0, dpsi, deps, m);
   const double tol = 0.5e-6;  // half a unit in the last digit shown
-  EXPECT_NEAR(m.ds / deg, -26.935434, tol);
-  EXPECT_NEAR(m.de / deg, -26.698173, tol);
-  EXPECT_NEAR(m.omega / deg, 61.268095, tol);
-  EXPECT_NEAR(m.p / deg, 346.903042, tol);
-  EXPECT_NEAR(m.defect_angle / deg, 67.622420, tol);
+  EXPECT_NEAR(m.ds / rad_per_deg, -26.935434, tol);
+  EXPECT_NEAR(m.de / rad_per_deg, -26.698173, tol);
+  EXPECT_NEAR(m.omega / rad_per_deg, 61.268095, tol);
+  EXPECT_NEAR(m.p / rad_per_deg, 346.903042, tol);
+  EXPECT_NEAR(m.defect_angle / rad_per_deg, 67.622420, tol);
   EXPECT_NEAR(m.defect, 0.455883, tol);
   EXPECT_NEAR(m.diameter, 5.326197, tol);
   // In/out positions: angles corrected, distances untouched.
@@ -51,10 +51,10 @@ TEST(MarsPhysical, RepeatedCallCorrectsThePositionsAgain) {
   syzygy::mars_physical_ephemeris(0.0, helio, earth, geo, eps0, dpsi, deps, first);
   const syzygy::SphericalCoord helio1 = helio, geo1 = geo;
   syzygy::mars_physical_ephemeris(0.0, helio, earth, geo, eps0, dpsi, deps, second);
-  EXPECT_NEAR(helio1.longitude - helio.longitude, 0.00697 * deg / 1.45, 1e-15);
+  EXPECT_NEAR(helio1.longitude - helio.longitude, 0.00697 * rad_per_deg / 1.45, 1e-15);
   // Aberration and nutation added a second time, nearly the same amount.
   EXPECT_NEAR(geo1.longitude - geo.longitude, reference_geo().longitude - geo1.longitude,
-              0.01 * arcsec);  // the aberration term varies with lambda
+              0.01 * rad_per_arcsec);  // the aberration term varies with lambda
   EXPECT_NE(first.ds, second.ds);
 }
 
@@ -82,11 +82,11 @@ TEST(MarsPhysical, AgreesWithPublishedAlmanacValues) {
   syzygy::MarsPhysical m{};
   syzygy::mars_physical_ephemeris((jd - 2451545.0) / 36525.0, v.helio, v.earth, v.geo, v.eps0,
                                   v.dpsi, v.deps, m);
-  EXPECT_NEAR(m.de / deg, 12.44, 0.005);
-  EXPECT_NEAR(m.ds / deg, -2.76, 0.005);
-  EXPECT_NEAR(m.omega / deg, 111.55, 0.007);  // 111.5559 here
-  EXPECT_NEAR(m.p / deg, 347.64, 0.005);
-  EXPECT_NEAR(m.defect_angle / deg, 279.91, 0.005);
+  EXPECT_NEAR(m.de / rad_per_deg, 12.44, 0.005);
+  EXPECT_NEAR(m.ds / rad_per_deg, -2.76, 0.005);
+  EXPECT_NEAR(m.omega / rad_per_deg, 111.55, 0.007);  // 111.5559 here
+  EXPECT_NEAR(m.p / rad_per_deg, 347.64, 0.005);
+  EXPECT_NEAR(m.defect_angle / rad_per_deg, 279.91, 0.005);
   EXPECT_NEAR(m.defect, 1.06, 0.005);
   EXPECT_NEAR(m.diameter, 10.75, 0.005);
 }

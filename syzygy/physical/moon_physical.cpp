@@ -11,7 +11,6 @@
 namespace syzygy {
 
 namespace {
-constexpr double deg = rad_per_deg;  // radians per degree
 // Inclination of the mean lunar equator on the ecliptic, 1.54242 degrees.
 constexpr double lunar_equator_inclination = 0.026920307448610938;
 }  // namespace
@@ -19,10 +18,10 @@ constexpr double lunar_equator_inclination = 0.026920307448610938;
 void moon_libration_series(double T, double Omega, double D, double Mp, double M, double F,
                            double E, double& rho, double& sigma, double& tau) {
   using std::cos, std::sin;
-  const double K1 = (119.75 + 131.849 * T) * deg;
-  const double K2 = (72.56 + 20.186 * T) * deg;
+  const double K1 = (119.75 + 131.849 * T) * rad_per_deg;
+  const double K2 = (72.56 + 20.186 * T) * rad_per_deg;
   // Coefficients in degrees.
-  rho = deg * (
+  rho = rad_per_deg * (
       - 0.02752 * cos(Mp)
       - 0.02245 * sin(F)
       + 0.00684 * cos(Mp - 2 * F)
@@ -33,7 +32,7 @@ void moon_libration_series(double T, double Omega, double D, double Mp, double M
       - 0.00020 * cos(Mp + 2 * F)
       - 0.00020 * cos(Mp - F)
       + 0.00014 * cos(Mp + 2 * F - 2 * D));
-  sigma = deg * (
+  sigma = rad_per_deg * (
       - 0.02816 * sin(Mp)
       + 0.02244 * cos(F)
       - 0.00682 * sin(Mp - 2 * F)
@@ -47,7 +46,7 @@ void moon_libration_series(double T, double Omega, double D, double Mp, double M
       + 0.00019 * sin(Mp - F)
       + 0.00013 * sin(Mp + 2 * F - 2 * D)
       - 0.00010 * cos(Mp - 3 * F));
-  tau = deg * (
+  tau = rad_per_deg * (
       + 0.02520 * E * sin(M)
       + 0.00473 * sin(2 * Mp - 2 * F)
       - 0.00467 * sin(Mp)

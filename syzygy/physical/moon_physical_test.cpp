@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double deg = syzygy::rad_per_deg;  // radians per degree
+using syzygy::rad_per_deg;
 
 // The Sun's geometric geocentric ecliptic longitude, latitude (mean equinox of
 // date) and distance (AU) at the Julian Ephemeris Day jd, from ERFA.
@@ -30,33 +30,33 @@ syzygy::SphericalCoord erfa_sun(double jd) {
 TEST(MoonPhysical, PublishedAlmanacExample) {
   constexpr double jd = 2448724.5;
   const double T = (jd - 2451545.0) / 36525.0;
-  syzygy::SphericalCoord moon{133.162655 * deg, -3.229126 * deg, 368409.7};
+  syzygy::SphericalCoord moon{133.162655 * rad_per_deg, -3.229126 * rad_per_deg, 368409.7};
   const syzygy::SphericalCoord sun = erfa_sun(jd);
   syzygy::MoonPhysical m{};
-  syzygy::moon_physical_ephemeris(T, moon, sun, 23.440636 * deg, 0.004610 * deg, 0.0, m);
-  EXPECT_NEAR(m.l_optical / deg, -1.206, 0.0005);
-  EXPECT_NEAR(m.b_optical / deg, 4.194, 0.0005);
-  EXPECT_NEAR(m.l_physical / deg, -0.025, 0.0005);
-  EXPECT_NEAR(m.b_physical / deg, 0.006, 0.0005);
-  EXPECT_NEAR(m.l / deg, -1.23, 0.005);
-  EXPECT_NEAR(m.b / deg, 4.20, 0.005);
+  syzygy::moon_physical_ephemeris(T, moon, sun, 23.440636 * rad_per_deg, 0.004610 * rad_per_deg, 0.0, m);
+  EXPECT_NEAR(m.l_optical / rad_per_deg, -1.206, 0.0005);
+  EXPECT_NEAR(m.b_optical / rad_per_deg, 4.194, 0.0005);
+  EXPECT_NEAR(m.l_physical / rad_per_deg, -0.025, 0.0005);
+  EXPECT_NEAR(m.b_physical / rad_per_deg, 0.006, 0.0005);
+  EXPECT_NEAR(m.l / rad_per_deg, -1.23, 0.005);
+  EXPECT_NEAR(m.b / rad_per_deg, 4.20, 0.005);
   // The axis angle is projected with the total libration in latitude b; with
   // the Moon's ecliptic latitude instead it would come out 15.067 degrees.
-  EXPECT_NEAR(m.p / deg, 15.08, 0.005);
+  EXPECT_NEAR(m.p / rad_per_deg, 15.08, 0.005);
   // Phase: the published figures used the Sun's apparent place; the geometric
   // one here differs by 20 arcsec of aberration, under 1e-4 in k.
-  EXPECT_NEAR(m.i / deg, 69.0756, 0.01);
+  EXPECT_NEAR(m.i / rad_per_deg, 69.0756, 0.01);
   EXPECT_NEAR(m.k, 0.6786, 1e-4);
-  EXPECT_NEAR(m.chi / deg, 285.0, 0.05);
+  EXPECT_NEAR(m.chi / rad_per_deg, 285.0, 0.05);
   // The longitude now includes the nutation; a second call adds it again.
-  EXPECT_NEAR(moon.longitude / deg, 133.167265, 0.5e-6);
-  syzygy::moon_physical_ephemeris(T, moon, sun, 23.440636 * deg, 0.004610 * deg, 0.0, m);
-  EXPECT_NEAR(moon.longitude / deg, 133.171875, 0.5e-6);
+  EXPECT_NEAR(moon.longitude / rad_per_deg, 133.167265, 0.5e-6);
+  syzygy::moon_physical_ephemeris(T, moon, sun, 23.440636 * rad_per_deg, 0.004610 * rad_per_deg, 0.0, m);
+  EXPECT_NEAR(moon.longitude / rad_per_deg, 133.171875, 0.5e-6);
 }
 
 TEST(MoonPhysical, PhaseFromNewToFullMoon) {
   constexpr double T = 0.1;
-  const syzygy::SphericalCoord sun{40.0 * deg, 0.0, 1.0};
+  const syzygy::SphericalCoord sun{40.0 * rad_per_deg, 0.0, 1.0};
   struct Case { double elongation_deg, beta_deg; double i_deg, k; double tol_deg; };
   const Case cases[] = {
       {0.0, 0.0, 180.0, 0.0, 1e-12},   // exact conjunction: no -0 quadrant slip
@@ -68,11 +68,11 @@ TEST(MoonPhysical, PhaseFromNewToFullMoon) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "elongation " << c.elongation_deg << ", beta "
                                     << c.beta_deg);
-    syzygy::SphericalCoord moon{sun.longitude + c.elongation_deg * deg, c.beta_deg * deg,
+    syzygy::SphericalCoord moon{sun.longitude + c.elongation_deg * rad_per_deg, c.beta_deg * rad_per_deg,
                                 384400.0};
     syzygy::MoonPhysical m{};
-    syzygy::moon_physical_ephemeris(T, moon, sun, 23.44 * deg, 0.0, 0.0, m);
-    EXPECT_NEAR(m.i / deg, c.i_deg, c.tol_deg);
+    syzygy::moon_physical_ephemeris(T, moon, sun, 23.44 * rad_per_deg, 0.0, 0.0, m);
+    EXPECT_NEAR(m.i / rad_per_deg, c.i_deg, c.tol_deg);
     EXPECT_NEAR(m.k, c.k, 1e-7);
     EXPECT_GE(m.i, 0.0);
     EXPECT_LE(m.i, M_PI);
@@ -87,11 +87,11 @@ TEST(MoonPhysical, LibrationSeriesAtZeroArguments) {
   // All arguments zero at T = 0: only the cosine terms and the K1, K2 terms remain.
   double rho, sigma, tau;
   syzygy::moon_libration_series(0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, rho, sigma, tau);
-  EXPECT_NEAR(rho / deg, -0.02752 + 0.00684 - 0.00293 - 0.00085 - 0.00054 - 0.00020 -
+  EXPECT_NEAR(rho / rad_per_deg, -0.02752 + 0.00684 - 0.00293 - 0.00085 - 0.00054 - 0.00020 -
                              0.00020 + 0.00014, 1e-15);
-  EXPECT_NEAR(sigma / deg, 0.02244 + 0.00040 + 0.00020 - 0.00010, 1e-15);
-  EXPECT_NEAR(tau / deg, 0.00396 * std::sin(119.75 * deg) - 0.00183 +
-                             0.00023 * std::sin(72.56 * deg) + 0.00014, 1e-15);
+  EXPECT_NEAR(sigma / rad_per_deg, 0.02244 + 0.00040 + 0.00020 - 0.00010, 1e-15);
+  EXPECT_NEAR(tau / rad_per_deg, 0.00396 * std::sin(119.75 * rad_per_deg) - 0.00183 +
+                             0.00023 * std::sin(72.56 * rad_per_deg) + 0.00014, 1e-15);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 namespace syzygy {
 
 namespace {
-constexpr double deg = rad_per_deg;                   // radians per degree
 constexpr double aberration_constant = 9.936159431603718e-05;  // 0.005693 degrees
 // Corrections of the heliocentric place: 0.01759 and 0.000764 degrees.
 constexpr double longitude_correction = 0.0003070034154258026;
@@ -21,8 +20,8 @@ constexpr double major_axis_at_1au = 375.35;  // arcsec
 void saturn_rings(double T, SphericalCoord& saturn_helio, SphericalCoord& saturn_geo, double eps0,
                   double dpsi, double deps, SaturnRings& out) {
   // Ring plane: inclination and ascending node on the ecliptic of date.
-  const double i = (28.075216 - 0.012998 * T + 0.000004 * T * T) * deg;
-  const double node = (169.50847 + 1.394681 * T + 0.000412 * T * T) * deg;
+  const double i = (28.075216 - 0.012998 * T + 0.000004 * T * T) * rad_per_deg;
+  const double node = (169.50847 + 1.394681 * T + 0.000412 * T * T) * rad_per_deg;
   double lambda = saturn_geo.longitude;
   double beta = saturn_geo.latitude;
   const double b_earth = std::asin(std::sin(i) * std::cos(beta) * std::sin(lambda - node) -
@@ -31,7 +30,7 @@ void saturn_rings(double T, SphericalCoord& saturn_helio, SphericalCoord& saturn
   const double minor = major * std::fabs(std::sin(b_earth));
 
   // Heliocentric place corrected, and the Sun's latitude on the ring plane.
-  const double orbit_node = (113.6655 + 0.8771 * T) * deg;
+  const double orbit_node = (113.6655 + 0.8771 * T) * rad_per_deg;
   const double r = saturn_helio.radius;
   const double l = saturn_helio.longitude - longitude_correction / r;
   const double b = saturn_helio.latitude - latitude_correction * std::cos(l - orbit_node) / r;
@@ -50,8 +49,8 @@ void saturn_rings(double T, SphericalCoord& saturn_helio, SphericalCoord& saturn
   const double delta_u = std::fabs(u_sun - u_earth);
 
   // Pole of the ring plane, and the apparent places of Saturn and the pole.
-  double lambda0 = node - 90.0 * deg;
-  const double beta0 = 90.0 * deg - i;
+  double lambda0 = node - 90.0 * rad_per_deg;
+  const double beta0 = 90.0 * rad_per_deg - i;
   lambda += aberration_constant * std::cos(lambda0 - lambda) / std::cos(beta);
   beta += aberration_constant * std::sin(lambda0 - lambda) * std::sin(beta);
   lambda += dpsi;

@@ -9,7 +9,6 @@
 namespace syzygy {
 
 namespace {
-constexpr double deg = rad_per_deg;  // radians per degree
 // Inclination of the solar equator on the ecliptic, 7.25 degrees.
 constexpr double solar_equator_inclination = 0.1265363707695889;
 constexpr double sidereal_rotation_days = 25.38;
@@ -19,7 +18,7 @@ constexpr double carrington_epoch_jd = 2398140.227;
 constexpr double carrington_period_days = 27.2752316;
 
 // Argument of the periodic part of a rotation's start, radians.
-double carrington_argument(double n) { return (281.96 + 26.882476 * n) * deg; }
+double carrington_argument(double n) { return (281.96 + 26.882476 * n) * rad_per_deg; }
 }  // namespace
 
 void sun_physical_ephemeris(double T, double lambda, double eps, double dpsi,
@@ -27,7 +26,7 @@ void sun_physical_ephemeris(double T, double lambda, double eps, double dpsi,
   const double jd = 36525.0 * T + 2451545.0;
   const double theta = (jd - heliographic_epoch_jd) * two_pi / sidereal_rotation_days;
   // Longitude of the ascending node of the solar equator on the ecliptic.
-  const double K = (73.6667 + 1.3958333 * (jd - 2396758.0) / 36525.0) * deg;
+  const double K = (73.6667 + 1.3958333 * (jd - 2396758.0) / 36525.0) * rad_per_deg;
   const double I = solar_equator_inclination;
   const double x = std::atan(-std::cos(lambda + dpsi) * std::tan(eps));
   const double y = std::atan(-std::cos(lambda - K) * std::tan(I));

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr double deg = syzygy::rad_per_deg;       // radians per degree
-constexpr double arcsec = syzygy::rad_per_arcsec;     // radians per arcsecond
+using syzygy::rad_per_deg;
+using syzygy::rad_per_arcsec;
 
 TEST(SunPhysical, ReferenceValues) {
   struct Case { double lambda_deg, p, b0, l0; };  // degrees, 6 decimals as printed
@@ -22,10 +22,10 @@ TEST(SunPhysical, ReferenceValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "lambda = " << c.lambda_deg);
     syzygy::SunPhysical s{};
-    syzygy::sun_physical_ephemeris(0.0, c.lambda_deg * deg, 23.4393 * deg, -13.9 * arcsec, s);
-    EXPECT_NEAR(s.p / deg, c.p, 0.5e-6);
-    EXPECT_NEAR(s.b0 / deg, c.b0, 0.5e-6);
-    EXPECT_NEAR(s.l0 / deg, c.l0, 0.5e-6);
+    syzygy::sun_physical_ephemeris(0.0, c.lambda_deg * rad_per_deg, 23.4393 * rad_per_deg, -13.9 * rad_per_arcsec, s);
+    EXPECT_NEAR(s.p / rad_per_deg, c.p, 0.5e-6);
+    EXPECT_NEAR(s.b0 / rad_per_deg, c.b0, 0.5e-6);
+    EXPECT_NEAR(s.l0 / rad_per_deg, c.l0, 0.5e-6);
   }
 }
 
@@ -42,24 +42,24 @@ TEST(SunPhysical, AgreesWithPublishedAlmanacValues) {
   double lon, lat, r, dpsi, deps;
   eraP2s(v, &lon, &lat, &r);
   eraNut80(jd, 0.0, &dpsi, &deps);
-  const double lambda = eraAnp(lon) - 20.4898 * arcsec / r;
+  const double lambda = eraAnp(lon) - 20.4898 * rad_per_arcsec / r;
   syzygy::SunPhysical s{};
   syzygy::sun_physical_ephemeris((jd - 2451545.0) / 36525.0, lambda,
                                  eraObl80(jd, 0.0) + deps, dpsi, s);
-  EXPECT_NEAR(s.p / deg, 26.27, 0.005);
-  EXPECT_NEAR(s.b0 / deg, 5.99, 0.005);
+  EXPECT_NEAR(s.p / rad_per_deg, 26.27, 0.005);
+  EXPECT_NEAR(s.b0 / rad_per_deg, 5.99, 0.005);
   // 238.6406 here: 0.011 deg (about a minute of the Sun's rotation) from the
   // published value, whose solar longitude we do not have to all its digits.
-  EXPECT_NEAR(s.l0 / deg, 238.63, 0.015);
+  EXPECT_NEAR(s.l0 / rad_per_deg, 238.63, 0.015);
 }
 
 TEST(SunPhysical, RangesOverAYear) {
   for (int day = 0; day < 366; ++day) {
     const double T = (day - 5000.0) / 36525.0;
     syzygy::SunPhysical s{};
-    syzygy::sun_physical_ephemeris(T, day * 0.9856 * deg, 23.44 * deg, 0.0, s);
-    EXPECT_LE(std::fabs(s.p), 26.7 * deg) << day;
-    EXPECT_LE(std::fabs(s.b0), 7.25 * deg) << day;
+    syzygy::sun_physical_ephemeris(T, day * 0.9856 * rad_per_deg, 23.44 * rad_per_deg, 0.0, s);
+    EXPECT_LE(std::fabs(s.p), 26.7 * rad_per_deg) << day;
+    EXPECT_LE(std::fabs(s.b0), 7.25 * rad_per_deg) << day;
     EXPECT_GE(s.l0, 0.0) << day;
     EXPECT_LT(s.l0, 2 * M_PI) << day;
   }

@@ -8,14 +8,14 @@
 
 namespace {
 
-constexpr double deg = syzygy::rad_per_deg;  // radians
-constexpr double arcsec = syzygy::rad_per_arcsec;
+using syzygy::rad_per_deg;
+using syzygy::rad_per_arcsec;
 using syzygy::pi;
 
 TEST(SunTrueLongitude, PublishedExampleIsUnreduced) {
   double theta = NAN, e = NAN;
   syzygy::sun_true_longitude(-0.072183436, theta, e);
-  EXPECT_NEAR(theta / deg, -2320.09012, 0.5e-5);  // 199.90988 modulo 360
+  EXPECT_NEAR(theta / rad_per_deg, -2320.09012, 0.5e-5);  // 199.90988 modulo 360
   EXPECT_NEAR(e, 0.01671165, 0.5e-8);
 }
 
@@ -24,10 +24,10 @@ TEST(AnnualAberration, PublishedExample) {
   const Case cases[] = {{2, 30.0451, 6.6966}, {1, 29.7900, 6.4915}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode);
-    double alpha = 41.5472 * deg, delta = 49.3485 * deg;
-    syzygy::annual_aberration(0.2886705, 23.436 * deg, c.mode, alpha, delta);
-    EXPECT_NEAR((alpha - 41.5472 * deg) / arcsec, c.d_alpha, 0.5e-4);
-    EXPECT_NEAR((delta - 49.3485 * deg) / arcsec, c.d_delta, 0.5e-4);
+    double alpha = 41.5472 * rad_per_deg, delta = 49.3485 * rad_per_deg;
+    syzygy::annual_aberration(0.2886705, 23.436 * rad_per_deg, c.mode, alpha, delta);
+    EXPECT_NEAR((alpha - 41.5472 * rad_per_deg) / rad_per_arcsec, c.d_alpha, 0.5e-4);
+    EXPECT_NEAR((delta - 49.3485 * rad_per_deg) / rad_per_arcsec, c.d_delta, 0.5e-4);
   }
 }
 
@@ -49,21 +49,21 @@ TEST(AnnualAberration, PoleLeavesRightAscensionAndCorrectsDeclination) {
     ASSERT_TRUE(std::isfinite(delta));
     // Moves toward the equator by at most the constant of aberration.
     EXPECT_GT(std::fabs(pole - delta), 0.0);
-    EXPECT_LE(std::fabs(pole - delta), 20.5 * arcsec);
+    EXPECT_LE(std::fabs(pole - delta), 20.5 * rad_per_arcsec);
   }
 }
 
 TEST(AberrationETerms, AddAndRemoveAtOrigin) {
-  const double d_alpha = 1.65079058417797e-6 * std::sin(168.75 * deg);  // about 0.0664"
+  const double d_alpha = 1.65079058417797e-6 * std::sin(168.75 * rad_per_deg);  // about 0.0664"
   double alpha = 0, delta = 0;
   syzygy::aberration_e_terms(syzygy::e_terms_take_out, alpha, delta);
-  EXPECT_NEAR(alpha / arcsec, 0.0664, 0.5e-4);
-  EXPECT_NEAR(alpha, d_alpha, 1e-9 * arcsec);
-  EXPECT_NEAR(delta / arcsec, 0.029, 1e-12);
+  EXPECT_NEAR(alpha / rad_per_arcsec, 0.0664, 0.5e-4);
+  EXPECT_NEAR(alpha, d_alpha, 1e-9 * rad_per_arcsec);
+  EXPECT_NEAR(delta / rad_per_arcsec, 0.029, 1e-12);
   alpha = 0, delta = 0;
   syzygy::aberration_e_terms(syzygy::e_terms_put_in, alpha, delta);
-  EXPECT_NEAR(alpha, -d_alpha, 1e-9 * arcsec);
-  EXPECT_NEAR(delta / arcsec, -0.029, 1e-12);
+  EXPECT_NEAR(alpha, -d_alpha, 1e-9 * rad_per_arcsec);
+  EXPECT_NEAR(delta / rad_per_arcsec, -0.029, 1e-12);
 }
 
 TEST(AberrationETerms, RoundTripAndPole) {
@@ -71,13 +71,13 @@ TEST(AberrationETerms, RoundTripAndPole) {
   double alpha = 4.1, delta = -0.7;
   syzygy::aberration_e_terms(syzygy::e_terms_take_out, alpha, delta);
   syzygy::aberration_e_terms(syzygy::e_terms_put_in, alpha, delta);
-  EXPECT_NEAR(alpha, 4.1, 1e-6 * arcsec);
-  EXPECT_NEAR(delta, -0.7, 1e-6 * arcsec);
+  EXPECT_NEAR(alpha, 4.1, 1e-6 * rad_per_arcsec);
+  EXPECT_NEAR(delta, -0.7, 1e-6 * rad_per_arcsec);
   // At the pole alpha stays and delta is moved by the 0.341" term only.
   alpha = 1.0, delta = pi / 2;
   syzygy::aberration_e_terms(syzygy::e_terms_take_out, alpha, delta);
   EXPECT_EQ(alpha, 1.0);
-  EXPECT_NEAR((delta - pi / 2) / arcsec, 0.341 * std::cos(1.0 + 168.75 * deg), 1e-6);
+  EXPECT_NEAR((delta - pi / 2) / rad_per_arcsec, 0.341 * std::cos(1.0 + 168.75 * rad_per_deg), 1e-6);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "syzygy/core/bounds_fixture.hpp"
+#include "syzygy/testing/bounds_fixture.hpp"
 #include "syzygy/syzygy.hpp"
 
 namespace {
@@ -23,7 +23,7 @@ TEST(BoundsReduce, RoutinesOfTimeFinishAtRunawayTimes) {
   });
   expect_bounded("annual_aberration", [](double T) {
     double a = 1.0, d = 0.3;
-    annual_aberration(T, eps, 2, a, d);
+    annual_aberration(T, eps, aberration_with_eccentricity, a, d);
     return std::vector{a, d};
   });
   expect_bounded("nutation", [](double T) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double arcsec = syzygy::rad_per_arcsec;  // radians
+using syzygy::rad_per_arcsec;
 using syzygy::two_pi;
 
 TEST(Nutation, PublishedExamples) {
@@ -24,14 +24,14 @@ TEST(Nutation, PublishedExamples) {
     SCOPED_TRACE(testing::Message() << "T = " << c.T);
     double dpsi = NAN, deps = NAN;
     syzygy::nutation(c.T, dpsi, deps);
-    EXPECT_NEAR(dpsi / arcsec, c.dpsi, 0.5e-4);  // half a unit in the last digit
-    EXPECT_NEAR(deps / arcsec, c.deps, 0.5e-4);
+    EXPECT_NEAR(dpsi / rad_per_arcsec, c.dpsi, 0.5e-4);  // half a unit in the last digit
+    EXPECT_NEAR(deps / rad_per_arcsec, c.deps, 0.5e-4);
   }
 }
 
 TEST(MeanObliquity, PublishedExamples) {
   EXPECT_DOUBLE_EQ(syzygy::mean_obliquity(0), 0.40909280422232897);  // 84381.448"
-  EXPECT_NEAR(syzygy::mean_obliquity(-0.127296372348) / arcsec, 84387.4066, 0.5e-4);
+  EXPECT_NEAR(syzygy::mean_obliquity(-0.127296372348) / rad_per_arcsec, 84387.4066, 0.5e-4);
 }
 
 // Sweep of 1900-2100 every 7.3 days (10001 instants), T in Julian centuries.
@@ -49,10 +49,10 @@ TEST(Nutation, AgreesWithFullSeries) {
     double dpsi, deps, ref_dpsi, ref_deps;
     syzygy::nutation(T, dpsi, deps);
     eraNut80(2451545.0, 36525.0 * T, &ref_dpsi, &ref_deps);
-    worst_psi = std::max(worst_psi, std::fabs(dpsi - ref_dpsi) / arcsec);
-    worst_eps = std::max(worst_eps, std::fabs(deps - ref_deps) / arcsec);
-    EXPECT_NEAR(dpsi, ref_dpsi, 0.004 * arcsec) << T;
-    EXPECT_NEAR(deps, ref_deps, 0.002 * arcsec) << T;
+    worst_psi = std::max(worst_psi, std::fabs(dpsi - ref_dpsi) / rad_per_arcsec);
+    worst_eps = std::max(worst_eps, std::fabs(deps - ref_deps) / rad_per_arcsec);
+    EXPECT_NEAR(dpsi, ref_dpsi, 0.004 * rad_per_arcsec) << T;
+    EXPECT_NEAR(deps, ref_deps, 0.002 * rad_per_arcsec) << T;
   });
   std::printf("nutation vs ERFA: %.5f\" dpsi, %.5f\" deps\n", worst_psi, worst_eps);
 }
@@ -65,8 +65,8 @@ TEST(MeanObliquity, AgreesWithCubic) {
   sweep_1900_2100([&](double T) {
     const double eps = syzygy::mean_obliquity(T);
     const double ref = eraObl80(2451545.0, 36525.0 * T);
-    worst = std::max(worst, std::fabs(eps - ref) / arcsec);
-    EXPECT_NEAR(eps, ref, 0.01 * arcsec) << T;
+    worst = std::max(worst, std::fabs(eps - ref) / rad_per_arcsec);
+    EXPECT_NEAR(eps, ref, 0.01 * rad_per_arcsec) << T;
   });
   std::printf("mean obliquity vs ERFA: %.5f\"\n", worst);
 }

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr double deg = syzygy::rad_per_deg;  // radians
-constexpr double arcsec = syzygy::rad_per_arcsec;
+using syzygy::rad_per_deg;
+using syzygy::rad_per_arcsec;
 using syzygy::two_pi;
 
 TEST(ObserverGeocentric, PublishedValues) {
@@ -23,7 +23,7 @@ TEST(ObserverGeocentric, PublishedValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "phi = " << c.phi_deg);
     double rc = NAN, rs = NAN;
-    syzygy::observer_geocentric(c.phi_deg * deg, c.h_m, rc, rs);
+    syzygy::observer_geocentric(c.phi_deg * rad_per_deg, c.h_m, rc, rs);
     EXPECT_NEAR(rc, c.rho_cos, c.tol);
     EXPECT_NEAR(rs, c.rho_sin, c.tol);
   }
@@ -37,8 +37,8 @@ TEST(ObserverGeocentric, AgreesWithEllipsoid) {
   for (double phi = -90; phi <= 90; phi += 7.5) {
     for (double h : {-400.0, 0.0, 8.0, 4300.0}) {
       double rc, rs, xyz[3];
-      syzygy::observer_geocentric(phi * deg, h, rc, rs);
-      ASSERT_EQ(eraGd2gce(a, f, 0.0, phi * deg, h, xyz), 0);
+      syzygy::observer_geocentric(phi * rad_per_deg, h, rc, rs);
+      ASSERT_EQ(eraGd2gce(a, f, 0.0, phi * rad_per_deg, h, xyz), 0);
       EXPECT_NEAR(rc, std::hypot(xyz[0], xyz[1]) / a, 1e-12) << phi << " " << h;
       EXPECT_NEAR(rs, xyz[2] / a, 1e-12) << phi << " " << h;
     }
@@ -49,23 +49,23 @@ TEST(ObserverGeocentric, AgreesWithEllipsoid) {
 constexpr double rho_cos = 0.836339, rho_sin = 0.546861;
 
 TEST(Parallax, PublishedExampleAllMethods) {
-  const double alpha0 = 339.530208 * deg, delta0 = -15.771083 * deg;
-  const double H = 288.7958 * deg, sin_pi = std::sin(23.592 * arcsec);
+  const double alpha0 = 339.530208 * rad_per_deg, delta0 = -15.771083 * rad_per_deg;
+  const double H = 288.7958 * rad_per_deg, sin_pi = std::sin(23.592 * rad_per_arcsec);
   const double theta = alpha0 + H;
   {
     double a = alpha0, d = delta0, s = 1.0;
     syzygy::topocentric_rect(sin_pi, theta, rho_cos, rho_sin, a, d, s);
-    EXPECT_NEAR(a / deg, 339.53560, 0.5e-5);  // printed to 5 decimals
-    EXPECT_NEAR(d / deg, -15.77501, 0.5e-5);
+    EXPECT_NEAR(a / rad_per_deg, 339.53560, 0.5e-5);  // printed to 5 decimals
+    EXPECT_NEAR(d / rad_per_deg, -15.77501, 0.5e-5);
   }
   double a_eq = alpha0, d_eq = delta0;
   syzygy::topocentric_equatorial(sin_pi, theta, rho_cos, rho_sin, a_eq, d_eq);
-  EXPECT_NEAR(a_eq / deg, 339.53560, 0.5e-5);
-  EXPECT_NEAR(d_eq / deg, -15.77501, 0.5e-5);
+  EXPECT_NEAR(a_eq / rad_per_deg, 339.53560, 0.5e-5);
+  EXPECT_NEAR(d_eq / rad_per_deg, -15.77501, 0.5e-5);
   double a_small = alpha0, d_small = delta0;
-  syzygy::parallax_small(23.592 * arcsec, theta, rho_cos, rho_sin, a_small, d_small);
-  EXPECT_NEAR(a_small / deg, a_eq / deg, 1e-6);
-  EXPECT_NEAR(d_small / deg, d_eq / deg, 1e-6);
+  syzygy::parallax_small(23.592 * rad_per_arcsec, theta, rho_cos, rho_sin, a_small, d_small);
+  EXPECT_NEAR(a_small / rad_per_deg, a_eq / rad_per_deg, 1e-6);
+  EXPECT_NEAR(d_small / rad_per_deg, d_eq / rad_per_deg, 1e-6);
 }
 
 TEST(Parallax, ZeroParallaxLeavesPlace) {
@@ -90,10 +90,10 @@ TEST(Parallax, RigorousMethodsAgreeOverTheSky) {
   // parallax (1 deg) they agree to rounding. The first-order method leaves
   // out terms in the square of the parallax: for the Sun (8.8", 4.3e-5 rad)
   // that is 1.8e-9 rad times tan(delta), up to 5.7 here: bound 2e-8 rad (0.004").
-  const double moon_sin_pi = std::sin(1.0 * deg), sun_pi = 8.794 * arcsec;
+  const double moon_sin_pi = std::sin(1.0 * rad_per_deg), sun_pi = 8.794 * rad_per_arcsec;
   for (double H = -170; H < 180; H += 20) {
     for (double dec : {-80.0, -30.0, 0.0, 25.0, 70.0}) {
-      const double theta = 2.0, alpha0 = theta - H * deg, delta0 = dec * deg;
+      const double theta = 2.0, alpha0 = theta - H * rad_per_deg, delta0 = dec * rad_per_deg;
       double a1 = alpha0, d1 = delta0, s = 1, a2 = alpha0, d2 = delta0;
       syzygy::topocentric_rect(moon_sin_pi, theta, rho_cos, rho_sin, a1, d1, s);
       syzygy::topocentric_equatorial(moon_sin_pi, theta, rho_cos, rho_sin, a2, d2);
@@ -109,23 +109,23 @@ TEST(Parallax, RigorousMethodsAgreeOverTheSky) {
 }
 
 TEST(Parallax, SemidiameterScalesWithTopocentricDistance) {
-  const double sin_pi = std::sin(0.95 * deg), theta = 1.0;
+  const double sin_pi = std::sin(0.95 * rad_per_deg), theta = 1.0;
   // At the zenith of an observer on the equator (rho sin phi' = 0): 1/(1 - sin pi).
   double a = theta, d = 0, s = 900;
   syzygy::topocentric_rect(sin_pi, theta, 1.0, 0.0, a, d, s);
   EXPECT_NEAR(s, 900 / (1 - sin_pi), 1e-9);
   // On the horizon (hour angle 90 deg): almost the geocentric semidiameter.
-  a = theta - 90 * deg, d = 0, s = 900;
+  a = theta - 90 * rad_per_deg, d = 0, s = 900;
   syzygy::topocentric_rect(sin_pi, theta, 1.0, 0.0, a, d, s);
   EXPECT_NEAR(s, 900 / std::sqrt(1 + sin_pi * sin_pi), 1e-9);
 }
 
 TEST(Parallax, FirstOrderAtPoleKeepsRightAscension) {
   double a = 1.1, d = syzygy::half_pi;
-  syzygy::parallax_small(8.794 * arcsec, 0.3, rho_cos, rho_sin, a, d);
+  syzygy::parallax_small(8.794 * rad_per_arcsec, 0.3, rho_cos, rho_sin, a, d);
   EXPECT_EQ(a, 1.1);
   EXPECT_TRUE(std::isfinite(d));
-  EXPECT_LT(std::fabs(d - syzygy::half_pi), 9 * arcsec);
+  EXPECT_LT(std::fabs(d - syzygy::half_pi), 9 * rad_per_arcsec);
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr double deg = syzygy::rad_per_deg;     // radians
-constexpr double arcsec = syzygy::rad_per_arcsec;   // radians
+using syzygy::rad_per_deg;
+using syzygy::rad_per_arcsec;
 using syzygy::pi;
-constexpr double two_pi = 2.0 * pi;
+using syzygy::two_pi;
 constexpr double tb = -0.5000020944558512;       // B1950.0, Julian centuries from J2000.0
 
 // Angle on the sky between two places (radians).
@@ -32,13 +32,13 @@ TEST(Precession, PublishedExamples) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.fk5 ? "FK5 " : "FK4 ") << c.T0 << " -> " << c.T);
-    double alpha = c.alpha * deg, delta = c.delta * deg;
+    double alpha = c.alpha * rad_per_deg, delta = c.delta * rad_per_deg;
     (c.fk5 ? syzygy::precess_fk5 : syzygy::precess_fk4)(c.T0, c.T, alpha, delta);
-    EXPECT_NEAR(alpha / deg, c.alpha_out, 0.5e-7);  // half a unit of the 7th decimal
-    EXPECT_NEAR(delta / deg, c.delta_out, 0.5e-7);
+    EXPECT_NEAR(alpha / rad_per_deg, c.alpha_out, 0.5e-7);  // half a unit of the 7th decimal
+    EXPECT_NEAR(delta / rad_per_deg, c.delta_out, 0.5e-7);
   }
   // 0.0775 s - 0.085 s * 0.5000021 = 0.0349998 s of time.
-  EXPECT_NEAR(syzygy::equinox_correction(tb) / (15.0 * arcsec), 0.0349998, 0.5e-7);
+  EXPECT_NEAR(syzygy::equinox_correction(tb) / (15.0 * rad_per_arcsec), 0.0349998, 0.5e-7);
   EXPECT_NEAR(syzygy::equinox_correction(tb), 2.5452e-6, 1e-10);  // 2.54526e-6, printed cut short
 }
 
@@ -69,14 +69,14 @@ TEST(Precession, Fk5AgreesWithErfaOver4Centuries) {
           eraRz(-zeta, r);
           eraRy(theta, r);
           eraRz(-z, r);
-          eraS2c(a * deg, d * deg, u);
+          eraS2c(a * rad_per_deg, d * rad_per_deg, u);
           eraRxp(r, u, ref);
-          double alpha = a * deg, delta = d * deg;
+          double alpha = a * rad_per_deg, delta = d * rad_per_deg;
           syzygy::precess_fk5(T0, T, alpha, delta);
           ASSERT_GE(alpha, 0.0);
           ASSERT_LT(alpha, two_pi);
           eraS2c(alpha, delta, u);
-          EXPECT_LT(eraSepp(u, ref) / arcsec, 1e-6);
+          EXPECT_LT(eraSepp(u, ref) / rad_per_arcsec, 1e-6);
         }
 }
 
@@ -126,14 +126,14 @@ TEST(FkConversion, CatalogueStarsAgreeWithErfa) {
     double ra, dec;
     eraTf2a('+', s.h, s.m, s.s, &ra);
     eraAf2a(s.sign, s.d, s.dm, s.ds, &dec);
-    const double pm_ra = s.pm_ra_mas / 1000.0 * arcsec / std::cos(dec);  // rad per year
-    const double pm_dec = s.pm_dec_mas / 1000.0 * arcsec;
+    const double pm_ra = s.pm_ra_mas / 1000.0 * rad_per_arcsec / std::cos(dec);  // rad per year
+    const double pm_dec = s.pm_dec_mas / 1000.0 * rad_per_arcsec;
     double ra4, dec4, pm_ra4, pm_dec4, px, rv;  // FK4: rad per tropical year
     eraFk524(ra, dec, pm_ra, pm_dec, 0.0, 0.0, &ra4, &dec4, &pm_ra4, &pm_dec4, &px, &rv);
 
     double alpha = ra, delta = dec;
     syzygy::fk5_to_fk4(alpha, delta, 100.0 * pm_ra, 100.0 * pm_dec);
-    EXPECT_LT(separation(alpha, delta, ra4, dec4) / arcsec, 0.02);
+    EXPECT_LT(separation(alpha, delta, ra4, dec4) / rad_per_arcsec, 0.02);
 
     double ra5, dec5, pm_ra5, pm_dec5;
     eraFk425(ra4, dec4, pm_ra4, pm_dec4, 0.0, 0.0, &ra5, &dec5, &pm_ra5, &pm_dec5, &px, &rv);
@@ -141,7 +141,7 @@ TEST(FkConversion, CatalogueStarsAgreeWithErfa) {
     delta = dec4;
     syzygy::fk4_to_fk5(alpha, delta, pm_ra4 / julian_centuries_per_tropical_year,
                        pm_dec4 / julian_centuries_per_tropical_year);
-    EXPECT_LT(separation(alpha, delta, ra5, dec5) / arcsec, 0.02);
+    EXPECT_LT(separation(alpha, delta, ra5, dec5) / rad_per_arcsec, 0.02);
     // Without the equinox drift carried by the FK4 proper motion, alpha would
     // fall 0.0425 s short (0.64" cos dec): the agreement above rules that out.
   }
@@ -153,15 +153,15 @@ TEST(FkConversion, WholeSkyWithoutProperMotionAgreesWithErfa) {
     for (double d = -89.5; d <= 89.5; d += 4.975) {
       SCOPED_TRACE(testing::Message() << a << ", " << d);
       double ref_a, ref_d, pr, pd, px, rv;
-      double alpha = a * deg, delta = d * deg;
+      double alpha = a * rad_per_deg, delta = d * rad_per_deg;
       eraFk425(alpha, delta, 0.0, 0.0, 0.0, 0.0, &ref_a, &ref_d, &pr, &pd, &px, &rv);
       syzygy::fk4_to_fk5(alpha, delta, 0.0, 0.0);
-      EXPECT_LT(separation(alpha, delta, ref_a, ref_d) / arcsec, 0.01);
-      alpha = a * deg;
-      delta = d * deg;
+      EXPECT_LT(separation(alpha, delta, ref_a, ref_d) / rad_per_arcsec, 0.01);
+      alpha = a * rad_per_deg;
+      delta = d * rad_per_deg;
       eraFk524(alpha, delta, 0.0, 0.0, 0.0, 0.0, &ref_a, &ref_d, &pr, &pd, &px, &rv);
       syzygy::fk5_to_fk4(alpha, delta, 0.0, 0.0);
-      EXPECT_LT(separation(alpha, delta, ref_a, ref_d) / arcsec, 0.01);
+      EXPECT_LT(separation(alpha, delta, ref_a, ref_d) / rad_per_arcsec, 0.01);
     }
 }
 
@@ -181,7 +181,7 @@ TEST(FkConversion, PolesGiveFinitePlaces) {
         ASSERT_TRUE(std::isfinite(alpha) && std::isfinite(delta));
         EXPECT_LE(std::fabs(delta), pi / 2.0);
         eraFk425(alpha_in, delta_in, 0.0, 0.0, 0.0, 0.0, &ref_a, &ref_d, &pr, &pd, &px, &rv);
-        EXPECT_LT(separation(alpha, delta, ref_a, ref_d) / arcsec, 0.75);
+        EXPECT_LT(separation(alpha, delta, ref_a, ref_d) / rad_per_arcsec, 0.75);
 
         // The FK4 pole in FK5 coordinates: fk5_to_fk4 meets the pole at its last step.
         alpha = alpha_in;
@@ -193,7 +193,7 @@ TEST(FkConversion, PolesGiveFinitePlaces) {
         ASSERT_TRUE(std::isfinite(alpha) && std::isfinite(delta));
         EXPECT_LE(std::fabs(delta), pi / 2.0);
         eraFk524(a5, d5, 0.0, 0.0, 0.0, 0.0, &ref_a, &ref_d, &pr, &pd, &px, &rv);
-        EXPECT_LT(separation(alpha, delta, ref_a, ref_d) / arcsec, 0.75);
+        EXPECT_LT(separation(alpha, delta, ref_a, ref_d) / rad_per_arcsec, 0.75);
       }
 }
 

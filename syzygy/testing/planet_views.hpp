@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/types.hpp"
 
 namespace syzygy::testing_support {
@@ -34,7 +35,7 @@ inline PlanetView planet_view(int planet, double jd) {
   for (int iteration = 0; iteration < 4; ++iteration) {
     eraPlan94(jd - tau, 0.0, planet, planet_pv);
     for (int k = 0; k < 3; ++k) geo[k] = planet_pv[0][k] - earth_pvh[0][k];
-    tau = 0.0057755183 * std::sqrt(geo[0] * geo[0] + geo[1] * geo[1] + geo[2] * geo[2]);
+    tau = light_days_per_au * std::sqrt(geo[0] * geo[0] + geo[1] * geo[1] + geo[2] * geo[2]);
   }
   eraEcm06(jd, 0.0, rm);
   PlanetView view{};

@@ -1,0 +1,14 @@
+#pragma once
+// Physical constants that several parts of the library and its programs use:
+// the Earth's size and the light time, in the units of the series.
+
+namespace syzygy {
+
+/// The Earth's equatorial radius (km, IAU 1976), of the Moon's parallax and of
+/// the shadow and semidiameter computations.
+inline constexpr double earth_equatorial_radius_km = 6378.14;
+
+/// Light time for one astronomical unit (days).
+inline constexpr double light_days_per_au = 0.0057755183;
+
+}  // namespace syzygy
