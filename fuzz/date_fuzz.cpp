@@ -1,18 +1,36 @@
-// Date words on arbitrary text: a word read as a date must split back into
-// the same date, and its Julian Day must give that date back.
+// Dates as text, on arbitrary input: almanac's TIME arguments
+// (YYYY-MM-DD[THH:MM[:SS[.s]]][Z]) and the library's YYYY.MMDD date word.
+// A text read as a date must give back the same instant when written and
+// read again; anything else must be refused with a usage error.
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "app/almanac/almanac.hpp"
 #include "syzygy/syzygy.hpp"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 64) return 0;
-  const std::string_view word(reinterpret_cast<const char*>(data), size);
+namespace {
+
+void check_time_argument(const std::string& text) {
+  if (text == "now") return;  // the clock, not the text
+  double jd = 0;
+  try {
+    jd = almanac::parse_time(text, "TIME");
+  } catch (const almanac::UsageError&) {
+    return;
+  }
+  if (!std::isfinite(jd)) __builtin_trap();
+  // Written to a tenth of a second and read back: the same instant within 0.05 s.
+  const double back = almanac::parse_time(almanac::iso_time(jd, "Z"), "TIME");
+  if (std::fabs(back - jd) * 86400 > 0.0501) __builtin_trap();
+}
+
+void check_date_word(std::string_view word) {
   const auto d = syzygy::parse_date_word(word, -4712, 9999);
-  if (!d) return 0;
+  if (!d) return;
   syzygy::CalendarDate split;
   syzygy::split_date(d->ymd, split);
   if (split.year != d->date.year || split.month != d->date.month || std::fabs(split.day - d->date.day) > 1e-6)
@@ -28,5 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (back.year != d->date.year || back.month != d->date.month || std::fabs(back.day - d->date.day) > 1e-5)
       __builtin_trap();
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 64) return 0;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  check_time_argument(text);
+  check_date_word(text);
   return 0;
 }

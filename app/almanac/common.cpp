@@ -12,6 +12,7 @@
 #include "app/almanac/almanac.hpp"
 #include "syzygy/core/units.hpp"
 #include "syzygy/time/centuries.hpp"
+#include "syzygy/time/date_text.hpp"
 #include "syzygy/time/julian.hpp"
 
 namespace almanac {
@@ -20,14 +21,6 @@ namespace {
 
 constexpr double seconds_per_day = 86400;
 constexpr double jd_unix_epoch = 2440587.5;  // 1970-01-01T00:00Z
-
-int days_in_month(int year, int month) {
-  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month != 2) return days[month - 1];
-  const bool leap = year > 1582 ? (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))
-                                : (year % 4 == 0);  // Julian; astronomical years, 0 is leap
-  return leap ? 29 : 28;
-}
 
 // Reads exactly n digits at s[i], advancing i; false if they are not there.
 bool digits(const std::string& s, std::size_t& i, std::size_t n, int& value) {
@@ -114,8 +107,7 @@ double parse_time(const std::string& text, const std::string& what) {
   if (i < text.size() && text[i] == 'Z') ++i;
   if (i != text.size()) bad(what, text, form);
   check_year(year, what, text);
-  if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month) ||
-      (year == 1582 && month == 10 && day > 4 && day < 15))
+  if (!syzygy::is_calendar_date(year, month, day))
     bad(what, text, "not a calendar date (Julian calendar to 1582-10-04, Gregorian from 1582-10-15)");
   if (hour > 23 || minute > 59 || whole_second > 59) bad(what, text, "not a time of day");
   const double hours = hour + minute / 60.0 + (whole_second + fraction) / 3600.0;

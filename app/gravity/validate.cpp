@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "syzygy/time/date_text.hpp"
+
 namespace gravity {
 
 namespace {
@@ -14,17 +16,6 @@ std::string text(const char* fmt, double a, double b = 0, double c = 0) {
   char buf[160];
   std::snprintf(buf, sizeof buf, fmt, a, b, c);
   return buf;
-}
-
-bool leap_year(long year) {
-  // Julian calendar up to 1582, Gregorian after it (the reform falls in October).
-  if (year <= 1582) return year % 4 == 0;
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int days_in_month(long year, int month) {
-  static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && leap_year(year) ? 29 : days[month - 1];
 }
 
 // Checks a finite packed value below 1e9 in magnitude: minutes and seconds
@@ -80,9 +71,9 @@ std::optional<std::string> check_record(const Record& r) {
   const long year = q > 99 ? q : 1900 + q;
   const int month = static_cast<int>(r.date / 100 % 100), day = static_cast<int>(r.date % 100);
   if (month < 1 || month > 12) return text("month %.0f", month);
-  if (day < 1 || day > days_in_month(year, month))
+  if (day < 1 || day > syzygy::days_in_month(year, month))
     return text("day %.0f of month %.0f of %.0f", day, month, double(year));
-  if (year == 1582 && month == 10 && day > 4 && day < 15)
+  if (syzygy::in_calendar_reform(year, month, day))
     return text("1582-10-%02.0f fell in the calendar reform", day);
 
   if (!std::isfinite(r.hour)) return text("hour %g is not a number", r.hour);

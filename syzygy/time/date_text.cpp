@@ -21,12 +21,18 @@ std::optional<DateWord> fail(std::string* reason, std::string text) {
 
 }  // namespace
 
-bool is_calendar_date(long year, int month, int day) {
+int days_in_month(long year, int month) {
   static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1) return false;
-  const int last = month == 2 && leap_year(year) ? 29 : days[month - 1];
-  if (day > last) return false;
-  return !(year == 1582 && month == 10 && day > 4 && day < 15);
+  if (month < 1 || month > 12) return 0;
+  return month == 2 && leap_year(year) ? 29 : days[month - 1];
+}
+
+bool in_calendar_reform(long year, int month, int day) {
+  return year == 1582 && month == 10 && day > 4 && day < 15;
+}
+
+bool is_calendar_date(long year, int month, int day) {
+  return day >= 1 && day <= days_in_month(year, month) && !in_calendar_reform(year, month, day);
 }
 
 std::optional<DateWord> parse_date_word(std::string_view word, int min_year, int max_year,

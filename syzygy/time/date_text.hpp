@@ -10,6 +10,15 @@
 
 namespace syzygy {
 
+/// The number of days of month (1..12) in year (astronomical numbering): the
+/// Julian calendar's leap years up to 1582, the Gregorian's after it. 0 for a
+/// month outside 1..12.
+int days_in_month(long year, int month);
+
+/// Whether 1582 October day is one of the days 5..14 dropped by the calendar
+/// reform (false for any other year or month).
+bool in_calendar_reform(long year, int month, int day);
+
 /// Whether year-month-day is a date of the calendar the library uses: the
 /// Julian calendar up to 1582 October 4, the Gregorian from October 15 (the
 /// days between do not exist); years are astronomical (0 is 1 BC, leap).
