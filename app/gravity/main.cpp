@@ -24,6 +24,7 @@
 #include "app/gravity/ordered_parallel.hpp"
 #include "app/gravity/record.hpp"
 #include "app/gravity/report_file.hpp"
+#include "app/gravity/report_line.hpp"
 #include "app/gravity/terms_watch.hpp"
 #include "app/gravity/validate.hpp"
 #include "syzygy/syzygy.hpp"
@@ -49,6 +50,8 @@ struct Options {
 // Records held at a time per computing thread, read and not yet written.
 constexpr unsigned window_per_job = 64;
 constexpr unsigned max_jobs = 1024;
+// Records between two looks at the terms files (two stat calls).
+constexpr long terms_check_interval = 128;
 
 // The number of cores, at least 1.
 unsigned default_jobs() { return std::max(1u, std::thread::hardware_concurrency()); }
@@ -182,8 +185,8 @@ struct Line {
 // Reads the records to the end of the data file and computes them on
 // opt.jobs threads; one report line and one console line (unless quiet) each,
 // in the file's order. Lines that are not records are reported and skipped.
-// Before each record the terms files are looked at and read again when they
-// changed. Returns exit_ok, exit_usage when a line was skipped, or
+// Every terms_check_interval records the terms files are looked at and read
+// again when they changed; the records after that are computed on the new terms. Returns exit_ok, exit_usage when a line was skipped, or
 // exit_failure when the terms could not be read again.
 int record_loop(EphemerisState& s, DataReader& in, const Options& opt, TermsWatch& watch,
                 std::FILE* report) {
@@ -198,6 +201,7 @@ int record_loop(EphemerisState& s, DataReader& in, const Options& opt, TermsWatc
   site.height = s.height;
 
   bool stopped = false;
+  long records_read = 0;
   auto read = [&]() -> std::optional<Line> {
     std::string text;
     Line line;
@@ -208,7 +212,7 @@ int record_loop(EphemerisState& s, DataReader& in, const Options& opt, TermsWatc
         return line;
       }
       try {
-        watch.refresh();
+        if (records_read++ % terms_check_interval == 0) watch.refresh();
       } catch (const syzygy::TermsError& e) {
         line.fault = e.what();
         line.terms_failed = true;
@@ -237,12 +241,12 @@ int record_loop(EphemerisState& s, DataReader& in, const Options& opt, TermsWatc
       status = exit_usage;
       return true;
     }
-    const Record& r = line.record;
-    std::fprintf(report, "\n%ld\t%8.4f\t%g\t%g\t%g\t%g\t%g\t%g ", r.date, r.hour, f.magnitude, f.azimuth,
-                 f.altitude, f.z, f.x, f.y);
-    if (!opt.quiet)
-      std::printf("\n%ld\t%8.4f\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g ", r.date, r.hour,
-                  f.magnitude, f.azimuth, f.altitude, f.z, f.x, f.y);
+    const LineText text = LineText::report(line.record, f);
+    std::fwrite(text.view().data(), 1, text.view().size(), report);
+    if (!opt.quiet) {
+      const LineText shown = LineText::console(line.record, f);
+      std::fwrite(shown.view().data(), 1, shown.view().size(), stdout);
+    }
     check_writes(report, s.report_path);
     return true;
   };

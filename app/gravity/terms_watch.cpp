@@ -24,7 +24,7 @@ Identity identity_of(const std::filesystem::path& file) {
 }  // namespace
 
 TermsWatch::Pair TermsWatch::identify() const {
-  return Pair{identity_of<Identity>(folder_ / "PLANETS.NDX"), identity_of<Identity>(folder_ / "PLANETS.DAT")};
+  return Pair{identity_of<Identity>(index_path_), identity_of<Identity>(terms_path_)};
 }
 
 syzygy::PlanetTerms TermsWatch::read(const std::filesystem::path& folder) {
@@ -35,7 +35,11 @@ syzygy::PlanetTerms TermsWatch::read(const std::filesystem::path& folder) {
 // The identities are taken before the files are read: a change while they
 // are read is seen at the next refresh.
 TermsWatch::TermsWatch(std::filesystem::path folder)
-    : folder_(std::move(folder)), seen_(identify()), terms_(read(folder_)) {}
+    : folder_(std::move(folder)),
+      index_path_(folder_ / "PLANETS.NDX"),
+      terms_path_(folder_ / "PLANETS.DAT"),
+      seen_(identify()),
+      terms_(read(folder_)) {}
 
 bool TermsWatch::refresh() {
   const Pair now = identify();

@@ -42,7 +42,7 @@ class TermsWatch {
   Pair identify() const;
   static syzygy::PlanetTerms read(const std::filesystem::path& folder);
 
-  std::filesystem::path folder_;
+  std::filesystem::path folder_, index_path_, terms_path_;
   Pair seen_;
   syzygy::PlanetTerms terms_;
 };
