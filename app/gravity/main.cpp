@@ -47,8 +47,10 @@ struct Options {
   unsigned jobs = 1;               // --jobs N: threads computing the records
 };
 
-// Records held at a time per computing thread, read and not yet written.
-constexpr unsigned window_per_job = 64;
+// Lines handed to a computing thread at a time, and batches held per thread
+// (read and not yet written): at most 256 lines per thread in memory.
+constexpr std::size_t lines_per_batch = 32;
+constexpr unsigned batches_per_job = 8;
 constexpr unsigned max_jobs = 1024;
 // Records between two looks at the terms files (two stat calls).
 constexpr long terms_check_interval = 128;
@@ -186,8 +188,10 @@ struct Line {
 // opt.jobs threads; one report line and one console line (unless quiet) each,
 // in the file's order. Lines that are not records are reported and skipped.
 // Every terms_check_interval records the terms files are looked at and read
-// again when they changed; the records after that are computed on the new terms. Returns exit_ok, exit_usage when a line was skipped, or
-// exit_failure when the terms could not be read again.
+// again when they changed; the records after that are computed on the new
+// terms. The lines travel in batches of lines_per_batch, which keeps the
+// threads' hand-overs few. Returns exit_ok, exit_usage when a line was
+// skipped, or exit_failure when the terms could not be read again.
 int record_loop(EphemerisState& s, DataReader& in, const Options& opt, TermsWatch& watch,
                 std::FILE* report) {
   int status = exit_ok;
@@ -202,7 +206,7 @@ int record_loop(EphemerisState& s, DataReader& in, const Options& opt, TermsWatc
 
   bool stopped = false;
   long records_read = 0;
-  auto read = [&]() -> std::optional<Line> {
+  auto read_line = [&]() -> std::optional<Line> {
     std::string text;
     Line line;
     while (!stopped && read_record_line(in, text, line.number)) {
@@ -224,12 +228,7 @@ int record_loop(EphemerisState& s, DataReader& in, const Options& opt, TermsWatc
     }
     return std::nullopt;
   };
-  auto compute = [&site](const Line& line) -> Force {
-    if (!line.terms) return Force{};
-    EphemerisState state = site;
-    return record_force(state, line.record, *line.terms);
-  };
-  auto write = [&](const Line& line, const Force& f) -> bool {
+  auto write_line = [&](const Line& line, const Force& f) -> bool {
     if (line.terms_failed) {
       diagnose("%s:%ld: the planetary terms could not be read again (%s); stopped", s.input_path.c_str(),
                line.number, line.fault.c_str());
@@ -250,7 +249,33 @@ int record_loop(EphemerisState& s, DataReader& in, const Options& opt, TermsWatc
     check_writes(report, s.report_path);
     return true;
   };
-  ordered_parallel(opt.jobs, window_per_job * opt.jobs, read, compute, write);
+
+  auto read = [&]() -> std::optional<std::vector<Line>> {
+    std::vector<Line> batch;
+    batch.reserve(lines_per_batch);
+    while (batch.size() < lines_per_batch) {
+      std::optional<Line> line = read_line();
+      if (!line) break;
+      batch.push_back(std::move(*line));
+    }
+    if (batch.empty()) return std::nullopt;
+    return batch;
+  };
+  auto compute = [&site](const std::vector<Line>& batch) {
+    std::vector<Force> forces(batch.size());
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (!batch[i].terms) continue;
+      EphemerisState state = site;
+      forces[i] = record_force(state, batch[i].record, *batch[i].terms);
+    }
+    return forces;
+  };
+  auto write = [&](const std::vector<Line>& batch, const std::vector<Force>& forces) {
+    for (std::size_t i = 0; i < batch.size(); ++i)
+      if (!write_line(batch[i], forces[i])) return false;
+    return true;
+  };
+  ordered_parallel(opt.jobs, batches_per_job * opt.jobs, read, compute, write);
   return status;
 }
 
