@@ -2,8 +2,9 @@
 // file (console lines on, and with --quiet), and, in the same run, the parts of
 // one record: the arithmetic of a record with extra hours (two evaluations of
 // the Earth's series, the Moon's series, two nutations; a record without them
-// makes one of each), its two reads of the Earth's terms (one without extra
-// hours), the whole record in-process, and the floor of ~5,000 scalar cosines.
+// makes one of each), one reading of the terms pair (once per run, and when a
+// file changes), the whole record in-process, and the floor of ~5,000 scalar
+// cosines.
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int records = 10000;
 const std::string dir = SYZYGY_BENCH_TMPDIR;
-const std::string terms = SYZYGY_TERMS_DIR "/";
 
 // A New York data file of daily records at 16.00 from 2000 January 1.
 std::string data_file() {
@@ -45,18 +45,22 @@ void BM_GravityProgram(benchmark::State& state) {
       benchmark::Counter(double(records) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+const syzygy::PlanetTerms& planet_terms() {
+  static const syzygy::PlanetTerms t = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
+  return t;
+}
+
 // The arithmetic of one record with extra hours, the terms already in memory.
 void BM_RecordArithmetic(benchmark::State& state) {
-  syzygy::init_terms_cache(terms.c_str());
-  syzygy::load_body_terms(syzygy::slot_earth);
+  const syzygy::PlanetTerms& t = planet_terms();
   double T = 0.1;
   for (auto _ : state) {
-    syzygy::SphericalCoord sun, earth, moon;
+    syzygy::SphericalCoord moon;
     double dpsi, deps;
-    syzygy::sun_geocentric(T, syzygy::slot_earth, sun);
+    const syzygy::SphericalCoord sun = syzygy::sun_geocentric(t, T);
     syzygy::nutation(T, dpsi, deps);
     syzygy::moon_position(T, moon);
-    syzygy::body_heliocentric(syzygy::slot_earth, T, earth);
+    const syzygy::SphericalCoord earth = t.heliocentric(syzygy::slot_earth, T);
     syzygy::nutation(T, dpsi, deps);
     benchmark::DoNotOptimize(sun);
     benchmark::DoNotOptimize(earth);
@@ -64,31 +68,25 @@ void BM_RecordArithmetic(benchmark::State& state) {
     benchmark::DoNotOptimize(dpsi);
     T += 1.0 / 36525;
   }
-  syzygy::free_all_body_terms();
   state.counters["records/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The two load-and-free cycles of the Earth's terms of a record with extra hours.
-void BM_RecordTermsReads(benchmark::State& state) {
-  for (auto _ : state)
-    for (int k = 0; k < 2; ++k) {
-      syzygy::init_terms_cache(terms.c_str());
-      syzygy::load_body_terms(syzygy::slot_earth);
-      syzygy::free_body_terms(syzygy::slot_earth);
-      syzygy::free_all_body_terms();
-    }
-  state.counters["records/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+// One reading of the terms pair, as the program does at start-up and again
+// when a file changes.
+void BM_TermsPairRead(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR));
 }
 
-// One whole record in-process (arithmetic, terms reads, reductions), no output.
+// One whole record in-process (arithmetic and reductions), no output.
 void BM_RecordForce(benchmark::State& state) {
+  const syzygy::PlanetTerms& t = planet_terms();
   syzygy::EphemerisState s;
   s.latitude = syzygy::dms_to_radians(40.4251 * gravity::prompt_scale);
   s.longitude = syzygy::dms_to_radians(74.0021 * gravity::prompt_scale);
   s.time_zone = -5.0 / 24;
   long date = 20000101;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(gravity::record_force(s, gravity::Record{date, 16.0, 0}, terms));
+    benchmark::DoNotOptimize(gravity::record_force(s, gravity::Record{date, 16.0, 0}, t));
     date = date % 100 < 28 ? date + 1 : date - 27;
   }
   state.counters["records/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -96,10 +94,7 @@ void BM_RecordForce(benchmark::State& state) {
 
 // The floor: the number of cosines one record needs, with the library's cos.
 void BM_CosineFloor(benchmark::State& state) {
-  syzygy::init_terms_cache(terms.c_str());
-  syzygy::load_body_terms(syzygy::slot_earth);
-  const int earth_terms = syzygy::term_slot(syzygy::slot_earth).total;
-  syzygy::free_all_body_terms();
+  const int earth_terms = planet_terms().term_count(syzygy::slot_earth);
   const int cosines = 2 * earth_terms + 2 * 63 + 165;  // two Earth evaluations, two nutations, the Moon
   double x = 0.1;
   for (auto _ : state) {
@@ -114,7 +109,7 @@ void BM_CosineFloor(benchmark::State& state) {
 
 BENCHMARK(BM_GravityProgram)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecordArithmetic)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RecordTermsReads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TermsPairRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecordForce)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CosineFloor)->Unit(benchmark::kMicrosecond);
 

@@ -1,24 +1,31 @@
 // The compiled half of the syzygy Python package (syzygy._core): the library's
 // routines over contiguous one-dimensional float64 arrays of equal length.
 // Broadcasting, reshaping and the structured results are done by the Python
-// half (syzygy/__init__.py). Every loop runs with the GIL released and under
-// one process-wide lock where a routine uses the process-wide term cache.
+// half (syzygy/__init__.py). Every loop runs with the GIL released, under one
+// process-wide lock where a routine uses the process-wide term cache
+// (gravity_force does not: it computes on PlanetTerms).
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "app/gravity/record.hpp"
+#include "app/gravity/validate.hpp"
 #include "syzygy/syzygy.hpp"
 
 namespace py = pybind11;
@@ -50,16 +57,20 @@ std::size_t common_size(std::initializer_list<const py::array*> arrays) {
 
 Array new_array(std::size_t n) { return Array(static_cast<py::ssize_t>(n)); }
 
-// Whether the gravity program would compute a record with these values: the
-// date an integer that fits the program's long, the hour and extra hours finite
-// numbers (the record checks), and the site's three header values finite.
-// Kept in one place so that a shared record validator can replace it.
-bool record_is_valid(double date, double hour, double extra_hours, double latitude,
-                     double longitude, double time_zone) {
-  constexpr double long_limit = 9.2e18;  // below LONG_MAX with margin for the conversion
-  return std::isfinite(date) && std::trunc(date) == date && std::fabs(date) < long_limit &&
-         std::isfinite(hour) && std::isfinite(extra_hours) && std::isfinite(latitude) &&
-         std::isfinite(longitude) && std::isfinite(time_zone);
+// Whether the gravity program would take a record with these values: the date
+// an integer of 6 or 8 digits as a data file's line would hold, then the
+// program's record and site checks (app/gravity/validate.hpp). r gets the record.
+bool record_accepted(double date, double hour, double extra_hours, double latitude, double longitude,
+                     double time_zone, gravity::Record& r) {
+  constexpr double date_limit = 1e9;  // beyond 8 digits: refused below anyway
+  if (!(std::fabs(date) < date_limit) || std::trunc(date) != date) return false;
+  r = gravity::Record{static_cast<long>(date), hour, extra_hours};
+  // The date field as the line would begin: its digits, then a blank.
+  char text[24];
+  const auto end = std::to_chars(text, text + sizeof text - 1, r.date).ptr;
+  *end = ' ';
+  const std::string_view line(text, static_cast<std::size_t>(end - text) + 1);
+  return !gravity::validate_record(line, r) && !gravity::check_site(latitude, longitude, time_zone);
 }
 
 // The gravity program's site: header dd.mmss values scaled as typed answers,
@@ -70,12 +81,30 @@ void set_site(syzygy::EphemerisState& s, double latitude, double longitude, doub
   s.time_zone = time_zone * days_per_hour;
 }
 
+// The terms of each folder read so far, read once and shared by every call
+// (PlanetTerms is immutable). A folder that cannot be read throws TermsError
+// and is not kept.
+syzygy::PlanetTerms cached_terms(const std::string& prefix) {
+  static std::mutex lock;
+  static std::map<std::string, syzygy::PlanetTerms> loaded;
+  const std::string folder = prefix.empty() ? std::string(".") : prefix;
+  std::lock_guard<std::mutex> guard(lock);
+  const auto found = loaded.find(folder);
+  if (found != loaded.end()) return found->second;
+  return loaded.emplace(folder, syzygy::PlanetTerms::load(folder)).first->second;
+}
+
+// Elements per thread below which gravity_force stays on one thread.
+constexpr std::size_t min_per_thread = 512;
+
 // The Sun's and the Moon's combined pull for each record: magnitude (N),
 // azimuth (radians from the south, westward, (-pi, pi]), altitude (radians),
-// z zenith, x south, y west (N). Invalid records give NaN in all six.
+// z zenith, x south, y west (N). Records or sites the gravity program refuses
+// give NaN in all six. The elements are shared among the machine's cores, each
+// thread computing on its own state; the terms are read once per folder.
 py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra_hours,
                         const Array& latitude, const Array& longitude, const Array& time_zone,
-                        const std::string& terms) {
+                        const std::string& terms_prefix) {
   const std::size_t n =
       common_size({&date, &hour, &extra_hours, &latitude, &longitude, &time_zone});
   Array mag = new_array(n), az = new_array(n), alt = new_array(n), z = new_array(n),
@@ -86,22 +115,32 @@ py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra
          *oz = z.mutable_data(), *ox = x.mutable_data(), *oy = y.mutable_data();
   {
     py::gil_scoped_release released;
-    std::lock_guard<std::mutex> guard(library_lock);
-    syzygy::EphemerisState s;
-    for (std::size_t i = 0; i < n; ++i) {
-      gravity::Force f{nan, nan, nan, nan, nan, nan};
-      if (record_is_valid(d[i], h[i], e[i], la[i], lo[i], tz[i])) {
-        set_site(s, la[i], lo[i], tz[i]);
-        const gravity::Record r{static_cast<long>(d[i]), h[i], e[i]};
-        f = gravity::record_force(s, r, terms);
+    const syzygy::PlanetTerms terms = cached_terms(terms_prefix);
+    auto run = [&](std::size_t begin, std::size_t end) {
+      syzygy::EphemerisState s;
+      for (std::size_t i = begin; i < end; ++i) {
+        gravity::Force f{nan, nan, nan, nan, nan, nan};
+        gravity::Record r{};
+        if (record_accepted(d[i], h[i], e[i], la[i], lo[i], tz[i], r)) {
+          set_site(s, la[i], lo[i], tz[i]);
+          f = gravity::record_force(s, r, terms);
+        }
+        om[i] = f.magnitude;
+        oaz[i] = f.azimuth;
+        oalt[i] = f.altitude;
+        oz[i] = f.z;
+        ox[i] = f.x;
+        oy[i] = f.y;
       }
-      om[i] = f.magnitude;
-      oaz[i] = f.azimuth;
-      oalt[i] = f.altitude;
-      oz[i] = f.z;
-      ox[i] = f.x;
-      oy[i] = f.y;
-    }
+    };
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min(cores, std::max<std::size_t>(1, n / min_per_thread));
+    std::vector<std::thread> crew;
+    const std::size_t share = (n + threads - 1) / threads;
+    for (std::size_t k = 1; k < threads; ++k)
+      crew.emplace_back(run, std::min(n, k * share), std::min(n, (k + 1) * share));
+    run(0, std::min(n, share));
+    for (std::thread& t : crew) t.join();
   }
   return py::make_tuple(mag, az, alt, z, x, y);
 }
@@ -116,7 +155,8 @@ Array record_jd(const Array& date, const Array& hour, const Array& time_zone) {
   py::gil_scoped_release released;
   syzygy::EphemerisState s;
   for (std::size_t i = 0; i < n; ++i) {
-    if (!record_is_valid(d[i], h[i], 0, 0, 0, tz[i])) {
+    gravity::Record r{};
+    if (!record_accepted(d[i], h[i], 0, 0, 0, tz[i], r)) {
       o[i] = nan;
       continue;
     }

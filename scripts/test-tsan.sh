@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the library under ThreadSanitizer in build/tsan and runs the
-# multi-threaded test there (any report fails the run). With --all, builds and
+# multi-threaded tests there: the library's reentrancy test, gravity's ordered
+# parallel stream and its runs with --jobs 4 (any report fails the run). With --all, builds and
 # runs the whole test suite under ThreadSanitizer instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +13,7 @@ if [[ "${1:-}" == "--all" ]]; then
   cmake --build build/tsan -j"$jobs"
   ctest --test-dir build/tsan --output-on-failure -j"$jobs"
 else
-  cmake --build build/tsan -j"$jobs" --target testing_test
-  ctest --test-dir build/tsan --output-on-failure -R '^Reentrancy\.'
+  cmake --build build/tsan -j"$jobs" --target testing_test gravity_test gravity
+  ctest --test-dir build/tsan --output-on-failure \
+    -R '^(Reentrancy\.|OrderedParallel\.|GravityRecords\.|GravityReport\.|TermsWatch\.)'
 fi

@@ -210,6 +210,12 @@ TEST(GravityCommandLine, HelpVersionAndBadUse) {
       {"a.txt", "gravity: expected DATA_FILE and REPORT_FILE (or neither), got 1 path\n"},
       {"a.txt b.txt c.txt", "gravity: expected DATA_FILE and REPORT_FILE (or neither), got 3 paths\n"},
       {"a.txt b.txt --terms", "gravity: --terms needs a folder\n"},
+      {"--jobs 0 a.txt b.txt", "gravity: --jobs 0: expected a number of threads from 1 to 1024\n"},
+      {"--jobs two a.txt b.txt", "gravity: --jobs two: expected a number of threads from 1 to 1024\n"},
+      {"--jobs -3 a.txt b.txt", "gravity: --jobs -3: expected a number of threads from 1 to 1024\n"},
+      {"--jobs 4x a.txt b.txt", "gravity: --jobs 4x: expected a number of threads from 1 to 1024\n"},
+      {"--jobs 99999999999999999999 a.txt b.txt", "gravity: --jobs 99999999999999999999: expected"},
+      {"a.txt b.txt --jobs", "gravity: --jobs needs a number of threads\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -539,6 +545,29 @@ TEST(GravityRecords, ReportsUnchangedWithOneOrFourJobs) {
   if (run("--help").out.find("--jobs") == std::string::npos) GTEST_SKIP() << "no --jobs option";
   expect_kept_reports("--jobs 1");
   expect_kept_reports("--jobs 4");
+}
+
+// Many records with lines that are not records among them, over many batches:
+// the console, the diagnostics and the report are the same, in the file's
+// order, on one thread or four.
+TEST(GravityRecords, SkippedLinesInOrderWhateverTheJobs) {
+  std::string data = nyse_header + "\nTitles\n";
+  for (int i = 0; i < 700; ++i) {
+    if (i % 97 == 5) data += "not a record " + std::to_string(i) + "\n";
+    if (i % 131 == 7) data += "20230229 12.00 0\n";
+    data += std::to_string(19980101 + (i % 12) * 100 + i % 28) + " " + std::to_string(i % 24) + ".30 " +
+            std::to_string(i % 5) + "\n";
+  }
+  write_file("records.txt", data);
+  const Outcome one = run("--jobs 1 records.txt report-1.txt");
+  const Outcome four = run("--jobs 4 records.txt report-4.txt");
+  EXPECT_EQ(one.status, 2);
+  EXPECT_EQ(four.status, 2);
+  EXPECT_EQ(one.out, four.out);
+  EXPECT_EQ(one.err, four.err);
+  EXPECT_EQ(std::count(one.err.begin(), one.err.end(), '\n'), 8 + 6);
+  EXPECT_EQ(one.err.find("gravity: records.txt:8: not a record"), 0u);
+  EXPECT_TRUE(read_file("report-1.txt") == read_file("report-4.txt"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the Moon at the observing site, as a vector in the local horizontal frame,
 // written to a report file and to the console.
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -14,13 +15,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
 
 #include "app/gravity/data_file.hpp"
+#include "app/gravity/ordered_parallel.hpp"
 #include "app/gravity/record.hpp"
 #include "app/gravity/report_file.hpp"
+#include "app/gravity/report_line.hpp"
+#include "app/gravity/terms_watch.hpp"
 #include "app/gravity/validate.hpp"
 #include "syzygy/syzygy.hpp"
 
@@ -31,7 +36,6 @@ using namespace gravity;
 
 constexpr int exit_ok = 0, exit_failure = 1, exit_usage = 2;
 constexpr double days_per_hour = 0.041666666666666664;   // 1/24
-constexpr syzygy::BodyId earth = syzygy::slot_earth;
 
 constexpr const char* column_header = "date\th locale\tF(N)\tAz(rad)\tAlt(rad)\tFz\tFx\tFy";
 constexpr std::size_t max_quoted = 200;  // characters of a bad line quoted in its message
@@ -40,16 +44,30 @@ struct Options {
   std::vector<std::string> paths;  // data file, report file
   std::string terms_dir;           // --terms: folder of PLANETS.NDX and PLANETS.DAT
   bool quiet = false;              // --quiet: no console line per record
+  unsigned jobs = 1;               // --jobs N: threads computing the records
 };
+
+// Lines handed to a computing thread at a time, and batches held per thread
+// (read and not yet written): at most 256 lines per thread in memory.
+constexpr std::size_t lines_per_batch = 32;
+constexpr unsigned batches_per_job = 8;
+constexpr unsigned max_jobs = 1024;
+// Records between two looks at the terms files (two stat calls).
+constexpr long terms_check_interval = 128;
+
+// The number of cores, at least 1.
+unsigned default_jobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 int usage(std::FILE* out, int status) {
   std::fprintf(out,
-               "usage: gravity [--quiet] [--terms DIR] [DATA_FILE REPORT_FILE]\n"
+               "usage: gravity [--quiet] [--jobs N] [--terms DIR] [DATA_FILE REPORT_FILE]\n"
                "  Writes, for every record of DATA_FILE, the Sun's and the Moon's combined\n"
                "  pull at the site to REPORT_FILE and to the console. Without paths, asks\n"
                "  for both. The report replaces REPORT_FILE only when every record has been\n"
                "  read; a run that fails leaves REPORT_FILE as it was.\n"
                "  --quiet      write the report alone, no console line per record\n"
+               "  --jobs N     compute the records on N threads (default: the number of\n"
+               "               cores); the report is the same whatever N\n"
                "  --terms DIR  folder of PLANETS.NDX and PLANETS.DAT (default: $SYZYGY_TERMS_DIR,\n"
                "               else the working folder, ../share/syzygy beside the program,\n"
                "               then the build tree)\n"
@@ -83,39 +101,22 @@ void write_banner(std::FILE* out, const EphemerisState& s, double lat, double lo
   std::fputc('\n', stderr);
 }
 
-// Whether the Earth's terms can be loaded from the prefix; a failed load
-// prints its own messages.
-bool earth_terms_load(const std::string& prefix) {
-  syzygy::init_terms_cache(prefix.c_str());
-  syzygy::load_body_terms(earth);
-  syzygy::SphericalCoord sun;
-  syzygy::sun_geocentric(0.0, earth, sun);
-  syzygy::free_body_terms(earth);
-  syzygy::free_all_body_terms();
-  return !std::isnan(sun.radius);
-}
-
-// Finds the terms folder and checks the Earth's terms in it. Returns the
-// prefix for init_terms_cache, or nothing after a message.
-std::optional<std::string> find_earth_terms(const std::string& given) {
+// Finds the terms folder and reads the pair in it, the Earth's slot checked.
+// Returns the terms, or nothing after a message.
+std::optional<TermsWatch> find_earth_terms(const std::string& given) {
   const syzygy::TermsLookup found = syzygy::locate_terms(given);
   if (!found.found) {
     diagnose("PLANETS.NDX and PLANETS.DAT not found in: %s (give their folder with --terms DIR)",
              syzygy::list_folders(found.tried).c_str());
     return std::nullopt;
   }
-  if (const auto fault = syzygy::check_terms_files(*found.found, earth)) {
-    diagnose("%s", fault->c_str());
-    return std::nullopt;
-  }
-  const std::string d = found.found->string();
-  const std::string prefix = d == "." ? "" : d.back() == '/' ? d : d + '/';
   // Every record needs the Earth's terms: without them, stop before any output.
-  if (!earth_terms_load(prefix)) {
-    diagnose("the Earth's terms in %s could not be loaded", d.c_str());
+  try {
+    return TermsWatch(*found.found);
+  } catch (const syzygy::TermsError& e) {
+    diagnose("%s", e.what());
     return std::nullopt;
   }
-  return prefix;
 }
 
 // Opens the data file, reads the site (or asks for it) and checks it. Returns
@@ -172,37 +173,109 @@ void check_writes(std::FILE* report, const std::string& report_path) {
   if (std::ferror(stdout) != 0) throw ReportError("cannot write to standard output");
 }
 
-// Reads the records to the end of the data file, one report line and one
-// console line (unless quiet) each. Lines that are not records are reported
-// and skipped. Returns exit_ok, exit_usage when a line was skipped, or
-// exit_failure when the Earth's terms could not be read.
-int record_loop(EphemerisState& s, DataReader& in, const Options& opt, const std::string& terms,
+// One line of the data file on its way to the report: a record with the terms
+// to compute it on, a line that is not a record, or the point where the terms
+// could not be read again.
+struct Line {
+  long number = 0;
+  Record record{};
+  std::optional<syzygy::PlanetTerms> terms;  // a record: the terms at its reading
+  std::string fault;                         // not a record: why; terms: the message
+  bool terms_failed = false;
+};
+
+// Reads the records to the end of the data file and computes them on
+// opt.jobs threads; one report line and one console line (unless quiet) each,
+// in the file's order. Lines that are not records are reported and skipped.
+// Every terms_check_interval records the terms files are looked at and read
+// again when they changed; the records after that are computed on the new
+// terms. The lines travel in batches of lines_per_batch, which keeps the
+// threads' hand-overs few. Returns exit_ok, exit_usage when a line was
+// skipped, or exit_failure when the terms could not be read again.
+int record_loop(EphemerisState& s, DataReader& in, const Options& opt, TermsWatch& watch,
                 std::FILE* report) {
   int status = exit_ok;
-  std::string line;
-  long number = 0;
-  while (read_record_line(in, line, number)) {
-    if (line.find_first_not_of(" \t\r\v\f") == std::string::npos) continue;  // blank
-    Record r{};
-    if (const auto fault = record_fault(line, r)) {
-      const std::string quoted = line.substr(0, max_quoted);
-      diagnose("%s:%ld: not a record (%s): %s", s.input_path.c_str(), number, fault->c_str(), quoted.c_str());
+  // The site alone, without the state's texts: each record computes on a copy.
+  EphemerisState site;
+  site.input_path = std::string();
+  site.report_path = std::string();
+  site.latitude = s.latitude;
+  site.longitude = s.longitude;
+  site.time_zone = s.time_zone;
+  site.height = s.height;
+
+  bool stopped = false;
+  long records_read = 0;
+  auto read_line = [&]() -> std::optional<Line> {
+    std::string text;
+    Line line;
+    while (!stopped && read_record_line(in, text, line.number)) {
+      if (text.find_first_not_of(" \t\r\v\f") == std::string::npos) continue;  // blank
+      if (const auto fault = record_fault(text, line.record)) {
+        line.fault = "not a record (" + *fault + "): " + text.substr(0, max_quoted);
+        return line;
+      }
+      try {
+        if (records_read++ % terms_check_interval == 0) watch.refresh();
+      } catch (const syzygy::TermsError& e) {
+        line.fault = e.what();
+        line.terms_failed = true;
+        stopped = true;  // nothing is read after it
+        return line;
+      }
+      line.terms = watch.terms();
+      return line;
+    }
+    return std::nullopt;
+  };
+  auto write_line = [&](const Line& line, const Force& f) -> bool {
+    if (line.terms_failed) {
+      diagnose("%s:%ld: the planetary terms could not be read again (%s); stopped", s.input_path.c_str(),
+               line.number, line.fault.c_str());
+      status = exit_failure;
+      return false;
+    }
+    if (!line.terms) {
+      diagnose("%s:%ld: %s", s.input_path.c_str(), line.number, line.fault.c_str());
       status = exit_usage;
-      continue;
+      return true;
     }
-    s.line_text = line;
-    const Force f = record_force(s, r, terms);
-    if (std::isnan(s.sun_geo.radius) || std::isnan(f.magnitude)) {
-      diagnose("%s:%ld: the planetary terms could not be read; stopped", s.input_path.c_str(), number);
-      return exit_failure;
+    const LineText text = LineText::report(line.record, f);
+    std::fwrite(text.view().data(), 1, text.view().size(), report);
+    if (!opt.quiet) {
+      const LineText shown = LineText::console(line.record, f);
+      std::fwrite(shown.view().data(), 1, shown.view().size(), stdout);
     }
-    std::fprintf(report, "\n%ld\t%8.4f\t%g\t%g\t%g\t%g\t%g\t%g ", r.date, r.hour, f.magnitude, f.azimuth,
-                 f.altitude, f.z, f.x, f.y);
-    if (!opt.quiet)
-      std::printf("\n%ld\t%8.4f\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g ", r.date, r.hour,
-                  f.magnitude, f.azimuth, f.altitude, f.z, f.x, f.y);
     check_writes(report, s.report_path);
-  }
+    return true;
+  };
+
+  auto read = [&]() -> std::optional<std::vector<Line>> {
+    std::vector<Line> batch;
+    batch.reserve(lines_per_batch);
+    while (batch.size() < lines_per_batch) {
+      std::optional<Line> line = read_line();
+      if (!line) break;
+      batch.push_back(std::move(*line));
+    }
+    if (batch.empty()) return std::nullopt;
+    return batch;
+  };
+  auto compute = [&site](const std::vector<Line>& batch) {
+    std::vector<Force> forces(batch.size());
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (!batch[i].terms) continue;
+      EphemerisState state = site;
+      forces[i] = record_force(state, batch[i].record, *batch[i].terms);
+    }
+    return forces;
+  };
+  auto write = [&](const std::vector<Line>& batch, const std::vector<Force>& forces) {
+    for (std::size_t i = 0; i < batch.size(); ++i)
+      if (!write_line(batch[i], forces[i])) return false;
+    return true;
+  };
+  ordered_parallel(opt.jobs, batches_per_job * opt.jobs, read, compute, write);
   return status;
 }
 
@@ -218,6 +291,7 @@ bool ask_path(const char* prompt, std::string& path) {
 
 int run(int argc, char* argv[]) {
   Options opt;
+  opt.jobs = default_jobs();
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--help" || a == "-h") return usage(stdout, exit_ok);
@@ -227,6 +301,22 @@ int run(int argc, char* argv[]) {
     }
     if (a == "--quiet") {
       opt.quiet = true;
+      continue;
+    }
+    if (a == "--jobs") {
+      if (i + 1 >= argc) {
+        diagnose("--jobs needs a number of threads");
+        return usage(stderr, exit_usage);
+      }
+      const char* n = argv[++i];
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long jobs = std::isdigit(static_cast<unsigned char>(n[0])) ? std::strtoul(n, &end, 10) : 0;
+      if (end == nullptr || *end != '\0' || errno == ERANGE || jobs < 1 || jobs > max_jobs) {
+        diagnose("--jobs %s: expected a number of threads from 1 to %u", n, max_jobs);
+        return usage(stderr, exit_usage);
+      }
+      opt.jobs = static_cast<unsigned>(jobs);
       continue;
     }
     if (a == "--terms") {
@@ -269,7 +359,7 @@ int run(int argc, char* argv[]) {
     return exit_failure;
   }
 
-  const std::optional<std::string> terms = find_earth_terms(opt.terms_dir);
+  std::optional<TermsWatch> terms = find_earth_terms(opt.terms_dir);
   if (!terms) return exit_failure;
 
   DataReader in{nullptr};

@@ -32,7 +32,16 @@ bool parse_record(const std::string& line, Record& r) {
   return end != p && std::isfinite(r.extra_hours);
 }
 
-Force record_force(syzygy::EphemerisState& s, const Record& r, const std::string& terms) {
+namespace {
+
+// The record's computation with the Earth's heliocentric position (slot 3,
+// radians, radians, AU) at t (Julian centuries from J2000.0, UT) taken from
+// earth_at(t). The Earth's series, the nutation and the sidereal time of the
+// record's instant serve both bodies when the Moon's instant is the same (no
+// extra hours); otherwise the Sun's instant gets its own, as the apparent-place
+// pipeline computes them.
+template <class EarthAt>
+Force compute_force(syzygy::EphemerisState& s, const Record& r, EarthAt earth_at) {
   using namespace syzygy;
   const double extra_days = r.extra_hours * days_per_hour;
   const long century = r.date / 10000;
@@ -40,29 +49,17 @@ Force record_force(syzygy::EphemerisState& s, const Record& r, const std::string
   // The hour gets the console answers' scale so that hh.mm splits as written.
   set_record_calendar(s, s.date_ymd, r.hour * prompt_scale);
   // Universal Time is local time minus the zone (hours east of Greenwich).
-  s.t_ut = julian_centuries((julian_day(s.calendar) + extra_days) - s.time_zone);
+  const double jd_local = julian_day(s.calendar);
+  s.t_ut = julian_centuries((jd_local + extra_days) - s.time_zone);
   s.eps_mean = mean_obliquity(s.t_ut);
   nutation(s.t_ut, s.delta_psi, s.delta_eps);
   s.local_sidereal = (mean_sidereal_time(s.t_ut) + std::cos(s.eps_mean) * s.delta_psi) - s.longitude;
   observer_geocentric(s.latitude, s.height, s.rho_cos_phi, s.rho_sin_phi);
 
-  init_terms_cache(terms.c_str());
-  load_body_terms(earth);
-  // With no extra hours the Sun's instant (the record's) is the Moon's: the
-  // Earth's series, the nutation and the sidereal time above then serve the
-  // Sun's apparent place as well, with the same results, and the terms are
-  // read once. A failed read takes the full path, whose messages it keeps.
-  const bool one_instant = julian_centuries(julian_day(s.calendar) - s.time_zone) == s.t_ut &&
-                           term_slot(earth).terms != nullptr;
-  SphericalCoord earth_helio{0, 0, 0};
-  if (one_instant) {
-    terms_heliocentric(earth, s.t_ut, earth_helio);
-    s.sun_geo = sun_geocentric(earth_helio);
-  } else {
-    sun_geocentric(s.t_ut, earth, s.sun_geo);
-  }
-  free_body_terms(earth);
-  free_all_body_terms();
+  const double t_sun = julian_centuries(jd_local - s.time_zone);
+  const bool one_instant = t_sun == s.t_ut;
+  const SphericalCoord earth_helio = earth_at(s.t_ut);
+  s.sun_geo = sun_geocentric(earth_helio);
 
   moon_position(s.t_ut, s.moon_geo);
   s.moon_parallax = std::asin(earth_radius_km / s.moon_geo.radius);
@@ -77,10 +74,16 @@ Force record_force(syzygy::EphemerisState& s, const Record& r, const std::string
   s.moon_azimuth = s.azimuth;
   s.moon_altitude = s.altitude;
 
-  if (one_instant)
+  if (one_instant) {
     sun_apparent_place(s, earth_helio);  // t_ut and the Earth orientation are the Sun's
-  else
-    sun_apparent_place(s, terms.c_str());
+  } else {
+    // The Sun's instant: the record's local time minus the zone.
+    s.t_ut = t_sun;
+    s.eps_mean = mean_obliquity(s.t_ut);
+    nutation(s.t_ut, s.delta_psi, s.delta_eps);
+    s.local_sidereal = mean_sidereal_time(s.t_ut) + s.delta_psi * std::cos(s.eps_mean) - s.longitude;
+    sun_apparent_place(s, earth_at(s.t_ut));
+  }
 
   const double sun_km = s.sun_geo.radius, moon_km = s.moon_geo.radius;
   const double f_sun = ((sun_force_constant / sun_km) / sun_km) * per_km2_to_per_m2;
@@ -97,6 +100,18 @@ Force record_force(syzygy::EphemerisState& s, const Record& r, const std::string
   s.altitude = f.altitude;
   s.azimuth = f.azimuth;
   return f;
+}
+
+}  // namespace
+
+Force record_force(syzygy::EphemerisState& s, const Record& r, const syzygy::PlanetTerms& terms) {
+  return compute_force(s, r, [&terms](double t) { return terms.heliocentric(earth, t); });
+}
+
+Force record_force(syzygy::EphemerisState& s, const Record& r, const std::string& terms) {
+  return compute_force(s, r, [&terms](double t) {
+    return syzygy::earth_heliocentric_from_files(terms.c_str(), t);
+  });
 }
 
 }  // namespace gravity

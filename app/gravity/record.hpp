@@ -5,6 +5,7 @@
 #include <string>
 
 #include "syzygy/console/ephemeris_state.hpp"
+#include "syzygy/ephem/planet_terms.hpp"
 
 namespace gravity {
 
@@ -32,8 +33,14 @@ struct Force {
 // Computes the record's instant (Universal Time = local time - zone), the
 // Moon's and the Sun's apparent topocentric places and distances, and the sum
 // of their pulls; the state is overwritten in the fixed order Moon, Sun, total
-// force. terms: prefix of the terms files' names ("" the working folder).
-// With the Earth's terms missing, the result is NaN.
+// force. The Earth's position comes from the slot 3 of terms.
+// Reentrant on distinct states: reads the terms, writes only s.
+Force record_force(syzygy::EphemerisState& s, const Record& r, const syzygy::PlanetTerms& terms);
+
+// The same with the Earth's terms read from the files, through the process-wide
+// term cache, at each instant (not thread-safe). terms: prefix of the terms
+// files' names ("" the working folder). With the Earth's terms missing, the
+// result is NaN.
 Force record_force(syzygy::EphemerisState& s, const Record& r, const std::string& terms);
 
 }  // namespace gravity

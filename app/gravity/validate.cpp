@@ -22,20 +22,20 @@ std::string text(const char* fmt, double a, double b = 0, double c = 0) {
 // below 60. what names the value, form is "hh.mmss" or "dd.mmss".
 std::optional<std::string> check_minutes_seconds(const char* what, const char* form, double v) {
   const PackedParts p = split_packed(v);
+  if (p.minutes < 60 && p.seconds < 60) return std::nullopt;
   const std::string head = std::string(what) + text(" %.10g is not ", v) + form;
   if (p.minutes >= 60) return head + text(" (%.0f minutes)", p.minutes);
-  if (p.seconds >= 60) return head + text(" (%.0f seconds)", std::floor(p.seconds));
-  return std::nullopt;
+  return head + text(" (%.0f seconds)", std::floor(p.seconds));
 }
 
 // Checks a signed dd.mmss angle within +-limit degrees.
 std::optional<std::string> check_angle(const char* what, double v, double limit) {
   if (!std::isfinite(v)) return std::string(what) + text(" %g is not a number", v);
-  const std::string outside = std::string(what) + text(" %.10g is outside -%g..+%g degrees", v, limit, limit);
-  if (std::fabs(v) > limit + 1) return outside;  // also keeps huge values from the splitter
+  auto outside = [&] { return std::string(what) + text(" %.10g is outside -%g..+%g degrees", v, limit, limit); };
+  if (std::fabs(v) > limit + 1) return outside();  // also keeps huge values from the splitter
   if (auto e = check_minutes_seconds(what, "dd.mmss", v)) return e;
   const PackedParts p = split_packed(v);
-  if (p.whole + p.minutes / 60 + p.seconds / 3600 > limit + 1e-9) return outside;
+  if (p.whole + p.minutes / 60 + p.seconds / 3600 > limit + 1e-9) return outside();
   return std::nullopt;
 }
 

@@ -59,6 +59,11 @@ def test_a_zone_shift_is_the_same_instant():
 @pytest.mark.parametrize("bad", [
     dict(date=20240102.5), dict(date=np.nan), dict(date=1e30), dict(hour=np.nan),
     dict(extra_hours=np.inf), dict(latitude=np.nan), dict(longitude=-np.inf), dict(time_zone=np.nan),
+    # Finite values the program refuses as well: no such day, not hh.mmss or
+    # dd.mmss, out of range, a date field of neither 6 nor 8 digits.
+    dict(date=20230229), dict(date=20241301), dict(date=15821010), dict(date=2024010), dict(date=-20240102),
+    dict(hour=24.0), dict(hour=10.60), dict(hour=-1.0), dict(extra_hours=2e6),
+    dict(latitude=90.01), dict(latitude=40.61), dict(longitude=180.5), dict(time_zone=14.5),
 ])
 def test_invalid_records_give_nan_rows(bad):
     args = dict(date=20240102, hour=16.0, extra_hours=0.0, latitude=40.4251, longitude=74.0021, time_zone=-5.0)
@@ -82,7 +87,7 @@ def test_the_gil_is_released_during_the_computation():
     done = threading.Event()
 
     def compute():
-        syzygy.gravity_force(np.full(3000, 20240102), 16.0, 0.0, *NYSE_SITE)
+        syzygy.gravity_force(np.full(30000, 20240102), 16.0, 0.0, *NYSE_SITE)
         done.set()
 
     worker = threading.Thread(target=compute)

@@ -103,6 +103,26 @@ constexpr std::size_t batch = 8;  // cosines per pass: two AVX2 or four SSE2 reg
 }
 [[gnu::target("avx2")]] void cos_avx2(const double* x, double* y, std::size_t n) { cos_run(x, y, n); }
 
+// The same kernel on 512-bit registers (one batch per register). The file is
+// compiled with floating-point contraction off, so that the instructions sets
+// that bring fused multiply-add still perform the separate operations.
+#if defined(__clang__)
+#define SYZYGY_AVX512 [[gnu::target("avx512f,avx512dq"), clang::min_vector_width(512)]]
+#else
+#define SYZYGY_AVX512 [[gnu::target("avx512f,avx512dq,prefer-vector-width=512")]]
+#endif
+SYZYGY_AVX512 double sum_avx512(const PeriodicTerm* terms, std::size_t n, double tau) {
+  return sum_run(terms, n, tau);
+}
+
+bool have_avx512() {
+  static const bool yes = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0;
+  }();
+  return yes;
+}
+
 bool have_avx2() {
   static const bool yes = [] {
     __builtin_cpu_init();
@@ -111,6 +131,26 @@ bool have_avx2() {
   return yes;
 }
 #else
+// The same kernel on 512-bit registers (one batch per register). The file is
+// compiled with floating-point contraction off, so that the instructions sets
+// that bring fused multiply-add still perform the separate operations.
+#if defined(__clang__)
+#define SYZYGY_AVX512 [[gnu::target("avx512f,avx512dq"), clang::min_vector_width(512)]]
+#else
+#define SYZYGY_AVX512 [[gnu::target("avx512f,avx512dq,prefer-vector-width=512")]]
+#endif
+SYZYGY_AVX512 double sum_avx512(const PeriodicTerm* terms, std::size_t n, double tau) {
+  return sum_run(terms, n, tau);
+}
+
+bool have_avx512() {
+  static const bool yes = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0;
+  }();
+  return yes;
+}
+
 bool have_avx2() { return false; }
 #endif
 
@@ -122,6 +162,7 @@ double series_sum_portable(std::span<const PeriodicTerm> terms, double tau) {
 
 double series_sum(std::span<const PeriodicTerm> terms, double tau) {
 #if defined(__x86_64__) || defined(__i386__)
+  if (have_avx512()) return sum_avx512(terms.data(), terms.size(), tau);
   if (have_avx2()) return sum_avx2(terms.data(), terms.size(), tau);
 #endif
   return series_sum_portable(terms, tau);

@@ -1,0 +1,42 @@
+#pragma once
+// The text of one record's result line, for the report and for the console,
+// formatted without stdio: the same characters as the printf conversions
+// named below, in the C locale.
+
+#include <cstddef>
+#include <string_view>
+
+#include "app/gravity/record.hpp"
+
+namespace gravity {
+
+/// Room for one line: two fields of at most 20 characters and six numbers of at
+/// most 24 (the longest %g of a double), with separators.
+inline constexpr std::size_t line_capacity = 256;
+
+/// A line built in a fixed buffer; the view stays valid while the value lives.
+class LineText {
+ public:
+  std::string_view view() const { return {buf_, size_}; }
+
+  /// "\n%ld\t%8.4f\t%g\t%g\t%g\t%g\t%g\t%g ": date, hour, magnitude, azimuth,
+  /// altitude, z, x, y.
+  static LineText report(const Record& r, const Force& f);
+
+  /// "\n%ld\t%8.4f\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g ": the same
+  /// values for the console.
+  static LineText console(const Record& r, const Force& f);
+
+ private:
+  void put(char c) { buf_[size_++] = c; }
+  void put_long(long v);
+  // %W.Pf (width 0: no padding).
+  void put_fixed(double v, int width, int precision);
+  // %W.Pg (width 0: no padding).
+  void put_general(double v, int width, int precision);
+
+  char buf_[line_capacity];
+  std::size_t size_ = 0;
+};
+
+}  // namespace gravity
