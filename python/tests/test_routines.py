@@ -12,7 +12,7 @@ ARCSEC = DEG / 3600
 
 
 def test_julian_day_and_calendar_published_dates():
-    # Worked examples of the calendar conversions: (year, month, day) <-> JD.
+    # Published examples of the calendar conversions: (year, month, day) <-> JD.
     cases = [(1957, 10, 4.81, 2436116.31), (333, 1, 27.5, 1842713.0), (2000, 1, 1.5, 2451545.0),
              (1582, 10, 4.0, 2299159.5), (1582, 10, 15.0, 2299160.5), (-584, 5, 28.63, 1507900.13)]
     y, m, d, jd = (np.array(c) for c in zip(*cases))
