@@ -54,7 +54,9 @@ void LineText::put_general(double v, int width, int precision) {
   size_ = place(buf_, size_, field, n, width);
 }
 
-LineText LineText::report(const Record& r, const Force& f) {
+// "\n", the date, a tab, the hour as %8.4f, then the six force values, each
+// after a tab in %WIDTH.PRECISIONg, and a closing space.
+LineText LineText::result_line(const Record& r, const Force& f, int width, int precision) {
   LineText t;
   t.put('\n');
   t.put_long(r.date);
@@ -62,24 +64,14 @@ LineText LineText::report(const Record& r, const Force& f) {
   t.put_fixed(r.hour, 8, 4);
   for (const double v : {f.magnitude, f.azimuth, f.altitude, f.z, f.x, f.y}) {
     t.put('\t');
-    t.put_general(v, 0, 6);
+    t.put_general(v, width, precision);
   }
   t.put(' ');
   return t;
 }
 
-LineText LineText::console(const Record& r, const Force& f) {
-  LineText t;
-  t.put('\n');
-  t.put_long(r.date);
-  t.put('\t');
-  t.put_fixed(r.hour, 8, 4);
-  for (const double v : {f.magnitude, f.azimuth, f.altitude, f.z, f.x, f.y}) {
-    t.put('\t');
-    t.put_general(v, 11, 7);
-  }
-  t.put(' ');
-  return t;
-}
+LineText LineText::report(const Record& r, const Force& f) { return result_line(r, f, 0, 6); }
+
+LineText LineText::console(const Record& r, const Force& f) { return result_line(r, f, 11, 7); }
 
 }  // namespace gravity

@@ -28,6 +28,8 @@ class LineText {
   static LineText console(const Record& r, const Force& f);
 
  private:
+  // The line of report and console: each force value as %W.Pg.
+  static LineText result_line(const Record& r, const Force& f, int width, int precision);
   void put(char c) { buf_[size_++] = c; }
   void put_long(long v);
   // %W.Pf (width 0: no padding).

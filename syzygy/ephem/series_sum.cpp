@@ -130,28 +130,6 @@ bool have_avx2() {
   }();
   return yes;
 }
-#else
-// The same kernel on 512-bit registers (one batch per register). The file is
-// compiled with floating-point contraction off, so that the instructions sets
-// that bring fused multiply-add still perform the separate operations.
-#if defined(__clang__)
-#define SYZYGY_AVX512 [[gnu::target("avx512f,avx512dq"), clang::min_vector_width(512)]]
-#else
-#define SYZYGY_AVX512 [[gnu::target("avx512f,avx512dq,prefer-vector-width=512")]]
-#endif
-SYZYGY_AVX512 double sum_avx512(const PeriodicTerm* terms, std::size_t n, double tau) {
-  return sum_run(terms, n, tau);
-}
-
-bool have_avx512() {
-  static const bool yes = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0;
-  }();
-  return yes;
-}
-
-bool have_avx2() { return false; }
 #endif
 
 }  // namespace
