@@ -17,11 +17,11 @@ constexpr double day_in_centuries = 1.0 / 36525;
 
 void BM_EarthHeliocentric(benchmark::State& state) {
   syzygy::init_terms_cache(SYZYGY_TERMS_DIR "/");
-  syzygy::load_body_terms(3);
+  syzygy::load_body_terms(syzygy::slot_earth);
   double T = 0.1;
   for (auto _ : state) {
     syzygy::SphericalCoord earth;
-    syzygy::terms_heliocentric(3, T, earth);
+    syzygy::terms_heliocentric(syzygy::slot_earth, T, earth);
     benchmark::DoNotOptimize(earth);
     T += day_in_centuries;
   }

@@ -36,8 +36,7 @@ using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
 using IntArray = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double days_per_hour = 0.041666666666666664;  // 1/24, as the gravity program
-constexpr int earth_of_date = 3;                         // term slot of the Earth, equinox of date
+using syzygy::days_per_hour;
 
 std::mutex library_lock;  // the term cache is process-wide
 
@@ -289,11 +288,7 @@ py::tuple heliocentric(const syzygy::PlanetTerms& terms, const Array& slot, cons
 bool terms_load(const std::string& terms) {
   py::gil_scoped_release released;
   std::lock_guard<std::mutex> guard(library_lock);
-  syzygy::init_terms_cache(terms.c_str());
-  syzygy::load_body_terms(earth_of_date);
-  const bool ok = syzygy::term_slot(earth_of_date).terms != nullptr;
-  syzygy::free_all_body_terms();
-  return ok;
+  return std::isfinite(syzygy::earth_heliocentric_from_files(terms.c_str(), 0.0).radius);
 }
 
 // The Sun's apparent topocentric right ascension and declination (true equator

@@ -35,7 +35,7 @@ using syzygy::EphemerisState;
 using namespace gravity;
 
 constexpr int exit_ok = 0, exit_failure = 1, exit_usage = 2;
-constexpr double days_per_hour = 0.041666666666666664;   // 1/24
+using syzygy::days_per_hour;
 
 constexpr const char* column_header = "date\th locale\tF(N)\tAz(rad)\tAlt(rad)\tFz\tFx\tFy";
 constexpr std::size_t max_quoted = 200;  // characters of a bad line quoted in its message

@@ -10,9 +10,8 @@ namespace gravity {
 
 namespace {
 constexpr syzygy::BodyId earth = syzygy::slot_earth;
-constexpr double days_per_hour = 0.041666666666666664;  // 1/24
+using syzygy::days_per_hour;
 using syzygy::km_per_au;
-constexpr double earth_radius_km = 6378.14;          // equatorial, for the Moon's parallax
 constexpr double sun_force_constant = 8.004e44;      // G M_sun M_earth, N m^2
 constexpr double moon_force_constant = 2.953476e37;  // G M_moon M_earth, N m^2
 constexpr double per_km2_to_per_m2 = 1e-6;
@@ -62,7 +61,7 @@ Force compute_force(syzygy::EphemerisState& s, const Record& r, EarthAt earth_at
   s.sun_geo = sun_geocentric(earth_helio);
 
   moon_position(s.t_ut, s.moon_geo);
-  s.moon_parallax = std::asin(earth_radius_km / s.moon_geo.radius);
+  s.moon_parallax = std::asin(syzygy::earth_equatorial_radius_km / s.moon_geo.radius);
   s.sun_geo.radius *= km_per_au;
   ecliptic_to_equatorial(s.moon_geo.longitude + s.delta_psi, s.moon_geo.latitude,
                          s.eps_mean + s.delta_eps, s.right_ascension, s.declination);

@@ -104,8 +104,8 @@ TEST(RecordForce, ExtraHoursMoveOnlyTheMoon) {
 
 TEST(RecordForce, MagnitudeWithinTheDistancesExtremes) {
   // Sun 0.983-1.017 AU, Moon 356,000-407,000 km.
-  const double sun_max = 8.004e44 / std::pow(0.983 * 149597870e3, 2);
-  const double sun_min = 8.004e44 / std::pow(1.017 * 149597870e3, 2);
+  const double sun_max = 8.004e44 / std::pow(0.983 * syzygy::km_per_au * 1e3, 2);
+  const double sun_min = 8.004e44 / std::pow(1.017 * syzygy::km_per_au * 1e3, 2);
   const double moon_max = 2.953476e37 / std::pow(356000e3, 2);
   EphemerisState s = site(40.4251, 74.0021, -5);
   for (long day = 1; day <= 28; day += 3)
@@ -116,8 +116,8 @@ TEST(RecordForce, MagnitudeWithinTheDistancesExtremes) {
       EXPECT_GT(f.magnitude, sun_min - moon_max);
       EXPECT_LT(f.magnitude, sun_max + moon_max);
       EXPECT_NEAR(std::hypot(std::hypot(f.x, f.y), f.z), f.magnitude, 1e-9 * f.magnitude);
-      EXPECT_GT(f.azimuth, -M_PI);
-      EXPECT_LE(f.azimuth, M_PI);
+      EXPECT_GT(f.azimuth, -syzygy::pi);
+      EXPECT_LE(f.azimuth, syzygy::pi);
     }
 }
 
@@ -178,13 +178,10 @@ Force step_by_step(EphemerisState& s, const Record& r) {
   nutation(s.t_ut, s.delta_psi, s.delta_eps);
   s.local_sidereal = (mean_sidereal_time(s.t_ut) + std::cos(s.eps_mean) * s.delta_psi) - s.longitude;
   observer_geocentric(s.latitude, s.height, s.rho_cos_phi, s.rho_sin_phi);
-  init_terms_cache(terms.c_str());
-  load_body_terms(3);
-  sun_geocentric(s.t_ut, 3, s.sun_geo);
-  free_all_body_terms();
+  s.sun_geo = sun_geocentric_from_files(terms.c_str(), s.t_ut);
   moon_position(s.t_ut, s.moon_geo);
-  s.moon_parallax = std::asin(6378.14 / s.moon_geo.radius);
-  s.sun_geo.radius *= 149597870;
+  s.moon_parallax = std::asin(earth_equatorial_radius_km / s.moon_geo.radius);
+  s.sun_geo.radius *= km_per_au;
   ecliptic_to_equatorial(s.moon_geo.longitude + s.delta_psi, s.moon_geo.latitude, s.eps_mean + s.delta_eps,
                          s.right_ascension, s.declination);
   double semidiameter = 0;

@@ -14,6 +14,7 @@ inline constexpr double deg_per_rad = 180 / std::numbers::pi;     // degrees per
 inline constexpr double rad_per_arcsec = std::numbers::pi / 648000;  // radians per arc-second
 inline constexpr double rad_per_hour = std::numbers::pi / 12;     // radians per hour of right ascension
 inline constexpr double hours_per_rad = 12 / std::numbers::pi;    // hours of right ascension per radian
+inline constexpr double days_per_hour = 1.0 / 24;                  // days of time per hour
 
 /// Kilometres per astronomical unit, as the library's series and programs use
 /// it (149 597 870 km, without the IAU 2012 fraction).
