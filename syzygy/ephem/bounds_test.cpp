@@ -14,7 +14,7 @@ namespace {
 using namespace syzygy;
 using syzygy::test::expect_bounded;
 
-constexpr double eps = 0.40909280422232897;  // obliquity of J2000.0, radians
+constexpr double eps = syzygy::test::j2000_obliquity;
 
 TEST(BoundsEphem, MoonAtRunawayTimes) {
   // The longitude used to be raised by 2pi at a time: endless at 1e6 centuries.

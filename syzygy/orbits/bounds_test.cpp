@@ -15,7 +15,7 @@ using namespace syzygy;
 using syzygy::test::expect_bounded;
 using syzygy::test::nan;
 
-constexpr double eps = 0.40909280422232897;  // obliquity of J2000.0, radians
+constexpr double eps = syzygy::test::j2000_obliquity;
 
 TEST(BoundsOrbits, RoutinesOfTimeFinishAtRunawayTimes) {
   for (int body = 1; body <= 8; ++body) {

@@ -15,7 +15,7 @@ using namespace syzygy;
 using syzygy::test::expect_bounded;
 using syzygy::test::jd_of;
 
-constexpr double eps = 0.40909280422232897;  // obliquity of J2000.0, radians
+constexpr double eps = syzygy::test::j2000_obliquity;
 const SphericalCoord earth_helio{1.0, 0.0, 1.0};
 
 TEST(BoundsPhysical, RoutinesOfTimeFinishAtRunawayTimes) {

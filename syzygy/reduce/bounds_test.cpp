@@ -13,7 +13,7 @@ namespace {
 using namespace syzygy;
 using syzygy::test::expect_bounded;
 
-constexpr double eps = 0.40909280422232897;  // obliquity of J2000.0, radians
+constexpr double eps = syzygy::test::j2000_obliquity;
 
 TEST(BoundsReduce, RoutinesOfTimeFinishAtRunawayTimes) {
   expect_bounded("sun_true_longitude", [](double T) {

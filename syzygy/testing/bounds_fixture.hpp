@@ -14,6 +14,10 @@ namespace syzygy::test {
 inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double inf = std::numeric_limits<double>::infinity();
 
+/// The mean obliquity of the ecliptic at J2000.0 (84381.448"), radians: an
+/// ordinary value for the routines that also take one.
+inline constexpr double j2000_obliquity = 0.40909280422232897;
+
 /// Julian centuries from J2000.0: a million centuries and beyond, and the
 /// three non-finite values.
 inline constexpr double extreme_centuries[] = {1e6, -1e6, 1e8, -1e8, 1e10, -1e10,
