@@ -13,6 +13,7 @@ if(DOXYGEN_FOUND)
   file(GLOB_RECURSE SYZYGY_DOC_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/syzygy/*.hpp)
   list(FILTER SYZYGY_DOC_HEADERS EXCLUDE REGEX "(_test|_for_tests|fixture)[^/]*\\.hpp$")
   list(FILTER SYZYGY_DOC_HEADERS EXCLUDE REGEX "/syzygy/testing/")
+  list(FILTER SYZYGY_DOC_HEADERS EXCLUDE REGEX "/internal/")
   list(JOIN SYZYGY_DOC_HEADERS " \\\n    " SYZYGY_DOXYGEN_INPUT)
   configure_file(${PROJECT_SOURCE_DIR}/Doxyfile.in ${PROJECT_BINARY_DIR}/Doxyfile @ONLY)
   # The stamp is written only when doxygen succeeds, so a failed run is redone.

@@ -9,6 +9,8 @@ file(GLOB_RECURSE SYZYGY_PUBLIC_HEADERS CONFIGURE_DEPENDS
   RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/syzygy/*.hpp)
 list(FILTER SYZYGY_PUBLIC_HEADERS EXCLUDE REGEX "(_test|_for_tests|fixture)[^/]*\\.hpp$")
 list(FILTER SYZYGY_PUBLIC_HEADERS EXCLUDE REGEX "^syzygy/testing/")
+# Declarations outside the published interface stay in the source tree.
+list(FILTER SYZYGY_PUBLIC_HEADERS EXCLUDE REGEX "/internal/")
 foreach(header ${SYZYGY_PUBLIC_HEADERS})
   get_filename_component(header_dir ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${header_dir})

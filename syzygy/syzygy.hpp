@@ -24,6 +24,7 @@
 #include "syzygy/events/planet_events.hpp"
 #include "syzygy/events/rise_set.hpp"
 #include "syzygy/events/seasons.hpp"
+#include "syzygy/observe/observer.hpp"
 #include "syzygy/orbits/elements.hpp"
 #include "syzygy/orbits/kepler.hpp"
 #include "syzygy/orbits/photometry.hpp"
