@@ -383,6 +383,15 @@ TEST(GravityEnvironment, ReportTheUserMayNotWriteIsRefused) {
   } else if (::geteuid() == 0) {
     GTEST_SKIP() << "running as the superuser, with no unprivileged account to run as";
   }
+  if (as_user) {
+    // The account must reach the program, the terms and the test folder.
+    fresh_dir();
+    ::chmod(test_dir().c_str(), 0777);
+    write_file("data.txt", small_data);
+    const Outcome probe = run({"gravity", "--quiet", "data.txt", "new.txt"}, as_user);
+    if (probe.status != 0)
+      GTEST_SKIP() << "the unprivileged account cannot run gravity here (status " << probe.status << "): " << probe.err;
+  }
   struct Case {
     mode_t mode;
     bool own;  // the report belongs to the user running gravity
