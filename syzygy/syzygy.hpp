@@ -3,6 +3,7 @@
 
 #include "syzygy/console/ephemeris_state.hpp"
 #include "syzygy/console/format.hpp"
+#include "syzygy/console/process.hpp"
 #include "syzygy/console/prompt.hpp"
 #include "syzygy/console/sun_place.hpp"
 #include "syzygy/core/constants.hpp"

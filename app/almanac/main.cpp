@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/almanac/almanac.hpp"
+#include "syzygy/console/process.hpp"
 
 namespace {
 
@@ -139,6 +140,7 @@ int run(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
   try {
+    syzygy::reserve_standard_descriptors(syzygy::ClosedOutput::fail);
     return run(argc, argv);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "almanac: %s\n", e.what());

@@ -390,6 +390,7 @@ int run(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
   try {
+    syzygy::reserve_standard_descriptors(syzygy::ClosedOutput::discard);
     return run(argc, argv);
   } catch (const syzygy::InputEnded& e) {
     diagnose("%s; nothing written", e.what());
