@@ -15,7 +15,7 @@ build=build/fuzz
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DSYZYGY_BUILD_FUZZ=ON -DSYZYGY_BUILD_TESTS=OFF >/dev/null
-targets=(data_file_fuzz terms_fuzz date_fuzz)
+targets=(data_file_fuzz terms_fuzz date_fuzz spk_fuzz)
 cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -27,7 +27,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   cp -n fuzz/corpus/"${t%_fuzz}"/* "$corpus"/ 2>/dev/null || true
   max_len=4096
-  [[ $t == terms_fuzz ]] && max_len=65536
+  [[ $t == terms_fuzz || $t == spk_fuzz ]] && max_len=65536
   echo "fuzz: $t for $seconds s"
   if ! "$build/fuzz/$t" "$corpus" -max_total_time="$seconds" -timeout=2 -max_len="$max_len" \
       -artifact_prefix="$build/findings/$t-" -print_final_stats=1 2>"$build/$t.log"; then

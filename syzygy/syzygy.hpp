@@ -15,6 +15,7 @@
 #include "syzygy/ephem/planet_terms.hpp"
 #include "syzygy/ephem/planets.hpp"
 #include "syzygy/ephem/pluto.hpp"
+#include "syzygy/ephem/spk.hpp"
 #include "syzygy/ephem/sun.hpp"
 #include "syzygy/ephem/terms.hpp"
 #include "syzygy/ephem/terms_check.hpp"

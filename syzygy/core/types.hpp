@@ -1,7 +1,12 @@
 #pragma once
 // Records shared by the whole library.
 
+#include <array>
+
 namespace syzygy {
+
+/// A Cartesian vector: x, y, z (the unit and frame are the routine's).
+using Vector3 = std::array<double, 3>;
 
 /// A position in spherical form: a longitude-like angle and a latitude-like
 /// angle (radians) and a distance (AU for the Sun and planets, km for the Moon).

@@ -2,7 +2,7 @@
 // A site on the Earth and its geometry on the WGS84 ellipsoid: the site's
 // position in the Earth-fixed frame and its local east, north and up axes.
 
-#include <array>
+#include "syzygy/core/types.hpp"
 
 namespace syzygy {
 
@@ -22,9 +22,6 @@ struct Observer {
 /// The observer from degrees (latitude north, longitude east positive) and
 /// metres above the ellipsoid.
 Observer observer_from_degrees(double latitude_deg, double longitude_deg, double height_m = 0);
-
-/// Cartesian vector: x, y, z.
-using Vector3 = std::array<double, 3>;
 
 /// The site's position in the Earth-fixed frame (metres): x toward longitude 0
 /// on the equator, z toward the north pole. Agrees with ERFA's eraGd2gc
