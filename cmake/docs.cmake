@@ -33,6 +33,10 @@ if(DOXYGEN_FOUND)
     VERBATIM)
   add_custom_target(${SYZYGY_DOCS_TARGET} DEPENDS ${PROJECT_BINARY_DIR}/docs/html.stamp)
 else()
+  if(PROJECT_IS_TOP_LEVEL)
+    message(STATUS "doxygen not found: the ${SYZYGY_DOCS_TARGET} target, and cpack, which builds it, will fail "
+                   "(scripts/setup.sh package installs it)")
+  endif()
   add_custom_target(${SYZYGY_DOCS_TARGET}
     COMMAND ${CMAKE_COMMAND} -E echo "${SYZYGY_DOCS_TARGET}: doxygen was not found"
     COMMAND ${CMAKE_COMMAND} -E false)
