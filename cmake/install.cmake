@@ -62,11 +62,16 @@ else()
 endif()
 
 # Documents: the README, the licence, the notice on the series sources, the
-# example data file, and the API reference when the docs target was built.
+# example data file, and the API reference. cmake --install copies the API
+# reference when the docs target was built; the package always holds it: cpack
+# builds the docs target (or fails, naming doxygen) before it installs the
+# project into the package.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICE
   DESTINATION ${SYZYGY_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/examples/nyse.txt DESTINATION ${SYZYGY_INSTALL_DOCDIR}/examples)
 install(DIRECTORY ${PROJECT_BINARY_DIR}/docs/html DESTINATION ${SYZYGY_INSTALL_DOCDIR} OPTIONAL)
+# (CPackConfig.cmake is written without escaping: the quotes are escaped twice.)
+set(CPACK_INSTALL_COMMANDS "\\\"${CMAKE_COMMAND}\\\" --build \\\"${PROJECT_BINARY_DIR}\\\" --target ${SYZYGY_DOCS_TARGET}")
 
 # The package describes Syzygy alone: not made when Syzygy is part of another project.
 if(PROJECT_IS_TOP_LEVEL)

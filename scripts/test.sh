@@ -10,13 +10,13 @@
 # target runs for 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test  # the build set of scripts/example.sh and everything the checks below use
 jobs=$(nproc 2>/dev/null || echo 2)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # The release build is configured for /usr so that it can also make the package.
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DSYZYGY_BUILD_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DSYZYGY_BUILD_TESTS=ON -DSYZYGY_BUILD_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure -j"$jobs"
 
@@ -44,7 +44,8 @@ contents=$(dpkg-deb --contents build/release/syzygy_*.deb)
 for path in usr/bin/gravity usr/bin/almanac 'usr/lib/.*/libsyzygy\.a' usr/include/syzygy/syzygy.hpp \
     'usr/lib/.*/cmake/syzygy/syzygyConfig\.cmake' 'usr/lib/.*/pkgconfig/syzygy\.pc' \
     usr/share/man/man1/gravity.1.gz usr/share/man/man1/almanac.1.gz \
-    usr/share/syzygy/PLANETS.NDX usr/share/syzygy/PLANETS.DAT usr/share/doc/syzygy/copyright; do
+    usr/share/syzygy/PLANETS.NDX usr/share/syzygy/PLANETS.DAT usr/share/doc/syzygy/copyright \
+    usr/share/doc/syzygy/html/index.html; do
   grep -Eq "\./${path}\$" <<<"$contents" || { echo "test: the package lacks $path" >&2; exit 1; }
 done
 lintian --fail-on error --tag-display-limit 0 build/release/syzygy_*.deb

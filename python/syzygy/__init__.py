@@ -98,6 +98,29 @@ def gravity_force(date, hour, extra_hours, latitude, longitude, time_zone, *, te
     west (N). A record the program would not compute (a date that is not an
     integer, a value that is not finite) gives a row of NaN. Raises TermsError
     when the terms files cannot be read.
+
+    What the force is: the sum of the Sun's and the Moon's pull on the Earth's
+    whole mass, each G M M_earth / d**2 with d the distance between the centres
+    of the Earth and the body (geocentric), drawn along the body's apparent
+    topocentric direction at the site (no refraction). Not the pull on a
+    kilogram at the site, nor the tidal acceleration: the site changes only the
+    directions. The constants are rounded values: G M_sun M_earth = 8.004e44
+    N m**2 (G = 6.67e-11 m**3 kg**-1 s**-2, M_sun = 2.0e30 kg, M_earth =
+    6.0e24 kg) and G M_moon M_earth = 2.953476e37 N m**2 (M_moon = 7.38e22 kg).
+    The Sun comes from the VSOP87 series of the terms files (FK5), the Moon from
+    a truncated lunar series; IAU 1980 nutation and the apparent sidereal time;
+    the Sun with aberration and parallax, the Moon with parallax; the series
+    are evaluated at the record's UT (no Delta-T). Typical sizes: 3.58e22 N for
+    the Sun at 1 AU, 2.0e20 N for the Moon at 384,400 km.
+
+    Accuracy against JPL DE405 (tools/force_vs_de405.py: DE405 positions, ERFA
+    reductions, the same constants; 600 records 1960-2059 at six sites): the
+    magnitude within 3.1e-6 (relative) and the direction within 2.5e-5 rad
+    (5.2 arcsec), nearly all from the Delta-T not applied (0.55 arcsec with
+    DE405 read at TT = UT). A recomputation with current masses (DE405's GMs,
+    CODATA 2018 G, as in astropy.constants) gives a magnitude 0.98% smaller:
+    the two constants are 0.99% and 0.87% above those products; the 1% is the
+    constants, not the positions.
     """
     (d, h, e, la, lo, tz), shape = _broadcast(date, hour, extra_hours, latitude, longitude, time_zone)
     columns = _core.gravity_force(d, h, e, la, lo, tz, _checked_prefix(terms))
