@@ -448,6 +448,123 @@ TEST(GravityReport, DataAndExistingReportSurviveEveryFailure) {
   }
 }
 
+// The slips a person at the keyboard makes, each run in a fresh folder that
+// holds its data files and an earlier report: the messages name the slip, and
+// every data file and the earlier report survive unless a report was meant to
+// be written.
+TEST(GravitySlips, NamedAndNothingLost) {
+  const std::string tokyo = "Lat 35.4122 Lon -139.4130 TZ 9 Tokyo\nDate Hour Extra\n20240102 16.00 0\n";
+  const std::string old_report = "File : tokyo.txt\nan earlier report\n";
+  const std::string answers = "35.4122\n-139.4130\n9\n";
+  const std::string no_site = "gravity: d.txt:1: the header does not hold a site as \"Lat dd.mmss Lon dd.mmss TZ hours\" (";
+  enum Report { kept, written };
+  struct Case {
+    std::string what, data, args, input;
+    int status;
+    std::vector<std::string> messages;  // each found on standard error
+    Report report;
+    std::string in_report;  // found in the new report
+  };
+  const Case cases[] = {
+      {"swapped paths, the questions answered", tokyo, "report.txt tokyo.txt", answers, 1,
+       {"gravity: report.txt looks like a gravity report: are the two paths swapped?\n"}, kept, ""},
+      {"report path holding another file", tokyo, "tokyo.txt notes.txt", "", 1,
+       {"gravity: notes.txt exists and is not a gravity report; not replaced\n"}, kept, ""},
+      {"--force replaces it", tokyo, "--force tokyo.txt notes.txt", "", 0, {"report notes.txt\n"}, written, "Tokyo"},
+      {"empty data path", tokyo, "'' report.txt", "", 2, {"gravity: the data file path is empty\n", "usage:"}, kept, ""},
+      {"empty report path", tokyo, "tokyo.txt ''", "", 2, {"gravity: the report file path is empty\n"}, kept, ""},
+      {"east-positive longitude",
+       "Lat 35.4122 Lon 139.4130 TZ 9\nT\n20240102 16.00 0\n", "d.txt report.txt", "", 0,
+       {"gravity: d.txt:1: warning: time zone +9 h and longitude 139.413 disagree by 5.7 h: this file's "
+        "longitudes are west-positive (east of Greenwich negative), so 139.413 is 139.7 degrees west, where "
+        "the zone is near -9.3 h; a longitude written east-positive, as most tools write it, must be negated "
+        "here (-139.413)\n"},
+       written, "\n20240102\t"},
+      {"east-positive longitude, --strict", "Lat 35.4122 Lon 139.4130 TZ 9\nT\n20240102 16.00 0\n",
+       "--strict d.txt report.txt", "", 1, {"gravity: d.txt:1: error: time zone +9 h and longitude"}, kept, ""},
+      {"zone of the wrong sign", "Lat 40.4251 Lon 74.0021 TZ 5\nT\n20240102 16.00 0\n", "d.txt report.txt", "",
+       0, {"gravity: d.txt:1: warning: time zone +5 h and longitude 74.0021 disagree by 9.9 h"}, written, ""},
+      {"number glued to its word", "Lat35.4122 Lon -139.4130 TZ 9\n20240102 16.00 0\n", "d.txt report.txt",
+       answers, 0, {no_site + "latitude Lon is not a decimal number; is Lat35.4122 a word and a number "
+                    "with no blank between them?)\n"}, written, ""},
+      {"decimal comma", "Lat 35,4122 Lon -139.4130 TZ 9\n20240102 16.00 0\n", "d.txt report.txt", answers, 0,
+       {no_site + "latitude 35,4122 is not a decimal number (a decimal point, not a comma))\n"}, written, ""},
+      {"hexadecimal latitude", "Lat 0x10 Lon -139.4130 TZ 9\n20240102 16.00 0\n", "d.txt report.txt", answers,
+       0, {no_site + "latitude 0x10 is not a decimal number)\n"}, written, ""},
+      {"empty file", "", "d.txt report.txt", answers, 1,
+       {no_site + "the file is empty)\n",
+        "gravity: 0 records, 0 skipped; no record computed, report.txt left as it was\n"}, kept, ""},
+      {"header only", "Lat 35.4122 Lon -139.4130 TZ 9\n", "d.txt report.txt", "", 1,
+       {"gravity: 0 records, 0 skipped; no record computed, report.txt left as it was\n"}, kept, ""},
+      {"header and titles only", "Lat 35.4122 Lon -139.4130 TZ 9\r\nDate Hour Extra\r\n\r\n", "d.txt report.txt",
+       "", 1, {"gravity: 0 records, 0 skipped; no record computed"}, kept, ""},
+      {"no line a record; a CR does not forge a line",
+       "Lat 35.4122 Lon -139.4130 TZ 9\nT\nbad\rgravity: forged\x1b[2J\n", "d.txt report.txt", "", 2,
+       {"gravity: d.txt:3: not a record (no date): bad\\rgravity: forged\\e[2J\n",
+        "gravity: 0 records, 1 skipped; no record computed, report.txt left as it was\n"}, kept, ""},
+      {"two-digit year among 8-digit dates", "Lat 35.4122 Lon -139.4130 TZ 9\nT\n20230301 12.00 0\n230303 12.00 0\n",
+       "d.txt report.txt", "", 0,
+       {"gravity: d.txt:4: warning: two-digit year read as 1923 in a file that also holds 8-digit dates (line 3)"},
+       written, "\n230303\t"},
+      {"two-digit year among 8-digit dates, --strict",
+       "Lat 35.4122 Lon -139.4130 TZ 9\nT\n20230301 12.00 0\n230303 12.00 0\n", "--strict d.txt report.txt", "", 1,
+       {"gravity: d.txt:4: error: two-digit year read as 1923"}, kept, ""},
+      {"two-digit years far apart", "Lat 35.4122 Lon -139.4130 TZ 9\nT\n990101 12.00 0\n100101 12.00 0\n",
+       "d.txt report.txt", "", 0, {"gravity: d.txt:4: warning: two-digit year read as 1910, 89 years from line 3 (1999)"},
+       written, ""},
+      {"numbers read by prefix",
+       "Lat 35.4122 Lon -139.4130 TZ 9\nT\n20240102 16.00 2,5\n20240102 16.00 1e\n20240102 16.00 0abc\n"
+       "20240102 16.00 0x1p4\n20240102 0x10 0\n20240102 16.00 2.5\n",
+       "d.txt report.txt", "", 2,
+       {"d.txt:3: not a record (extra hours 2,5 is not a decimal number (a decimal point, not a comma)): ",
+        "d.txt:4: not a record (extra hours 1e is not a decimal number): ",
+        "d.txt:5: not a record (extra hours 0abc is not a decimal number): ",
+        "d.txt:6: not a record (extra hours 0x1p4 is not a decimal number): ",
+        "d.txt:7: not a record (hour 0x10 is not a decimal number): ", "gravity: 1 records, 5 skipped; report report.txt\n"},
+       written, "\n20240102\t 16.0000\t"},
+      {"leading-zero dates kept as written", "Lat 35.4122 Lon -139.4130 TZ 9\nT\n000101 12.00 0\n050615 12.00 0\n",
+       "d.txt report.txt", "", 0, {"gravity: 2 records, 0 skipped"}, written, "\n000101\t 12.0000\t"},
+      {"paths with spaces", tokyo, "'my data.txt' 'my report.txt'", "", 0, {"report my report.txt\n"}, kept, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(test_dir());
+    write_file("tokyo.txt", tokyo);
+    write_file("d.txt", c.data);
+    write_file("my data.txt", tokyo);
+    write_file("notes.txt", "my notes\n");
+    write_file("report.txt", old_report);
+    const std::vector<std::string> data_files = {"tokyo.txt", "d.txt", "my data.txt"};
+    const Outcome r = run(c.args, c.input);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    for (const std::string& m : c.messages) EXPECT_NE(r.err.find(m), std::string::npos) << m << "\nin:\n" << r.err;
+    EXPECT_EQ(r.err.find("\r"), std::string::npos);
+    EXPECT_EQ(read_file("tokyo.txt"), tokyo);
+    EXPECT_EQ(read_file("d.txt"), c.data);
+    EXPECT_EQ(read_file("my data.txt"), tokyo);
+    const bool to_notes = c.args.find("notes.txt") != std::string::npos;
+    if (c.report == kept || to_notes) {
+      EXPECT_EQ(read_file("report.txt"), old_report);
+    }
+    if (c.report == kept) {
+      EXPECT_EQ(read_file("notes.txt"), "my notes\n");
+    }
+    if (c.report == written) {
+      const std::string report = read_file(to_notes ? "notes.txt" : "report.txt");
+      EXPECT_EQ(report.rfind("File : ", 0), 0u);
+      EXPECT_NE(report.find(c.in_report), std::string::npos) << report;
+    }
+    if (c.what == "paths with spaces") {
+      EXPECT_EQ(read_file("my report.txt").rfind("File : my data.txt\n", 0), 0u);
+    }
+    if (c.status == 0) {
+      ASSERT_FALSE(r.out.empty());
+      EXPECT_EQ(r.out.back(), '\n');  // the console's last line ended
+    }
+    for (const std::string& n : folder_listing()) EXPECT_EQ(n.find(".partial"), std::string::npos) << n;
+  }
+}
+
 TEST(GravityReport, FullDeviceIsAWriteError) {
   write_file("data.txt", nyse_header + "\nTitles\n20240102 16.00 0\n");
   const Outcome r = run("--quiet data.txt /dev/full");
