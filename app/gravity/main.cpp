@@ -95,10 +95,10 @@ int usage(std::FILE* out, int status) {
 // Prints the site banner and the titles text to out.
 void write_banner(std::FILE* out, const EphemerisState& s, double lat, double lon) {
   std::fprintf(out,
-               "%s%s\nLatitude (DD.MMSS,Sud=minus) : \t%7.4f\tLongitude (DD.MMSS,East=minus) : "
+               "%.*s%s\nLatitude (DD.MMSS,Sud=minus) : \t%7.4f\tLongitude (DD.MMSS,East=minus) : "
                "\t%7.4f\tTimeZone (Paris=+1) : \t%7.4f\t%s\n",
-               std::string(report_first_line_start).c_str(), s.input_path.c_str(), lat, lon, s.time_zone * 24,
-               s.site_note.c_str());
+               static_cast<int>(report_first_line_start.size()), report_first_line_start.data(),
+               s.input_path.c_str(), lat, lon, s.time_zone * 24, s.site_note.c_str());
   std::fputs(s.line_text.c_str(), out);
 }
 
