@@ -81,6 +81,8 @@ mode_t mode_of(const std::string& name) {
 // nyse.txt in the working folder.
 const std::string nyse_data = read_path(std::string(GRAVITY_SOURCE_DIR) + "/examples/nyse.txt");
 const std::string nyse_report = read_path(std::string(GRAVITY_TESTDATA_DIR) + "/nyse-report.txt");
+// A report of an earlier run: gravity replaces only a file that begins as its reports do.
+const std::string old_report = "File : old.txt\nan old report\n";
 
 const std::string small_data = "Lat 40.4251 Lon 74.0021 TZ -5 NYSE\nTitles\n20240102 16.00 0\n";
 
@@ -252,7 +254,7 @@ TEST(GravityEnvironment, ClosedStandardDescriptors) {
     SCOPED_TRACE(c.redirections);
     fresh_dir();
     write_file("nyse.txt", nyse_data + (c.bad_line ? "not a record\n" : ""));
-    write_file("report.txt", "an old report");
+    write_file("report.txt", old_report);
     const int status = shell("'" + std::string(GRAVITY_EXE) + "' nyse.txt report.txt " + c.redirections);
     EXPECT_EQ(status, c.bad_line ? 2 : 0);
     EXPECT_TRUE(read_file("report.txt") == nyse_report) << "the report differs from the kept report";
@@ -297,14 +299,14 @@ TEST(GravityEnvironment, FatalSignalsRemoveTheTemporary) {
   for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGHUP, SIGPIPE, static_cast<int>(SIGRTMIN)}) {
     SCOPED_TRACE(strsignal(sig));
     fresh_dir();
-    write_file("report.txt", "an old report");
+    write_file("report.txt", old_report);
     HeldRun held;
     if (!held.begin({"gravity", "--jobs", "2", "data.fifo", "report.txt"}, {}, held_first)) continue;
     ::kill(held.pid, sig);
     const std::optional<Outcome> r = held.end(false);
     ASSERT_TRUE(r.has_value()) << "the run hung";
     EXPECT_EQ(r->signal, sig);
-    EXPECT_EQ(read_file("report.txt"), "an old report");
+    EXPECT_EQ(read_file("report.txt"), old_report);
     EXPECT_EQ(listing(), (std::vector<std::string>{"data.fifo", "report.txt"}));
   }
 }
@@ -314,7 +316,7 @@ TEST(GravityEnvironment, FatalSignalsRemoveTheTemporary) {
 TEST(GravityEnvironment, FileSizeLimitIsAWriteError) {
   fresh_dir();
   write_file("nyse.txt", nyse_data);
-  write_file("report.txt", "an old report");
+  write_file("report.txt", old_report);
   ASSERT_GT(nyse_report.size(), 16384u);
   const Outcome r = run({"gravity", "--quiet", "nyse.txt", "report.txt"}, [] {
     const rlimit limit{8192, 8192};
@@ -323,7 +325,7 @@ TEST(GravityEnvironment, FileSizeLimitIsAWriteError) {
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "gravity: cannot write report.txt: File too large\n");
-  EXPECT_EQ(read_file("report.txt"), "an old report");
+  EXPECT_EQ(read_file("report.txt"), old_report);
   EXPECT_EQ(listing(), (std::vector<std::string>{"nyse.txt", "report.txt"}));
 }
 
@@ -343,7 +345,7 @@ TEST(GravityEnvironment, ReportKeepsItsModeOrGetsTheUmasks) {
     fresh_dir();
     write_file("data.txt", small_data);
     if (c.old_mode != 0) {
-      write_file("report.txt", "an old report");
+      write_file("report.txt", old_report);
       ::chmod(path("report.txt").c_str(), c.old_mode);
     }
     // A read-only report is replaced only by the superuser; others are refused
@@ -405,7 +407,7 @@ TEST(GravityEnvironment, ReportTheUserMayNotWriteIsRefused) {
     fresh_dir();
     ::chmod(test_dir().c_str(), 0777);
     write_file("data.txt", small_data);
-    write_file("report.txt", "an old report");
+    write_file("report.txt", old_report);
     ::chmod(path("data.txt").c_str(), 0644);
     if (c.own && ::chown(path("report.txt").c_str(), uid, gid) != 0) FAIL() << "chown";
     ::chmod(path("report.txt").c_str(), c.mode);
@@ -418,7 +420,7 @@ TEST(GravityEnvironment, ReportTheUserMayNotWriteIsRefused) {
       std::snprintf(mode_text, sizeof mode_text, "%04o", static_cast<unsigned>(c.mode));
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.err, "gravity: cannot replace report.txt: it is not writable (mode " + std::string(mode_text) + ")\n");
-      EXPECT_EQ(read_file("report.txt"), "an old report");
+      EXPECT_EQ(read_file("report.txt"), old_report);
     } else {
       EXPECT_EQ(r.status, 0) << r.err;
       EXPECT_NE(read_file("report.txt").find("\n20240102\t"), std::string::npos);
@@ -430,7 +432,7 @@ TEST(GravityEnvironment, ReportTheUserMayNotWriteIsRefused) {
   if (as_user) {
     fresh_dir();
     write_file("data.txt", small_data);
-    write_file("report.txt", "an old report");
+    write_file("report.txt", old_report);
     ASSERT_EQ(::chown(path("report.txt").c_str(), uid, gid), 0);
     ::chmod(path("report.txt").c_str(), 0600);
     EXPECT_EQ(run({"gravity", "--quiet", "data.txt", "report.txt"}).status, 0);
@@ -450,7 +452,7 @@ TEST(GravityEnvironment, LongReportNames) {
     SCOPED_TRACE(name.size());
     fresh_dir();
     write_file("data.txt", small_data);
-    write_file(name, "an old report");
+    write_file(name, old_report);
     const Outcome r = run({"gravity", "--quiet", "data.txt", name});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(read_file(name).find("\n20240102\t"), std::string::npos);
