@@ -34,6 +34,7 @@
 #include "syzygy/physical/moon_physical.hpp"
 #include "syzygy/physical/saturn_rings.hpp"
 #include "syzygy/physical/sun_physical.hpp"
+#include "syzygy/pull/tide.hpp"
 #include "syzygy/reduce/aberration.hpp"
 #include "syzygy/reduce/nutation.hpp"
 #include "syzygy/reduce/parallax.hpp"
