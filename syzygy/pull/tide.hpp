@@ -11,12 +11,10 @@
 // sidereal time (polar motion neglected: under 0.01 nm/s^2). The places are
 // already of date, so no precession is applied.
 //
-// Accuracy (rigid Earth): against ERFA's Earth (eraEpv00), Moon (eraMoon98) and
-// IAU 2006/2000A Earth rotation at a dozen sites, 1961-2059, every component
-// within 0.01 nm/s^2 (0.001 microgal). ERFA's Moon truncates the same lunar
-// series, so the places' own errors against JPL DE405 (the Sun 0.06", the
-// Moon about 12" and 12 km) set the real accuracy: about 0.3 nm/s^2 at most,
-// 0.03% of the tide.
+// Accuracy (rigid Earth), every component at a dozen sites (both hemispheres,
+// the poles, heights to 4 km), 1961-2059: within 0.08 nm/s^2 (0.008 microgal)
+// of JPL DE405 with IAU 2006/2000A Earth rotation; within 0.01 nm/s^2 of
+// ERFA's Earth (eraEpv00) and Moon (eraMoon98) with the same rotation.
 
 #include "syzygy/ephem/planet_terms.hpp"
 #include "syzygy/observe/observer.hpp"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -92,6 +94,36 @@ TEST(Tide, AgreesWithErfa) {
       }
     }
   }
+}
+
+// JPL DE405 through tools/make_tide_reference.py: 300 instants 1961-2059 at
+// the dozen sites above, each with the Delta-T the library used.
+TEST(Tide, AgreesWithDe405) {
+  const std::string path = SYZYGY_SOURCE_DIR "/syzygy/pull/tide_reference_de405.txt";
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << path;
+  // Largest difference seen: 0.08 nm/s^2, the lunar theory's error (some
+  // arc-seconds and kilometres); the allowance is 1 nm/s^2.
+  constexpr double tolerance = 1 * nm_s2;
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    double jd, dt, lat, lon, h, ref[6];
+    fields >> jd >> dt >> lat >> lon >> h;
+    for (double& v : ref) fields >> v;
+    ASSERT_TRUE(fields) << line;
+    SCOPED_TRACE(line);
+    const syzygy::TidalAcceleration t =
+        syzygy::tidal_acceleration(terms(), syzygy::observer_from_degrees(lat, lon, h), jd, dt);
+    const double got[6] = {t.sun.east, t.sun.north, t.sun.up, t.moon.east, t.moon.north, t.moon.up};
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_NEAR(got[i], ref[i] * nm_s2, tolerance) << i;
+    }
+    EXPECT_NEAR(t.total.up, (ref[2] + ref[5]) * nm_s2, tolerance);
+    ++rows;
+  }
+  EXPECT_EQ(rows, 300);
 }
 
 // The textbook shape of a body's tide at distance d from the centre, site at
