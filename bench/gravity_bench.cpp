@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/gravity/record.hpp"
 #include "syzygy/syzygy.hpp"
 
 namespace {
@@ -81,12 +80,12 @@ void BM_TermsPairRead(benchmark::State& state) {
 void BM_RecordForce(benchmark::State& state) {
   const syzygy::PlanetTerms& t = planet_terms();
   syzygy::EphemerisState s;
-  s.latitude = syzygy::dms_to_radians(40.4251 * gravity::prompt_scale);
-  s.longitude = syzygy::dms_to_radians(74.0021 * gravity::prompt_scale);
+  s.latitude = syzygy::dms_to_radians(40.4251 * syzygy::packed_scale);
+  s.longitude = syzygy::dms_to_radians(74.0021 * syzygy::packed_scale);
   s.time_zone = -5.0 / 24;
   long date = 20000101;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(gravity::record_force(s, gravity::Record{date, 16.0, 0}, t));
+    benchmark::DoNotOptimize(syzygy::record_force(s, syzygy::DataRecord{date, 16.0, 0}, t));
     date = date % 100 < 28 ? date + 1 : date - 27;
   }
   state.counters["records/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

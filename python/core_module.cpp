@@ -24,8 +24,6 @@
 #include <tuple>
 #include <vector>
 
-#include "app/gravity/record.hpp"
-#include "app/gravity/validate.hpp"
 #include "syzygy/syzygy.hpp"
 
 namespace py = pybind11;
@@ -58,25 +56,26 @@ Array new_array(std::size_t n) { return Array(static_cast<py::ssize_t>(n)); }
 
 // Whether the gravity program would take a record with these values: the date
 // an integer of 6 or 8 digits as a data file's line would hold, then the
-// program's record and site checks (app/gravity/validate.hpp). r gets the record.
+// program's record and site checks (syzygy/pull/data_record.hpp). r gets the record.
 bool record_accepted(double date, double hour, double extra_hours, double latitude, double longitude,
-                     double time_zone, gravity::Record& r) {
+                     double time_zone, syzygy::DataRecord& r) {
   constexpr double date_limit = 1e9;  // beyond 8 digits: refused below anyway
   if (!(std::fabs(date) < date_limit) || std::trunc(date) != date) return false;
-  r = gravity::Record{static_cast<long>(date), hour, extra_hours};
+  r = syzygy::DataRecord{static_cast<long>(date), hour, extra_hours};
   // The date field as the line would begin: its digits, then a blank.
   char text[24];
   const auto end = std::to_chars(text, text + sizeof text - 1, r.date).ptr;
   *end = ' ';
-  const std::string_view line(text, static_cast<std::size_t>(end - text) + 1);
-  return !gravity::validate_record(line, r) && !gravity::check_site(latitude, longitude, time_zone);
+  const std::string_view digits(text, static_cast<std::size_t>(end - text));
+  if (digits.size() != 6 && digits.size() != 8) return false;
+  return !syzygy::record_fault(r) && !syzygy::site_fault(latitude, longitude, time_zone);
 }
 
 // The gravity program's site: header dd.mmss values scaled as typed answers,
 // then split; the zone from hours to days.
 void set_site(syzygy::EphemerisState& s, double latitude, double longitude, double time_zone) {
-  s.latitude = syzygy::dms_to_radians(latitude * gravity::prompt_scale);
-  s.longitude = syzygy::dms_to_radians(longitude * gravity::prompt_scale);
+  s.latitude = syzygy::dms_to_radians(latitude * syzygy::packed_scale);
+  s.longitude = syzygy::dms_to_radians(longitude * syzygy::packed_scale);
   s.time_zone = time_zone * days_per_hour;
 }
 
@@ -118,11 +117,11 @@ py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra
     auto run = [&](std::size_t begin, std::size_t end) {
       syzygy::EphemerisState s;
       for (std::size_t i = begin; i < end; ++i) {
-        gravity::Force f{nan, nan, nan, nan, nan, nan};
-        gravity::Record r{};
+        syzygy::RecordForce f{nan, nan, nan, nan, nan, nan};
+        syzygy::DataRecord r{};
         if (record_accepted(d[i], h[i], e[i], la[i], lo[i], tz[i], r)) {
           set_site(s, la[i], lo[i], tz[i]);
-          f = gravity::record_force(s, r, terms);
+          f = syzygy::record_force(s, r, terms);
         }
         om[i] = f.magnitude;
         oaz[i] = f.azimuth;
@@ -154,14 +153,13 @@ Array record_jd(const Array& date, const Array& hour, const Array& time_zone) {
   py::gil_scoped_release released;
   syzygy::EphemerisState s;
   for (std::size_t i = 0; i < n; ++i) {
-    gravity::Record r{};
+    syzygy::DataRecord r{};
     if (!record_accepted(d[i], h[i], 0, 0, 0, tz[i], r)) {
       o[i] = nan;
       continue;
     }
-    const long packed = static_cast<long>(d[i]);
-    const double ymd = packed / 10000 > 99 ? packed * 0.0001 : 1900 + packed * 0.0001;
-    syzygy::set_record_calendar(s, ymd, h[i] * gravity::prompt_scale);
+    const double ymd = syzygy::record_date_ymd(static_cast<long>(d[i]));
+    syzygy::set_record_calendar(s, ymd, h[i] * syzygy::packed_scale);
     o[i] = syzygy::julian_day(s.calendar) - tz[i] * days_per_hour;
   }
   return out;
@@ -170,9 +168,9 @@ Array record_jd(const Array& date, const Array& hour, const Array& time_zone) {
 // A record line read as the gravity program reads it: (date, hour, extra
 // hours), or None when the line is not a record.
 py::object parse_record(const std::string& line) {
-  gravity::Record r{};
-  if (!gravity::parse_record(line, r)) return py::none();
-  return py::make_tuple(r.date, r.hour, r.extra_hours);
+  const syzygy::RecordParse p = syzygy::parse_record_line(line);
+  if (!p.record) return py::none();
+  return py::make_tuple(p.record->date, p.record->hour, p.record->extra_hours);
 }
 
 Array julian_day(const Array& year, const Array& month, const Array& day) {

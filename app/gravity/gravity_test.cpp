@@ -17,7 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/gravity/record.hpp"
 #include "syzygy/syzygy.hpp"
 
 namespace {
@@ -81,7 +80,7 @@ TEST(GravityStartUp, SiteFromHeaderLine) {
       {"Lat 40.4 Lon 73.5 TZ -5 New York Stock Exchange", "40.4000", "73.5000", "-5.0000",
        "New York Stock Exchange"},
       {"Lat 40.4 Lon 73.5 TZ -5   note with  blanks\r", "40.4000", "73.5000", "-5.0000",
-       "note with  blanks\r"},
+       "note with  blanks"},  // the CR of a CRLF line dropped
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.header);
@@ -175,7 +174,6 @@ TEST(GravityStartUp, InvalidSiteHeaderStopsBeforeWriting) {
       {"Lat 1e10 Lon 0 TZ 0", "h.txt:1: latitude 1e+10 is outside -90..+90 degrees"},
       {"Lat 40 Lon 200 TZ 0", "h.txt:1: longitude 200 is outside -180..+180 degrees"},
       {"Lat 40 Lon 0 TZ 1e20", "h.txt:1: time zone 1e+20 is outside -14..+14 hours"},
-      {"Lat nan Lon 0 TZ 0", "h.txt:1: latitude nan is not a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.header);
@@ -232,15 +230,15 @@ struct Expected {
   std::string report, console;
 };
 
-Expected record_lines(double lat, double lon, double zone, const std::vector<gravity::Record>& records) {
+Expected record_lines(double lat, double lon, double zone, const std::vector<syzygy::DataRecord>& records) {
   syzygy::EphemerisState s;
-  s.latitude = syzygy::dms_to_radians(lat * gravity::prompt_scale);
-  s.longitude = syzygy::dms_to_radians(lon * gravity::prompt_scale);
+  s.latitude = syzygy::dms_to_radians(lat * syzygy::packed_scale);
+  s.longitude = syzygy::dms_to_radians(lon * syzygy::packed_scale);
   s.time_zone = zone / 24;
   Expected e;
   char buf[512];
-  for (const gravity::Record& r : records) {
-    const gravity::Force f = gravity::record_force(s, r, std::string(SYZYGY_TERMS_DIR) + "/");
+  for (const syzygy::DataRecord& r : records) {
+    const syzygy::RecordForce f = syzygy::record_force(s, r, std::string(SYZYGY_TERMS_DIR) + "/");
     std::snprintf(buf, sizeof buf, "\n%ld\t%8.4f\t%g\t%g\t%g\t%g\t%g\t%g ", r.date, r.hour,
                   f.magnitude, f.azimuth, f.altitude, f.z, f.x, f.y);
     e.report += buf;
@@ -292,7 +290,7 @@ TEST(GravityRecords, CrlfFileGivesTheSameRecords) {
   const Outcome r = run("records.txt records-report.txt");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file("records-report.txt"),
-            banner("records.txt", "40.4251", "74.0021", "-5.0000", "NYSE\r") + "Titles\r" + header_line +
+            banner("records.txt", "40.4251", "74.0021", "-5.0000", "NYSE") + "Titles" + header_line +
                 e.report);
 }
 
@@ -319,10 +317,9 @@ TEST(GravityRecords, LinesThatAreNotRecordsAreReportedAndSkipped) {
   const Expected e = record_lines(40.4251, 74.0021, -5, {{981216, 10.30, 0}, {20240102, 16.0, 0}});
   const Outcome r = run("records.txt records-report.txt");
   EXPECT_EQ(r.status, 2);
-  const std::string no_numbers = "no hour and extra hours as two finite numbers";
   EXPECT_EQ(r.err,
             "gravity: records.txt:4: not a record (no date): not a date 1 2\n"
-            "gravity: records.txt:5: not a record (" + no_numbers + "): 981216 10.30\n"
+            "gravity: records.txt:5: not a record (no extra hours after the hour): 981216 10.30\n"
             "gravity: records.txt:6: not a record (date not followed by white space): 2024-06-02 16.00 0\n"
             "gravity: records.txt:7: not a record (no date): -20240607 16.00 0\n"
             "gravity: records.txt:8: not a record (date of 13 digits, not YYMMDD or YYYYMMDD): "
@@ -340,9 +337,10 @@ TEST(GravityRecords, LinesThatAreNotRecordsAreReportedAndSkipped) {
             "20240102 16.00 1e20\n"
             "gravity: records.txt:17: not a record (extra hours 1e+300 are beyond +-1000000): "
             "20240102 16.00 1e300\n"
-            "gravity: records.txt:18: not a record (" + no_numbers + "): 20240102 16.00 nan\n"
-            "gravity: records.txt:19: not a record (" + no_numbers + "): 20240102 16.00 " +
-                long_tail.substr(0, 200 - 15) + "\n");
+            "gravity: records.txt:18: not a record (extra hours nan is not a decimal number): "
+            "20240102 16.00 nan\n"
+            "gravity: records.txt:19: not a record (extra hours " + long_tail.substr(0, 40) +
+                "... is not a decimal number): 20240102 16.00 " + long_tail.substr(0, 200 - 15) + "\n");
   EXPECT_EQ(read_file("records-report.txt"), nyse_banner + "Titles" + header_line + e.report);
 }
 

@@ -20,18 +20,18 @@
 
 #include <sys/stat.h>
 
-#include "app/gravity/data_file.hpp"
 #include "app/gravity/ordered_parallel.hpp"
-#include "app/gravity/record.hpp"
 #include "app/gravity/report_file.hpp"
 #include "app/gravity/report_line.hpp"
 #include "app/gravity/terms_watch.hpp"
-#include "app/gravity/validate.hpp"
 #include "syzygy/syzygy.hpp"
 
 namespace {
 
+using syzygy::DataFileReader;
+using syzygy::DataRecord;
 using syzygy::EphemerisState;
+using syzygy::RecordForce;
 using namespace gravity;
 
 constexpr int exit_ok = 0, exit_failure = 1, exit_usage = 2;
@@ -121,7 +121,7 @@ std::optional<TermsWatch> find_earth_terms(const std::string& given) {
 
 // Opens the data file, reads the site (or asks for it) and checks it. Returns
 // exit_ok, or the status to end the run with after its message.
-int start_up(EphemerisState& s, DataReader& in, double& lat, double& lon) {
+int start_up(EphemerisState& s, std::optional<DataFileReader>& in, double& lat, double& lon) {
   s.input_file = std::fopen(s.input_path.c_str(), "rb");
   if (s.input_file == nullptr) {
     if (errno == ENOENT)
@@ -135,27 +135,34 @@ int start_up(EphemerisState& s, DataReader& in, double& lat, double& lon) {
     diagnose("error reading %s: it is a folder", s.input_path.c_str());
     return exit_failure;
   }
-  in.file = s.input_file;
+  in.emplace(::fileno(s.input_file));
 
-  read_header_line(in, s.line_text);
-  double zone = 0;
-  if (scan_header(s.line_text, lat, lon, zone, s.site_note) > 2) {
-    if (const auto fault = check_site(lat, lon, zone)) {
+  const syzygy::DataHeader header = in->read_header();
+  if (!header.fault.empty()) {
+    diagnose("%s:%ld: %s", s.input_path.c_str(), header.fault_line, header.fault.c_str());
+    return exit_failure;
+  }
+  s.line_text = header.titles;
+  if (const std::optional<syzygy::DataSite>& site = header.site.site) {
+    lat = site->latitude;
+    lon = site->longitude;
+    const double zone = site->zone_hours;
+    s.site_note = site->note;
+    if (const auto fault = syzygy::site_fault(lat, lon, zone)) {
       diagnose("%s:1: %s", s.input_path.c_str(), fault->c_str());
       return exit_failure;
     }
     // Header values get the console answers' scale, so that dd.mmss such as
     // 48.3 split as written (48 deg 30') rather than one unit low.
-    s.latitude = syzygy::dms_to_radians(lat * prompt_scale);
-    s.longitude = syzygy::dms_to_radians(lon * prompt_scale);
+    s.latitude = syzygy::dms_to_radians(lat * syzygy::packed_scale);
+    s.longitude = syzygy::dms_to_radians(lon * syzygy::packed_scale);
     s.time_zone = zone * days_per_hour;
-    read_header_line(in, s.line_text);
   } else {
     std::printf("error in reading first line of file (perhaps an old file ?)... I ask you the parameters :");
     lat = syzygy::prompt_real("Enter latitude (Sud is minus) (dd.mmss): ");
     lon = syzygy::prompt_real("Enter longitude (East is minus) (dd.mmss): ");
-    zone = syzygy::prompt_real("Enter time zone in hours (France = +1) (New York = -5) : ");
-    if (const auto fault = check_site(lat, lon, zone)) {
+    const double zone = syzygy::prompt_real("Enter time zone in hours (France = +1) (New York = -5) : ");
+    if (const auto fault = syzygy::site_fault(lat, lon, zone)) {
       diagnose("%s (answered for %s)", fault->c_str(), s.input_path.c_str());
       return exit_failure;
     }
@@ -178,7 +185,7 @@ void check_writes(std::FILE* report, const std::string& report_path) {
 // could not be read again.
 struct Line {
   long number = 0;
-  Record record{};
+  DataRecord record{};
   std::optional<syzygy::PlanetTerms> terms;  // a record: the terms at its reading
   std::string fault;                         // not a record: why; terms: the message
   bool terms_failed = false;
@@ -192,7 +199,7 @@ struct Line {
 // terms. The lines travel in batches of lines_per_batch, which keeps the
 // threads' hand-overs few. Returns exit_ok, exit_usage when a line was
 // skipped, or exit_failure when the terms could not be read again.
-int record_loop(EphemerisState& s, DataReader& in, const Options& opt, TermsWatch& watch,
+int record_loop(EphemerisState& s, DataFileReader& in, const Options& opt, TermsWatch& watch,
                 std::FILE* report) {
   int status = exit_ok;
   // The site alone, without the state's texts: each record computes on a copy.
@@ -207,14 +214,17 @@ int record_loop(EphemerisState& s, DataReader& in, const Options& opt, TermsWatc
   bool stopped = false;
   long records_read = 0;
   auto read_line = [&]() -> std::optional<Line> {
-    std::string text;
     Line line;
-    while (!stopped && read_record_line(in, text, line.number)) {
-      if (text.find_first_not_of(" \t\r\v\f") == std::string::npos) continue;  // blank
-      if (const auto fault = record_fault(text, line.record)) {
-        line.fault = "not a record (" + *fault + "): " + text.substr(0, max_quoted);
+    while (!stopped) {
+      std::optional<syzygy::DataLine> read = in.next();
+      if (!read) break;
+      line.number = read->number;
+      if (!read->record) {
+        line.fault = read->fault;
+        if (!read->text.empty()) line.fault += ": " + read->text.substr(0, max_quoted);
         return line;
       }
+      line.record = *read->record;
       try {
         if (records_read++ % terms_check_interval == 0) watch.refresh();
       } catch (const syzygy::TermsError& e) {
@@ -228,7 +238,7 @@ int record_loop(EphemerisState& s, DataReader& in, const Options& opt, TermsWatc
     }
     return std::nullopt;
   };
-  auto write_line = [&](const Line& line, const Force& f) -> bool {
+  auto write_line = [&](const Line& line, const RecordForce& f) -> bool {
     if (line.terms_failed) {
       diagnose("%s:%ld: the planetary terms could not be read again (%s); stopped", s.input_path.c_str(),
                line.number, line.fault.c_str());
@@ -262,7 +272,7 @@ int record_loop(EphemerisState& s, DataReader& in, const Options& opt, TermsWatc
     return batch;
   };
   auto compute = [&site](const std::vector<Line>& batch) {
-    std::vector<Force> forces(batch.size());
+    std::vector<RecordForce> forces(batch.size());
     for (std::size_t i = 0; i < batch.size(); ++i) {
       if (!batch[i].terms) continue;
       EphemerisState state = site;
@@ -270,7 +280,7 @@ int record_loop(EphemerisState& s, DataReader& in, const Options& opt, TermsWatc
     }
     return forces;
   };
-  auto write = [&](const std::vector<Line>& batch, const std::vector<Force>& forces) {
+  auto write = [&](const std::vector<Line>& batch, const std::vector<RecordForce>& forces) {
     for (std::size_t i = 0; i < batch.size(); ++i)
       if (!write_line(batch[i], forces[i])) return false;
     return true;
@@ -362,7 +372,7 @@ int run(int argc, char* argv[]) {
   std::optional<TermsWatch> terms = find_earth_terms(opt.terms_dir);
   if (!terms) return exit_failure;
 
-  DataReader in{nullptr};
+  std::optional<DataFileReader> in;
   double lat = 0, lon = 0;
   int status = start_up(s, in, lat, lon);
   if (status != exit_ok) return status;
@@ -372,11 +382,11 @@ int run(int argc, char* argv[]) {
   write_banner(report.stream(), s, lat, lon);
   std::fputs(column_header, report.stream());
   check_writes(report.stream(), s.report_path);
-  status = record_loop(s, in, opt, *terms, report.stream());
+  status = record_loop(s, *in, opt, *terms, report.stream());
   if (status == exit_failure) return status;  // the report is discarded
 
-  if (std::ferror(s.input_file) != 0) {
-    diagnose("error reading %s", s.input_path.c_str());
+  if (in->error() != 0) {
+    diagnose("error reading %s: %s", s.input_path.c_str(), std::strerror(in->error()));
     return exit_failure;
   }
   std::fclose(s.input_file);

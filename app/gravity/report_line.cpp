@@ -56,7 +56,7 @@ void LineText::put_general(double v, int width, int precision) {
 
 // "\n", the date, a tab, the hour as %8.4f, then the six force values, each
 // after a tab in %WIDTH.PRECISIONg, and a closing space.
-LineText LineText::result_line(const Record& r, const Force& f, int width, int precision) {
+LineText LineText::result_line(const syzygy::DataRecord& r, const syzygy::RecordForce& f, int width, int precision) {
   LineText t;
   t.put('\n');
   t.put_long(r.date);
@@ -70,8 +70,8 @@ LineText LineText::result_line(const Record& r, const Force& f, int width, int p
   return t;
 }
 
-LineText LineText::report(const Record& r, const Force& f) { return result_line(r, f, 0, 6); }
+LineText LineText::report(const syzygy::DataRecord& r, const syzygy::RecordForce& f) { return result_line(r, f, 0, 6); }
 
-LineText LineText::console(const Record& r, const Force& f) { return result_line(r, f, 11, 7); }
+LineText LineText::console(const syzygy::DataRecord& r, const syzygy::RecordForce& f) { return result_line(r, f, 11, 7); }
 
 }  // namespace gravity

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/gravity/record.hpp"
+#include "syzygy/pull/record_force.hpp"
 
 namespace gravity {
 
@@ -21,15 +21,15 @@ class LineText {
 
   /// "\n%ld\t%8.4f\t%g\t%g\t%g\t%g\t%g\t%g ": date, hour, magnitude, azimuth,
   /// altitude, z, x, y.
-  static LineText report(const Record& r, const Force& f);
+  static LineText report(const syzygy::DataRecord& r, const syzygy::RecordForce& f);
 
   /// "\n%ld\t%8.4f\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g ": the same
   /// values for the console.
-  static LineText console(const Record& r, const Force& f);
+  static LineText console(const syzygy::DataRecord& r, const syzygy::RecordForce& f);
 
  private:
   // The line of report and console: each force value as %W.Pg.
-  static LineText result_line(const Record& r, const Force& f, int width, int precision);
+  static LineText result_line(const syzygy::DataRecord& r, const syzygy::RecordForce& f, int width, int precision);
   void put(char c) { buf_[size_++] = c; }
   void put_long(long v);
   // %W.Pf (width 0: no padding).

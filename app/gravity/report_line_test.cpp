@@ -14,9 +14,9 @@
 
 namespace {
 
-using gravity::Force;
+using Force = syzygy::RecordForce;
 using gravity::LineText;
-using gravity::Record;
+using Record = syzygy::DataRecord;
 
 std::string printf_report(const Record& r, const Force& f) {
   char buf[512];

@@ -1,32 +1,21 @@
 #pragma once
-// One record of the gravity program: its parsing and the Sun's and the Moon's
-// combined pull at the site.
+// The Sun's and the Moon's combined pull at a site for one record of a data
+// file (see data_record.hpp for the record's fields and units).
+//
+// Time: the record's local civil date and hour minus the zone is taken as UT.
 
 #include <string>
 
 #include "syzygy/console/ephemeris_state.hpp"
 #include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/pull/data_record.hpp"
 
-namespace gravity {
-
-inline constexpr double prompt_scale = 1.000000000000001;  // as applied to console answers
-
-// One data record: date (YYMMDD of the 1900s or YYYYMMDD), local hour
-// (hh.mmss), extra hours for the Moon's instant; any further text is ignored.
-struct Record {
-  long date;
-  double hour;
-  double extra_hours;
-};
-
-// Parses a record line; false when it does not begin with an integer date
-// followed by two finite numbers.
-bool parse_record(const std::string& line, Record& r);
+namespace syzygy {
 
 // The total force of one record in the horizontal frame: magnitude (newtons),
 // azimuth (radians from the south, westward, in (-pi, pi]), altitude (radians),
 // components x south, y west, z zenith (newtons).
-struct Force {
+struct RecordForce {
   double magnitude, azimuth, altitude, x, y, z;
 };
 
@@ -35,12 +24,15 @@ struct Force {
 // of their pulls; the state is overwritten in the fixed order Moon, Sun, total
 // force. The Earth's position comes from the slot 3 of terms.
 // Reentrant on distinct states: reads the terms, writes only s.
-Force record_force(syzygy::EphemerisState& s, const Record& r, const syzygy::PlanetTerms& terms);
+// The site is the state's latitude, longitude (radians, WEST positive, as the
+// data file's header gives them once decoded with packed_scale) and time_zone
+// (days east of Greenwich). r must pass record_fault.
+RecordForce record_force(EphemerisState& s, const DataRecord& r, const PlanetTerms& terms);
 
 // The same with the Earth's terms read from the files, through the process-wide
 // term cache, at each instant (not thread-safe). terms: prefix of the terms
 // files' names ("" the working folder). With the Earth's terms missing, the
 // result is NaN.
-Force record_force(syzygy::EphemerisState& s, const Record& r, const std::string& terms);
+RecordForce record_force(EphemerisState& s, const DataRecord& r, const std::string& terms);
 
-}  // namespace gravity
+}  // namespace syzygy

@@ -1,7 +1,7 @@
-// The record computation of gravity: parsing, instants, and the physical
-// sense of the Sun's and the Moon's combined pull.
+// The record computation: instants, and the physical sense of the Sun's and
+// the Moon's combined pull.
 
-#include "app/gravity/record.hpp"
+#include "syzygy/pull/record_force.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-using gravity::Force;
-using gravity::Record;
+using Force = syzygy::RecordForce;
+using Record = syzygy::DataRecord;
 using syzygy::EphemerisState;
 
 const std::string terms = std::string(SYZYGY_TERMS_DIR) + "/";
@@ -24,70 +24,48 @@ constexpr double day_hours = 24;
 // A site from its header values (dd.mmss, west positive; zone in hours east).
 EphemerisState site(double lat, double lon, double zone_hours) {
   EphemerisState s;
-  s.latitude = syzygy::dms_to_radians(lat * gravity::prompt_scale);
-  s.longitude = syzygy::dms_to_radians(lon * gravity::prompt_scale);
+  s.latitude = syzygy::dms_to_radians(lat * syzygy::packed_scale);
+  s.longitude = syzygy::dms_to_radians(lon * syzygy::packed_scale);
   s.time_zone = zone_hours / day_hours;
   return s;
 }
 
-TEST(ParseRecord, RecordsAndNonRecords) {
-  struct Case { const char* line; bool ok; long date; double hour, extra; };
-  const Case cases[] = {
-      {"981216 10.30 0 1234.5", true, 981216, 10.30, 0},
-      {"  19981216\t16.00\t2.0", true, 19981216, 16.0, 2.0},
-      {"981216 10.30 0\r", true, 981216, 10.30, 0},  // CRLF line
-      {"abc 1 2", false, 0, 0, 0},
-      {"981216 10.30", false, 0, 0, 0},  // fewer than three numbers
-      {"981216 nan 0", false, 0, 0, 0},
-      {"99999999999999999999 1 2", false, 0, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    Record r{};
-    ASSERT_EQ(gravity::parse_record(c.line, r), c.ok);
-    if (!c.ok) continue;
-    EXPECT_EQ(r.date, c.date);
-    EXPECT_EQ(r.hour, c.hour);
-    EXPECT_EQ(r.extra_hours, c.extra);
-  }
-}
-
 TEST(RecordForce, DatesOfTwoAndFourDigitYears) {
   EphemerisState a = site(40.4251, 74.0021, -5), b = a;
-  const Force fa = gravity::record_force(a, Record{981216, 10.30, 0}, terms);
-  const Force fb = gravity::record_force(b, Record{19981216, 10.30, 0}, terms);
+  const Force fa = syzygy::record_force(a, Record{981216, 10.30, 0}, terms);
+  const Force fb = syzygy::record_force(b, Record{19981216, 10.30, 0}, terms);
   // 1900 + 98.1216 and 1998.1216 differ in the last bits: the same instant to 1 ms.
   EXPECT_NEAR(fa.magnitude, fb.magnitude, 1e-12 * fa.magnitude);
   EXPECT_NEAR(fa.azimuth, fb.azimuth, 1e-7);  // 0.02"
   EXPECT_EQ(a.calendar.year, 1998);
 
   EphemerisState c = a;
-  gravity::record_force(c, Record{101, 12.0, 0}, terms);  // YYMMDD: always the 1900s
+  syzygy::record_force(c, Record{101, 12.0, 0}, terms);  // YYMMDD: always the 1900s
   EXPECT_EQ(c.calendar.year, 1900);
   EXPECT_EQ(c.calendar.month, 1);
-  gravity::record_force(c, Record{1011216, 12.0, 0}, terms);
+  syzygy::record_force(c, Record{1011216, 12.0, 0}, terms);
   EXPECT_EQ(c.calendar.year, 101);
   EXPECT_EQ(c.calendar.month, 12);
 }
 
 TEST(RecordForce, UniversalTimeIsLocalTimeMinusZone) {
   EphemerisState s = site(48.5, -2.2, +1);
-  gravity::record_force(s, Record{20240615, 12.00, 0}, terms);
+  syzygy::record_force(s, Record{20240615, 12.00, 0}, terms);
   // Paris noon is 11:00 UT.
   const double jd_11h_ut = syzygy::julian_day(syzygy::CalendarDate{2024, 6, 15 + 11 / day_hours});
   // To 2e-7 day (the date split stores a day a hair, 1e-7, above its value).
   EXPECT_NEAR(s.t_ut, syzygy::julian_centuries(jd_11h_ut), 2e-7 / 36525);
 
   // hh.mm splits as written: 2.11 is 2 h 11 min, not 40 s more.
-  gravity::record_force(s, Record{20240615, 2.11, 0}, terms);
+  syzygy::record_force(s, Record{20240615, 2.11, 0}, terms);
   const double jd = syzygy::julian_day(syzygy::CalendarDate{2024, 6, 15 + (2 + 11 / 60.0 - 1) / day_hours});
   EXPECT_NEAR(s.t_ut, syzygy::julian_centuries(jd), 2e-7 / 36525);
 }
 
 TEST(RecordForce, ExtraHoursMoveOnlyTheMoon) {
   EphemerisState a = site(40.4251, 74.0021, -5), b = a;
-  const Force fa = gravity::record_force(a, Record{20240102, 16.0, 0}, terms);
-  const Force fb = gravity::record_force(b, Record{20240102, 16.0, 2.0}, terms);
+  const Force fa = syzygy::record_force(a, Record{20240102, 16.0, 0}, terms);
+  const Force fb = syzygy::record_force(b, Record{20240102, 16.0, 2.0}, terms);
   // The Sun pipeline leaves its own instant and place in the state.
   EXPECT_EQ(a.t_ut, b.t_ut);
   EXPECT_EQ(a.right_ascension, b.right_ascension);
@@ -111,7 +89,7 @@ TEST(RecordForce, MagnitudeWithinTheDistancesExtremes) {
   for (long day = 1; day <= 28; day += 3)
     for (int month = 1; month <= 12; ++month) {
       const Record r{20240000 + month * 100 + day, 9.45, 0};
-      const Force f = gravity::record_force(s, r, terms);
+      const Force f = syzygy::record_force(s, r, terms);
       SCOPED_TRACE(r.date);
       EXPECT_GT(f.magnitude, sun_min - moon_max);
       EXPECT_LT(f.magnitude, sun_max + moon_max);
@@ -129,7 +107,7 @@ TEST(RecordForce, PointsDueSouthAtLocalApparentNoon) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hour);
     EphemerisState s = site(c.lat, c.lon, c.zone);
-    const Force f = gravity::record_force(s, Record{20241103, c.hour, 0}, terms);
+    const Force f = syzygy::record_force(s, Record{20241103, c.hour, 0}, terms);
     // The Sun dominates; the Moon turns the total by at most about 0.5 deg.
     EXPECT_NEAR(f.azimuth / rad_per_deg, 0.0, 1.0);
     EXPECT_GT(f.altitude, 0.0);
@@ -143,7 +121,7 @@ TEST(RecordForce, DirectionSwingsWithTheMoonThroughADay) {
   double zmin = 1e30, zmax = -1e30, ymin = 1e30, ymax = -1e30, moon_force = 0;
   bool moon_up = false, moon_down = false;
   for (int h = 0; h < 25; ++h) {
-    const Force f = gravity::record_force(s, Record{20240102, 16.0, double(h)}, terms);
+    const Force f = syzygy::record_force(s, Record{20240102, 16.0, double(h)}, terms);
     zmin = std::min(zmin, f.z), zmax = std::max(zmax, f.z);
     ymin = std::min(ymin, f.y), ymax = std::max(ymax, f.y);
     moon_force = 2.953476e37 / std::pow(s.moon_geo.radius * 1e3, 2);
@@ -159,7 +137,7 @@ TEST(RecordForce, DirectionSwingsWithTheMoonThroughADay) {
 TEST(RecordForce, MissingTermsGiveNaN) {
   EphemerisState s = site(40.4251, 74.0021, -5);
   testing::internal::CaptureStdout();
-  const Force f = gravity::record_force(s, Record{20240102, 16.0, 0}, "/nonexistent-folder/");
+  const Force f = syzygy::record_force(s, Record{20240102, 16.0, 0}, "/nonexistent-folder/");
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(std::isnan(f.magnitude));
   EXPECT_NE(out.find("Index file not found !!!"), std::string::npos);
@@ -172,7 +150,7 @@ TEST(RecordForce, MissingTermsGiveNaN) {
 Force step_by_step(EphemerisState& s, const Record& r) {
   using namespace syzygy;
   s.date_ymd = r.date / 10000 > 99 ? r.date * 0.0001 : 1900 + r.date * 0.0001;
-  set_record_calendar(s, s.date_ymd, r.hour * gravity::prompt_scale);
+  set_record_calendar(s, s.date_ymd, r.hour * syzygy::packed_scale);
   s.t_ut = julian_centuries((julian_day(s.calendar) + r.extra_hours * (1.0 / 24)) - s.time_zone);
   s.eps_mean = mean_obliquity(s.t_ut);
   nutation(s.t_ut, s.delta_psi, s.delta_eps);
@@ -225,7 +203,7 @@ TEST(RecordForce, SameBitsAsEachRoutineOnItsOwn) {
   for (const Record& r : records) {
     SCOPED_TRACE(testing::Message() << r.date << " " << r.hour << " " << r.extra_hours);
     EphemerisState a = site(-33.52, -151.13, 10), b = a;
-    const Force fa = gravity::record_force(a, r, terms);
+    const Force fa = syzygy::record_force(a, r, terms);
     const Force fb = step_by_step(b, r);
     for (const double S::*m : scalars) EXPECT_EQ(a.*m, b.*m);
     for (const syzygy::SphericalCoord S::*m : places) {

@@ -1,37 +1,16 @@
-#include "app/gravity/record.hpp"
+#include "syzygy/pull/record_force.hpp"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 
 #include "syzygy/syzygy.hpp"
 
-namespace gravity {
+namespace syzygy {
 
 namespace {
-constexpr syzygy::BodyId earth = syzygy::slot_earth;
-using syzygy::days_per_hour;
-using syzygy::km_per_au;
+constexpr BodyId earth = slot_earth;
 constexpr double sun_force_constant = 8.004e44;      // G M_sun M_earth, N m^2
 constexpr double moon_force_constant = 2.953476e37;  // G M_moon M_earth, N m^2
 constexpr double per_km2_to_per_m2 = 1e-6;
-}  // namespace
-
-bool parse_record(const std::string& line, Record& r) {
-  const char* p = line.c_str();
-  char* end = nullptr;
-  errno = 0;
-  r.date = std::strtol(p, &end, 10);
-  if (end == p || errno == ERANGE) return false;
-  p = end;
-  r.hour = std::strtod(p, &end);
-  if (end == p || !std::isfinite(r.hour)) return false;
-  p = end;
-  r.extra_hours = std::strtod(p, &end);
-  return end != p && std::isfinite(r.extra_hours);
-}
-
-namespace {
 
 // The record's computation with the Earth's heliocentric position (slot 3,
 // radians, radians, AU) at t (Julian centuries from J2000.0, UT) taken from
@@ -40,13 +19,11 @@ namespace {
 // extra hours); otherwise the Sun's instant gets its own, as the apparent-place
 // pipeline computes them.
 template <class EarthAt>
-Force compute_force(syzygy::EphemerisState& s, const Record& r, EarthAt earth_at) {
-  using namespace syzygy;
+RecordForce compute_force(EphemerisState& s, const DataRecord& r, EarthAt earth_at) {
   const double extra_days = r.extra_hours * days_per_hour;
-  const long century = r.date / 10000;
-  s.date_ymd = century > 99 ? r.date * 0.0001 : 1900 + r.date * 0.0001;
+  s.date_ymd = record_date_ymd(r.date);
   // The hour gets the console answers' scale so that hh.mm splits as written.
-  set_record_calendar(s, s.date_ymd, r.hour * prompt_scale);
+  set_record_calendar(s, s.date_ymd, r.hour * packed_scale);
   // Universal Time is local time minus the zone (hours east of Greenwich).
   const double jd_local = julian_day(s.calendar);
   s.t_ut = julian_centuries((jd_local + extra_days) - s.time_zone);
@@ -61,7 +38,7 @@ Force compute_force(syzygy::EphemerisState& s, const Record& r, EarthAt earth_at
   s.sun_geo = sun_geocentric(earth_helio);
 
   moon_position(s.t_ut, s.moon_geo);
-  s.moon_parallax = std::asin(syzygy::earth_equatorial_radius_km / s.moon_geo.radius);
+  s.moon_parallax = std::asin(earth_equatorial_radius_km / s.moon_geo.radius);
   s.sun_geo.radius *= km_per_au;
   ecliptic_to_equatorial(s.moon_geo.longitude + s.delta_psi, s.moon_geo.latitude,
                          s.eps_mean + s.delta_eps, s.right_ascension, s.declination);
@@ -87,7 +64,7 @@ Force compute_force(syzygy::EphemerisState& s, const Record& r, EarthAt earth_at
   const double sun_km = s.sun_geo.radius, moon_km = s.moon_geo.radius;
   const double f_sun = ((sun_force_constant / sun_km) / sun_km) * per_km2_to_per_m2;
   const double f_moon = ((moon_force_constant / moon_km) / moon_km) * per_km2_to_per_m2;
-  Force f;
+  RecordForce f;
   f.x = (std::cos(s.moon_azimuth) * f_moon) * std::cos(s.moon_altitude) +
         (std::cos(s.azimuth) * f_sun) * std::cos(s.altitude);
   f.y = (std::sin(s.moon_azimuth) * f_moon) * std::cos(s.moon_altitude) +
@@ -103,14 +80,14 @@ Force compute_force(syzygy::EphemerisState& s, const Record& r, EarthAt earth_at
 
 }  // namespace
 
-Force record_force(syzygy::EphemerisState& s, const Record& r, const syzygy::PlanetTerms& terms) {
+RecordForce record_force(EphemerisState& s, const DataRecord& r, const PlanetTerms& terms) {
   return compute_force(s, r, [&terms](double t) { return terms.heliocentric(earth, t); });
 }
 
-Force record_force(syzygy::EphemerisState& s, const Record& r, const std::string& terms) {
+RecordForce record_force(EphemerisState& s, const DataRecord& r, const std::string& terms) {
   return compute_force(s, r, [&terms](double t) {
-    return syzygy::earth_heliocentric_from_files(terms.c_str(), t);
+    return earth_heliocentric_from_files(terms.c_str(), t);
   });
 }
 
-}  // namespace gravity
+}  // namespace syzygy
