@@ -24,7 +24,6 @@ using syzygy::Observer;
 using syzygy::Vector3;
 
 constexpr double nm_s2 = 1e-9;  // m/s^2
-constexpr double deg = M_PI / 180;
 
 const syzygy::PlanetTerms& terms() {
   static const syzygy::PlanetTerms t = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
