@@ -405,6 +405,40 @@ py::tuple rise_transit_set(const Array& t0, const Array& delta_t, const Array& a
   return py::make_tuple(rise, transit, set, flags);
 }
 
+// The tide-generating acceleration at sites and instants: jd_ut (Julian Day,
+// UT), latitude and longitude (radians, geodetic, EAST positive), height (m
+// above the WGS84 ellipsoid), delta_t (TT - UT, s; NaN: the library's table),
+// the gravimetric and tilt factors. Returns JDE (TT) and, in nm/s^2, the
+// summed up, north and east components and the Sun's and the Moon's up.
+py::tuple tidal_acceleration(const Array& jd_ut, const Array& latitude, const Array& longitude,
+                             const Array& height, const Array& delta_t, const Array& gravimetric,
+                             const Array& tilt, const std::string& terms_prefix) {
+  const std::size_t n = common_size({&jd_ut, &latitude, &longitude, &height, &delta_t, &gravimetric, &tilt});
+  Array jde = new_array(n), up = new_array(n), north = new_array(n), east = new_array(n), sun_up = new_array(n),
+        moon_up = new_array(n);
+  double *oj = jde.mutable_data(), *ou = up.mutable_data(), *on = north.mutable_data(), *oe = east.mutable_data(),
+         *os = sun_up.mutable_data(), *om = moon_up.mutable_data();
+  {
+    py::gil_scoped_release released;
+    const syzygy::PlanetTerms terms = cached_terms(terms_prefix);
+    constexpr double k = syzygy::nm_s2_per_m_s2;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double jd = jd_ut.data()[i];
+      const double dt = std::isnan(delta_t.data()[i]) ? syzygy::delta_t(syzygy::julian_centuries(jd)) : delta_t.data()[i];
+      const syzygy::TidalAcceleration a = syzygy::tidal_acceleration(
+          terms, {latitude.data()[i], longitude.data()[i], height.data()[i]}, jd, dt,
+          {gravimetric.data()[i], tilt.data()[i]});
+      oj[i] = jd + dt / 86400;
+      ou[i] = a.total.up * k;
+      on[i] = a.total.north * k;
+      oe[i] = a.total.east * k;
+      os[i] = a.sun.up * k;
+      om[i] = a.moon.up * k;
+    }
+  }
+  return py::make_tuple(jde, up, north, east, sun_up, moon_up);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -433,5 +467,6 @@ PYBIND11_MODULE(_core, m) {
   m.def("find_terms_directory", [](const std::string& folder) {
     return syzygy::find_terms_directory(folder.empty() ? nullptr : folder.c_str());
   });
+  m.def("tidal_acceleration", &tidal_acceleration);
   m.attr("version") = SYZYGY_VERSION;
 }

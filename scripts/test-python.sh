@@ -12,7 +12,7 @@ build=build/py
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSYZYGY_BUILD_PYTHON=ON -DSYZYGY_BUILD_TESTS=OFF \
       -DPython_EXECUTABLE="$python"
-cmake --build "$build" -j"$jobs" --target python_package gravity
+cmake --build "$build" -j"$jobs" --target python_package gravity almanac
 SYZYGY_BUILD_DIR="$PWD/$build" "$python" -m pytest -q python/tests
 
 venv=$(mktemp -d)

@@ -39,6 +39,7 @@
 #include "syzygy/pull/data_reader.hpp"
 #include "syzygy/pull/data_record.hpp"
 #include "syzygy/pull/record_force.hpp"
+#include "syzygy/pull/tide.hpp"
 #include "syzygy/reduce/aberration.hpp"
 #include "syzygy/reduce/nutation.hpp"
 #include "syzygy/reduce/parallax.hpp"

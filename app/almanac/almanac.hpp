@@ -39,6 +39,8 @@ struct Options {
   std::filesystem::path input_file;    // --input-file: more TIME arguments, one a line
   std::string command;
   std::vector<std::string> args;       // the command's arguments
+  double gravimetric_factor = 1;       // tide: --gravimetric-factor
+  double tilt_factor = 1;              // tide: --tilt-factor
 };
 
 /// One instant: Julian Day in UT and the Delta-T (s) used with it.
@@ -107,6 +109,7 @@ int cmd_physical(const Options& opt);
 int cmd_satellites(const Options& opt);
 int cmd_delta_t(const Options& opt);
 int cmd_time(const Options& opt);
+int cmd_tide(const Options& opt);
 
 /// The TIME arguments of a command, from args[first..] then --input-file (one a
 /// line; blank lines and # comments skipped). A bad TIME on the command line is

@@ -41,6 +41,8 @@ int usage(std::FILE* out, int status) {
       "      almanac delta-t 1900-01-01 2024-01-01\n"
       "  time TIME...                  JD (UT), JDE (TT), Delta-T, mean and apparent sidereal time\n"
       "      almanac time now\n"
+      "  tide FROM TO [STEP]           tide-generating acceleration at --site, nm/s^2, every STEP\n"
+      "      almanac --site 50.0,8.0,200 tide 2024-04-08 2024-04-09 30m\n"
       "BODY: sun moon mercury venus mars jupiter saturn uranus neptune pluto (1885-2099).\n"
       "TIME, FROM, TO: YYYY-MM-DD[THH:MM[:SS[.s]]][Z] in UT, or now; years -1999..3000\n"
       "(2000 BC to AD 3000, where Delta-T and the theories are meaningful); Julian\n"
@@ -51,6 +53,8 @@ int usage(std::FILE* out, int status) {
       "--json: one JSON object a line, times in UT; angles in degrees.\n"
       "--input-file: more TIME arguments for position, delta-t and time, one a line.\n"
       "--terms: folder of PLANETS.NDX and PLANETS.DAT.\n"
+      "tide: STEP a number and s, m, h or d (default 1h); --gravimetric-factor D and\n"
+      "--tilt-factor G (0..10, default 1: rigid Earth) scale up and north, east.\n"
       "Exit status: 0 done, 1 a failure (unreadable file or terms), 2 a bad command line.\n");
   return status;
 }
@@ -108,6 +112,10 @@ int run(int argc, char* argv[]) {
       opt.delta_t_s = number(argv[++i], a);
       if (std::fabs(*opt.delta_t_s) > 1e6)
         throw UsageError(a + " '" + argv[i] + "': outside -1e6..1e6 seconds");
+    } else if ((a == "--gravimetric-factor" || a == "--tilt-factor") && has_value) {
+      const double f = number(argv[++i], a);
+      if (f < 0 || f > 10) throw UsageError(a + " '" + argv[i] + "': outside 0..10");
+      (a == "--tilt-factor" ? opt.tilt_factor : opt.gravimetric_factor) = f;
     } else if (a == "--terms" && has_value) {
       opt.terms_dir = argv[++i];
     } else if (a == "--input-file" && has_value) {
@@ -130,6 +138,7 @@ int run(int argc, char* argv[]) {
       {"eclipses", cmd_eclipses},   {"rise-set", cmd_rise_set},   {"phenomena", cmd_phenomena},
       {"physical", cmd_physical},   {"satellites", cmd_satellites}, {"delta-t", cmd_delta_t},
       {"time", cmd_time},
+      {"tide", cmd_tide},
   };
   for (const Command& c : commands)
     if (opt.command == c.name) return c.run(opt);

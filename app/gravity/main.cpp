@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -48,7 +49,17 @@ struct Options {
   bool strict = false;             // --strict: a likely slip stops the run
   bool force = false;              // --force: replace a report path that holds another file
   unsigned jobs = 1;               // --jobs N: threads computing the records
+  bool tide = false;               // --tide: three more columns, the tide-generating acceleration
 };
+
+// --tide: the report's extra column titles, the console's note, and the
+// columns' format (nm/s^2, rigid Earth; report, then console).
+constexpr const char* tide_header = "\tTideUp(nm/s2)\tTideN(nm/s2)\tTideE(nm/s2)";
+constexpr const char* tide_note =
+    "\nLast three columns: tide-generating acceleration up, north, east (nm/s^2, rigid Earth; "
+    "gravity as read changes by -up)";
+constexpr const char* tide_report_format = "\t%.3f\t%.3f\t%.3f ";
+constexpr const char* tide_console_format = "\t%11.3f\t%11.3f\t%11.3f ";
 
 // Lines handed to a computing thread at a time, and batches held per thread
 // (read and not yet written): at most 256 lines per thread in memory.
@@ -63,7 +74,7 @@ unsigned default_jobs() { return std::max(1u, std::thread::hardware_concurrency(
 
 int usage(std::FILE* out, int status) {
   std::fprintf(out,
-               "usage: gravity [--quiet] [--strict] [--force] [--jobs N] [--terms DIR]\n"
+               "usage: gravity [--quiet] [--strict] [--force] [--tide] [--jobs N] [--terms DIR]\n"
                "               [DATA_FILE REPORT_FILE]\n"
                "  Writes, for every record of DATA_FILE, the Sun's and the Moon's combined\n"
                "  pull at the site to REPORT_FILE and to the console. Without paths, asks\n"
@@ -78,6 +89,8 @@ int usage(std::FILE* out, int status) {
                "  --force      replace REPORT_FILE even when it is not a gravity report\n"
                "  --jobs N     compute the records on N threads (default: the number of\n"
                "               cores); the report is the same whatever N\n"
+               "  --tide       three more columns: the Sun's and the Moon's tide-generating\n"
+               "               acceleration up, north, east (nm/s^2, rigid Earth)\n"
                "  --terms DIR  folder of PLANETS.NDX and PLANETS.DAT (default: $SYZYGY_TERMS_DIR,\n"
                "               else the working folder, ../share/syzygy beside the program,\n"
                "               then the build tree)\n"
@@ -297,7 +310,18 @@ LoopResult record_loop(EphemerisState& s, DataFileReader& in, const Options& opt
     }
     return std::nullopt;
   };
-  auto write_line = [&](const Line& line, const RecordForce& f) -> bool {
+  // A result line, with the tide's columns before its closing space under --tide.
+  auto put_line = [&](std::FILE* out, std::string_view text, const char* tide_format,
+                      const syzygy::LocalAcceleration& tide) {
+    if (!opt.tide) {
+      std::fwrite(text.data(), 1, text.size(), out);
+      return;
+    }
+    std::fwrite(text.data(), 1, text.size() - 1, out);
+    constexpr double k = syzygy::nm_s2_per_m_s2;
+    std::fprintf(out, tide_format, tide.up * k, tide.north * k, tide.east * k);
+  };
+  auto write_line = [&](const Line& line, const RecordForce& f, const syzygy::LocalAcceleration& tide) -> bool {
     if (line.terms_failed) {
       diagnose("%s:%ld: the planetary terms could not be read again (%s); stopped", s.input_path.c_str(),
                line.number, line.fault.c_str());
@@ -317,12 +341,8 @@ LoopResult record_loop(EphemerisState& s, DataFileReader& in, const Options& opt
       }
     }
     ++result.records;
-    const LineText text = LineText::report(line.record, f);
-    std::fwrite(text.view().data(), 1, text.view().size(), report);
-    if (!opt.quiet) {
-      const LineText shown = LineText::console(line.record, f);
-      std::fwrite(shown.view().data(), 1, shown.view().size(), stdout);
-    }
+    put_line(report, LineText::report(line.record, f).view(), tide_report_format, tide);
+    if (!opt.quiet) put_line(stdout, LineText::console(line.record, f).view(), tide_console_format, tide);
     check_writes(report, s.report_path);
     return true;
   };
@@ -338,18 +358,29 @@ LoopResult record_loop(EphemerisState& s, DataFileReader& in, const Options& opt
     if (batch.empty()) return std::nullopt;
     return batch;
   };
-  auto compute = [&site](const std::vector<Line>& batch) {
-    std::vector<RecordForce> forces(batch.size());
+  // The tide's site: the header's latitude, its west-positive longitude turned
+  // east-positive, the state's height.
+  const syzygy::Observer observer{site.latitude, -site.longitude, site.height};
+  const bool tide = opt.tide;
+  auto compute = [&site, &observer, tide](const std::vector<Line>& batch) {
+    std::vector<std::pair<RecordForce, syzygy::LocalAcceleration>> results(batch.size());
     for (std::size_t i = 0; i < batch.size(); ++i) {
       if (!batch[i].terms) continue;
       EphemerisState state = site;
-      forces[i] = record_force(state, batch[i].record, *batch[i].terms);
+      results[i].first = record_force(state, batch[i].record, *batch[i].terms);
+      // The tide at the record's instant (local date and hour minus the zone,
+      // UT; the extra hours are not applied), with the library's Delta-T.
+      if (tide)
+        results[i].second = syzygy::tidal_acceleration(*batch[i].terms, observer,
+                                                       syzygy::julian_day(state.calendar) - state.time_zone)
+                                .total;
     }
-    return forces;
+    return results;
   };
-  auto write = [&](const std::vector<Line>& batch, const std::vector<RecordForce>& forces) {
+  auto write = [&](const std::vector<Line>& batch,
+                   const std::vector<std::pair<RecordForce, syzygy::LocalAcceleration>>& results) {
     for (std::size_t i = 0; i < batch.size(); ++i)
-      if (!write_line(batch[i], forces[i])) return false;
+      if (!write_line(batch[i], results[i].first, results[i].second)) return false;
     return true;
   };
   ordered_parallel(opt.jobs, batches_per_job * opt.jobs, read, compute, write);
@@ -379,6 +410,10 @@ int run(int argc, char* argv[]) {
     }
     if (a == "--quiet") {
       opt.quiet = true;
+      continue;
+    }
+    if (a == "--tide") {
+      opt.tide = true;
       continue;
     }
     if (a == "--strict") {
@@ -472,6 +507,10 @@ int run(int argc, char* argv[]) {
   write_banner(stdout, s, lat, lon);
   write_banner(report.stream(), s, lat, lon);
   std::fputs(column_header, report.stream());
+  if (opt.tide) {
+    std::fputs(tide_header, report.stream());
+    if (!opt.quiet) std::fputs(tide_note, stdout);
+  }
   check_writes(report.stream(), s.report_path);
   const LoopResult result = record_loop(s, *in, opt, *terms, report.stream());
   status = result.status;

@@ -22,7 +22,7 @@ __all__ = [
     "DataFile", "PlanetTerms", "TermsError", "calendar", "delta_t", "eclipses",
     "gravity_force", "julian_day", "moon_position", "nutation", "phases",
     "read_data_file", "read_report", "record_jd", "rise_transit_set", "seasons",
-    "sun_apparent",
+    "sun_apparent", "tidal_acceleration",
 ]
 
 __version__ = _core.version
@@ -224,6 +224,36 @@ def sun_apparent(jd_ut, latitude=0.0, longitude=0.0, height=0.0, *, terms=None):
     (j, la, lo, h), shape = _broadcast(jd_ut, latitude, longitude, height)
     columns = _core.sun_apparent(j, la, lo, h, _checked_prefix(terms))
     return _structured(("right_ascension", "declination", "azimuth", "altitude"), columns, shape)
+
+
+TIDE_FIELDS = ("jd_ut", "jde", "up_nm_s2", "north_nm_s2", "east_nm_s2", "sun_up_nm_s2", "moon_up_nm_s2")
+
+
+def tidal_acceleration(jd_ut, latitude, longitude, height=0.0, *, delta_t=None, gravimetric_factor=1.0,
+                       tilt_factor=1.0, terms=None):
+    """The Sun's and the Moon's tide-generating acceleration (their pull at the
+    site less their pull at the Earth's centre) at Julian Day ``jd_ut`` (UT)
+    for a site at geodetic ``latitude`` (radians, north positive),
+    ``longitude`` (radians, EAST positive) and ``height`` (m above the WGS84
+    ellipsoid), all broadcast.
+
+    ``delta_t``: TT - UT in seconds (default: the library's table).
+    ``gravimetric_factor`` multiplies the up component and ``tilt_factor`` the
+    north and east ones (default 1: rigid Earth; about 1.16 and 0.69 for the
+    elastic Earth). ``terms``: folder of the terms files.
+
+    Returns a structured array with fields ``jd_ut``, ``jde`` (Julian Day, TT)
+    and, in nm/s^2, ``up_nm_s2`` (along the ellipsoid normal, positive away
+    from the Earth: gravity as read changes by -up), ``north_nm_s2``,
+    ``east_nm_s2`` (the Sun and the Moon summed), ``sun_up_nm_s2`` and
+    ``moon_up_nm_s2``. A latitude beyond +-pi/2 or a time that is not finite
+    gives NaN. Raises TermsError when the terms files cannot be read.
+    """
+    dt = np.nan if delta_t is None else delta_t
+    (j, la, lo, h, d, g, t), shape = _broadcast(jd_ut, latitude, longitude, height, dt, gravimetric_factor,
+                                                tilt_factor)
+    columns = _core.tidal_acceleration(j, la, lo, h, d, g, t, _checked_prefix(terms))
+    return _structured(TIDE_FIELDS, (j,) + tuple(columns), shape)
 
 
 _LUNATION = 29.530588861  # days

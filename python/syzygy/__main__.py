@@ -91,7 +91,38 @@ def _index_name(data: syzygy.DataFile) -> str:
     return name.split(" (")[0][:24] or "index"
 
 
-def cmd_plot(data: syzygy.DataFile, force: np.ndarray, output: pathlib.Path) -> None:
+def _packed_radians(value: float) -> float:
+    """A packed dd.mmss angle of a data file's header in radians."""
+    a = abs(value)
+    d = math.floor(a)
+    t = (a - d) * 100
+    m = math.floor(t)
+    return math.copysign(math.radians(d + m / 60 + (t - m) * 100 / 3600), value)
+
+
+def record_tide(data: syzygy.DataFile) -> np.ndarray:
+    """The tide-generating acceleration (rigid Earth, nm/s^2) at each record's
+    instant at the file's site (its header longitude is west positive; height 0)."""
+    jd = syzygy.record_jd(data.records["date"], data.records["hour"], data.time_zone)
+    return syzygy.tidal_acceleration(jd, _packed_radians(data.latitude), -_packed_radians(data.longitude))
+
+
+def _plot_tide(ax, data: syzygy.DataFile, dates, index, index_name: str) -> None:
+    """The tide's up, north and east components on ax, the index on a twin axis."""
+    tide = record_tide(data)
+    for field, label, colour in (("up_nm_s2", "up", "tab:blue"), ("north_nm_s2", "north", "tab:green"),
+                                 ("east_nm_s2", "east", "tab:purple")):
+        ax.plot(dates, tide[field], color=colour, lw=1.0, label=label)
+    ax.set_ylabel("tide (nm/s²)")
+    ax.legend(loc="upper left", fontsize=7, ncol=3)
+    ax.grid(True, alpha=0.3)
+    if np.isfinite(index).any():
+        twin = ax.twinx()
+        twin.plot(dates, index, color="tab:orange", lw=0.8, alpha=0.8)
+        twin.set_ylabel(index_name, color="tab:orange")
+
+
+def cmd_plot(data: syzygy.DataFile, force: np.ndarray, output: pathlib.Path, tide: bool = False) -> None:
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
@@ -99,7 +130,7 @@ def cmd_plot(data: syzygy.DataFile, force: np.ndarray, output: pathlib.Path) -> 
     dates = _dates(data)
     index = index_values(data)
     index_name = _index_name(data)
-    fig, axes = plt.subplots(3, 1, sharex=True, figsize=(8, 6.4), dpi=80)
+    fig, axes = plt.subplots(3 + tide, 1, sharex=True, figsize=(8, 6.4 + 2.1 * tide), dpi=80)
     panels = (("magnitude", "|F| (N)", 1.0), ("altitude", "altitude (deg)", 180 / math.pi),
               ("azimuth", "azimuth (deg from S, W+)", 180 / math.pi))
     for ax, (field, label, scale) in zip(axes, panels):
@@ -110,6 +141,8 @@ def cmd_plot(data: syzygy.DataFile, force: np.ndarray, output: pathlib.Path) -> 
             twin = ax.twinx()
             twin.plot(dates, index, color="tab:orange", lw=0.8, alpha=0.8)
             twin.set_ylabel(index_name, color="tab:orange")
+    if tide:
+        _plot_tide(axes[3], data, dates, index, index_name)
     title = f"{data.path.name}: Sun and Moon pull at {data.note or 'the site'}"
     axes[0].set_title(title, fontsize=10)
     axes[-1].set_xlabel("date (UT)")
@@ -189,6 +222,8 @@ def main(argv=None) -> int:
     p = sub.add_parser("plot", help="draw |F|, its altitude and azimuth and the index over the dates")
     p.add_argument("data_file", type=pathlib.Path)
     p.add_argument("-o", "--output", type=pathlib.Path, required=True, help="FILE.png or FILE.svg")
+    p.add_argument("--tide", action="store_true",
+                   help="add a panel of the tide-generating acceleration (up, north, east, nm/s^2)")
     t = sub.add_parser("table", help="one CSV row per record: instant, the user's columns, the force")
     t.add_argument("data_file", type=pathlib.Path)
     t.add_argument("-o", "--output", type=pathlib.Path, required=True, help="FILE.csv")
@@ -208,7 +243,7 @@ def main(argv=None) -> int:
     force = compute(data)
     try:
         if args.command == "plot":
-            cmd_plot(data, force, args.output)
+            cmd_plot(data, force, args.output, args.tide)
         elif args.command == "table":
             cmd_table(data, force, args.output)
         else:

@@ -1,0 +1,93 @@
+#include "syzygy/pull/tide.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "syzygy/core/units.hpp"
+#include "syzygy/ephem/moon.hpp"
+#include "syzygy/ephem/sun.hpp"
+#include "syzygy/reduce/nutation.hpp"
+#include "syzygy/time/centuries.hpp"
+#include "syzygy/time/sidereal.hpp"
+
+namespace syzygy {
+
+namespace {
+
+constexpr double seconds_per_day = 86400;
+constexpr double m_per_km = 1000;
+
+double dot(const Vector3& a, const Vector3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The rotation from the mean ecliptic and equinox of date to the Earth-fixed
+// frame: nutation in longitude, the true obliquity, then the Greenwich
+// apparent sidereal time.
+struct EarthFixedRotation {
+  double dpsi;            // nutation in longitude (radians)
+  double sin_eps, cos_eps;  // true obliquity
+  double sin_gast, cos_gast;
+
+  // Longitude lambda and latitude beta (radians, mean ecliptic and equinox of
+  // date) at distance r to Earth-fixed rectangular coordinates (unit of r).
+  Vector3 apply(double lambda, double beta, double r) const {
+    const double l = lambda + dpsi;
+    const double cb = std::cos(beta);
+    const double xe = r * cb * std::cos(l), ye = r * cb * std::sin(l), ze = r * std::sin(beta);
+    const double x = xe, y = ye * cos_eps - ze * sin_eps, z = ye * sin_eps + ze * cos_eps;
+    return {x * cos_gast + y * sin_gast, -x * sin_gast + y * cos_gast, z};
+  }
+};
+
+EarthFixedRotation earth_fixed_rotation(double T_tt, double T_ut) {
+  double dpsi = 0, deps = 0;
+  nutation(T_tt, dpsi, deps);
+  const double eps = mean_obliquity(T_tt) + deps;
+  const double gast = mean_sidereal_time(T_ut) + dpsi * std::cos(eps);
+  return {dpsi, std::sin(eps), std::cos(eps), std::sin(gast), std::cos(gast)};
+}
+
+LocalAcceleration scaled(const LocalAcceleration& a, const TideFactors& f) {
+  return {a.east * f.tilt, a.north * f.tilt, a.up * f.gravimetric};
+}
+
+}  // namespace
+
+TideBodies tide_bodies(const PlanetTerms& terms, double jd_ut, double delta_t_s) {
+  const double T_ut = julian_centuries(jd_ut);
+  const double T_tt = julian_centuries(jd_ut + delta_t_s / seconds_per_day);
+  const EarthFixedRotation rot = earth_fixed_rotation(T_tt, T_ut);
+  const SphericalCoord sun = sun_geocentric(terms, T_tt);  // radians, radians, AU
+  const SphericalCoord moon = moon_place(T_tt).position;   // radians, radians, km
+  return {rot.apply(sun.longitude, sun.latitude, sun.radius * km_per_au * m_per_km),
+          rot.apply(moon.longitude, moon.latitude, moon.radius * m_per_km)};
+}
+
+LocalAcceleration point_mass_tide(double gm_m3_s2, const Vector3& body, const Observer& site) {
+  const Vector3 r = observer_position_m(site);
+  const Vector3 d{body[0] - r[0], body[1] - r[1], body[2] - r[2]};
+  const double R = std::sqrt(dot(body, body)), D = std::sqrt(dot(d, d));
+  const double kd = gm_m3_s2 / (D * D * D), kR = gm_m3_s2 / (R * R * R);
+  const Vector3 a{kd * d[0] - kR * body[0], kd * d[1] - kR * body[1], kd * d[2] - kR * body[2]};
+  const LocalAxes axes = local_axes(site);
+  return {dot(a, axes.east), dot(a, axes.north), dot(a, axes.up)};
+}
+
+TidalAcceleration tidal_acceleration(const PlanetTerms& terms, const Observer& site, double jd_ut, double delta_t_s,
+                                     const TideFactors& factors) {
+  if (!std::isfinite(jd_ut) || !std::isfinite(delta_t_s)) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {{nan, nan, nan}, {nan, nan, nan}, {nan, nan, nan}};
+  }
+  const TideBodies bodies = tide_bodies(terms, jd_ut, delta_t_s);
+  const LocalAcceleration sun = scaled(point_mass_tide(gm_sun_m3_s2, bodies.sun, site), factors);
+  const LocalAcceleration moon = scaled(point_mass_tide(gm_moon_m3_s2, bodies.moon, site), factors);
+  return {sun, moon, {sun.east + moon.east, sun.north + moon.north, sun.up + moon.up}};
+}
+
+TidalAcceleration tidal_acceleration(const PlanetTerms& terms, const Observer& site, double jd_ut,
+                                     const TideFactors& factors) {
+  const double dt = delta_t(julian_centuries(jd_ut));
+  return tidal_acceleration(terms, site, jd_ut, dt, factors);
+}
+
+}  // namespace syzygy

@@ -1,0 +1,90 @@
+#pragma once
+// The tide-generating acceleration of the Sun and the Moon at a site on the
+// Earth: the difference between a body's Newtonian pull at the site and at the
+// Earth's centre, which is what an instrument falling with the Earth feels.
+//
+// Times: instants in UT (UT1), with Delta-T = TT - UT from delta_t or given by
+// the caller. Places: the Sun's and the Moon's geometric geocentric places at
+// the instant (no light time, no aberration: either shifts the acceleration by
+// under 0.1 nm/s^2), referred to the true equator and equinox of date through
+// the library's nutation, then to the Earth-fixed frame by Greenwich apparent
+// sidereal time (polar motion neglected: under 0.01 nm/s^2). The places are
+// already of date, so no precession is applied.
+//
+// Accuracy (rigid Earth), every component at a dozen sites (both hemispheres,
+// the poles, heights to 4 km), 1961-2059: within 0.08 nm/s^2 (0.008 microgal)
+// of JPL DE405 with IAU 2006/2000A Earth rotation; within 0.01 nm/s^2 of
+// ERFA's Earth (eraEpv00) and Moon (eraMoon98) with the same rotation.
+
+#include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/observe/observer.hpp"
+
+namespace syzygy {
+
+/// Gravitational parameters (m^3/s^2), IAU 2009 system of astronomical
+/// constants and the JPL DE405 ephemeris: the Sun GM = 1.32712440018e20, the
+/// Earth GM = 3.986004418e14, the Moon the Earth's divided by the Earth/Moon
+/// mass ratio 81.30056 (DE405's EMRAT).
+inline constexpr double gm_sun_m3_s2 = 1.32712440018e20;
+inline constexpr double gm_earth_m3_s2 = 3.986004418e14;
+inline constexpr double earth_moon_mass_ratio = 81.30056;
+inline constexpr double gm_moon_m3_s2 = gm_earth_m3_s2 / earth_moon_mass_ratio;
+
+/// Nanometres per second squared in one metre per second squared (1 nm/s^2 = 0.1 microgal).
+inline constexpr double nm_s2_per_m_s2 = 1e9;
+
+/// An acceleration resolved on the site's local axes (m/s^2): east, north, and
+/// up along the WGS84 ellipsoid normal, positive away from the Earth. Gravity
+/// as an instrument reads it changes by -up.
+struct LocalAcceleration {
+  double east;
+  double north;
+  double up;
+};
+
+/// The usual single-factor approximation of the elastic Earth's response: the
+/// up component is multiplied by the gravimetric factor (about 1.16), the
+/// horizontal ones by the tilt factor (about 0.69). Both 1: rigid Earth.
+struct TideFactors {
+  double gravimetric = 1;
+  double tilt = 1;
+};
+
+/// The Sun's and the Moon's tide-generating accelerations and their sum.
+struct TidalAcceleration {
+  LocalAcceleration sun;
+  LocalAcceleration moon;
+  LocalAcceleration total;
+};
+
+/// The Sun's and the Moon's geocentric positions in the Earth-fixed frame
+/// (metres; x toward longitude 0 on the equator, z toward the north pole).
+struct TideBodies {
+  Vector3 sun;
+  Vector3 moon;
+};
+
+/// The Sun's and the Moon's Earth-fixed geocentric positions at jd_ut (Julian
+/// Day, UT) with delta_t_s (TT - UT, seconds), the Sun from terms' Earth slot.
+/// A non-finite time gives NaN. Reentrant.
+TideBodies tide_bodies(const PlanetTerms& terms, double jd_ut, double delta_t_s);
+
+/// The tide-generating acceleration of a point mass gm (m^3/s^2) at Earth-fixed
+/// geocentric position body (m) at the site, rigid Earth:
+/// gm [(R - r)/|R - r|^3 - R/|R|^3], R the body's and r the site's position,
+/// resolved on the site's east, north and up (m/s^2).
+LocalAcceleration point_mass_tide(double gm_m3_s2, const Vector3& body, const Observer& site);
+
+/// The Sun's and the Moon's tide-generating accelerations at the site at jd_ut
+/// (Julian Day, UT) with delta_t_s (TT - UT, seconds), scaled by factors
+/// (default rigid). Each component in m/s^2; the Moon's reaches about
+/// 1.1e-6, the Sun's 0.5e-6. A latitude beyond +-pi/2 or a non-finite time
+/// gives NaN. Reentrant: terms is only read.
+TidalAcceleration tidal_acceleration(const PlanetTerms& terms, const Observer& site, double jd_ut, double delta_t_s,
+                                     const TideFactors& factors = {});
+
+/// As above with Delta-T from delta_t.
+TidalAcceleration tidal_acceleration(const PlanetTerms& terms, const Observer& site, double jd_ut,
+                                     const TideFactors& factors = {});
+
+}  // namespace syzygy
