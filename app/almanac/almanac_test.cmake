@@ -257,6 +257,7 @@ expect_run(ARGS time 2024-12-31T23:59:59.96 STATUS 0 OUT "2025-01-01T00:00:00.0Z
 # ... but never past the served years: what almanac writes, it reads.
 expect_run(ARGS --json time 3000-12-31T23:59:59.96 STATUS 0 OUT "\"ut\":\"3000-12-31T23:59:59.9Z\"")
 expect_run(ARGS time 3000-12-31T23:59:59.9 STATUS 0)
+expect_run(ARGS time 3000-12-31T23:59:59.999999 STATUS 2 ERR "rounds to the first of 3001")
 
 # --- the command line and --input-file
 expect_run(ARGS --help STATUS 0 OUT "position BODY TIME" "almanac phases 2024-04-01 2024-05-01"

@@ -112,7 +112,12 @@ double parse_time(const std::string& text, const std::string& what) {
   if (hour > 23 || minute > 59 || whole_second > 59) bad(what, text, "not a time of day");
   const double hours = hour + minute / 60.0 + (whole_second + fraction) / 3600.0;
   // The day's midnight first: the calendar switch looks at the day with its fraction.
-  return syzygy::julian_day(syzygy::CalendarDate{year, month, static_cast<double>(day)}) + hours / 24;
+  const double jd = syzygy::julian_day(syzygy::CalendarDate{year, month, static_cast<double>(day)}) + hours / 24;
+  // A Julian Day near 3000 resolves about 40 microseconds: the last ones of the
+  // year round to the first instant of the next, which is not served.
+  if (jd >= syzygy::julian_day(syzygy::CalendarDate{last_year + 1, 1, 1.0}))
+    bad(what, text, "the instant rounds to the first of 3001, outside the served years -1999..3000");
+  return jd;
 }
 
 int parse_year(const std::string& text, const std::string& what) {
