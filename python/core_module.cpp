@@ -69,9 +69,12 @@ constexpr std::chrono::milliseconds signal_poll{50};
 // poll() takes the GIL back at most every signal_poll to run Python's pending
 // signal handlers and throws error_already_set when one raised
 // (KeyboardInterrupt).
+// The clock is read once every clock_stride calls, which keeps poll cheap in
+// a loop of short steps.
 class SignalPoll {
  public:
   void poll() {
+    if (++calls_ % clock_stride != 0) return;
     const auto now = std::chrono::steady_clock::now();
     if (now - last_ < signal_poll) return;
     last_ = now;
@@ -80,6 +83,8 @@ class SignalPoll {
   }
 
  private:
+  static constexpr unsigned clock_stride = 64;
+  unsigned calls_ = 0;
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
@@ -288,12 +293,12 @@ py::str file_text(std::string_view bytes) {
   return py::reinterpret_steal<py::str>(s);
 }
 
-// A record line's columns: its three leading fields, then the rest of the
-// line split at tabs when it holds any (each part without surrounding spaces
-// and carriage returns), else at blanks.
-std::vector<std::string_view> record_columns(std::string_view line) {
+// A record line's columns into out: its three leading fields, then the rest
+// of the line split at tabs when it holds any (each part without surrounding
+// spaces and carriage returns), else at blanks.
+void record_columns(std::string_view line, std::vector<std::string_view>& out) {
   constexpr std::string_view blanks = syzygy::field_blanks;
-  std::vector<std::string_view> out;
+  out.clear();
   std::size_t pos = 0;
   auto field = [&] {
     const std::size_t start = line.find_first_not_of(blanks, pos);
@@ -309,7 +314,7 @@ std::vector<std::string_view> record_columns(std::string_view line) {
   if (rest.find('\t') == std::string_view::npos) {
     while (field()) {
     }
-    return out;
+    return;
   }
   const std::size_t first = rest.find_first_not_of(" \t");
   rest = first == std::string_view::npos ? std::string_view() : rest.substr(first);
@@ -322,7 +327,6 @@ std::vector<std::string_view> record_columns(std::string_view line) {
     if (tab == std::string_view::npos) break;
     rest.remove_prefix(tab + 1);
   }
-  return out;
 }
 
 // Reads a data file from the open descriptor fd with the library's reader and
@@ -343,7 +347,8 @@ py::tuple read_data_file(int fd) {
   syzygy::DataHeader header;
   std::vector<long> lines, dates;
   std::vector<double> hours, extras;
-  std::vector<std::string> texts;
+  std::string text_pool;                 // the record lines one after another
+  std::vector<std::size_t> text_ends;     // where each record's line ends in text_pool
   std::vector<Skipped> skipped;
   std::vector<syzygy::LineWarning> warnings;
   std::string status = "ok", fault;
@@ -380,7 +385,8 @@ py::tuple read_data_file(int fd) {
           dates.push_back(r.date);
           hours.push_back(r.hour);
           extras.push_back(r.extra_hours);
-          texts.push_back(std::move(l->text));
+          text_pool += l->text;
+          text_ends.push_back(text_pool.size());
           if (auto w = years.add(r, l->number)) warnings.push_back(std::move(*w));
         }
         if (reader.error() != 0) status = "read";
@@ -392,7 +398,8 @@ py::tuple read_data_file(int fd) {
       std::vector<long>().swap(dates);
       std::vector<double>().swap(hours);
       std::vector<double>().swap(extras);
-      std::vector<std::string>().swap(texts);
+      std::string().swap(text_pool);
+      std::vector<std::size_t>().swap(text_ends);
       std::vector<Skipped>().swap(skipped);
     }
   }
@@ -405,12 +412,22 @@ py::tuple read_data_file(int fd) {
   std::copy(dates.begin(), dates.end(), date_out.mutable_data());
   std::copy(hours.begin(), hours.end(), hour_out.mutable_data());
   std::copy(extras.begin(), extras.end(), extra_out.mutable_data());
+  // A million small lists would set off the cyclic collector over and over:
+  // it is paused while they are made (none of them can form a cycle).
+  struct CollectorPause {
+    int was_on = PyGC_Disable();
+    ~CollectorPause() {
+      if (was_on) PyGC_Enable();
+    }
+  } pause;
   py::list columns(n);
+  std::vector<std::string_view> parts;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::vector<std::string_view> parts = record_columns(texts[i]);
+    const std::size_t begin = i == 0 ? 0 : text_ends[i - 1];
+    record_columns(std::string_view(text_pool).substr(begin, text_ends[i] - begin), parts);
     py::list row(parts.size());
-    for (std::size_t k = 0; k < parts.size(); ++k) row[k] = file_text(parts[k]);
-    columns[i] = std::move(row);
+    for (std::size_t k = 0; k < parts.size(); ++k) PyList_SET_ITEM(row.ptr(), k, file_text(parts[k]).release().ptr());
+    PyList_SET_ITEM(columns.ptr(), i, row.release().ptr());
   }
   py::list skipped_out;
   for (const Skipped& s : skipped)
