@@ -294,13 +294,14 @@ def main(argv=None) -> int:
     except (OSError, ValueError, MemoryError) as e:
         _error(str(e))
         return 1
+    # Skipped lines and warnings together, in the order of the lines.
     where = syzygy._escape(str(data.path))
-    for number, reason, line in data.skipped:
-        quoted = f": {_quote(line)}" if line else ""
-        print(f"{where}:{number}: {syzygy._escape(reason)}{quoted}", file=sys.stderr)
-    for number, text in data.warnings:
-        kind = "error" if args.strict else "warning"
-        print(f"{where}:{number}: {kind}: {syzygy._escape(text)}", file=sys.stderr)
+    kind = "error" if args.strict else "warning"
+    messages = [(number, f"{syzygy._escape(reason)}" + (f": {_quote(line)}" if line else ""))
+                for number, reason, line in data.skipped]
+    messages += [(number, f"{kind}: {syzygy._escape(text)}") for number, text in data.warnings]
+    for number, text in sorted(messages, key=lambda m: m[0]):
+        print(f"{where}:{number}: {text}", file=sys.stderr)
     counts = f"{data.records.size} records, {len(data.skipped)} skipped"
     if args.strict and data.warnings:
         _error(f"{counts}; stopped by --strict, nothing written")

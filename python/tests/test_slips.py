@@ -77,6 +77,8 @@ def test_tools_name_each_skipped_line_and_draw_none(command, slips, tmp_path, pa
     assert "20230308\\e]0;owned\\x07 12.00 0" in err and "no record\\rgravity: all fine" in err
     assert "\x1b" not in err and "\r" not in err and "\x07" not in err
     assert err.count(": not a record (") == 8
+    numbers = [int(l.split(":")[1]) for l in err.splitlines() if l.startswith(f"{slips}:")]
+    assert numbers == sorted(numbers)  # skipped lines and warnings in the file's order
     assert slips.read_bytes() == before
     if command == "stats":
         assert "6 records, 8 skipped" in result.stdout
