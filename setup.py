@@ -37,7 +37,7 @@ class CMakeBuild(build_ext):
         shutil.copy2(candidates[0], module)
         terms = module.parent / "terms"
         terms.mkdir(exist_ok=True)
-        for name in ("PLANETS.NDX", "PLANETS.DAT"):
+        for name in ("PLANETS.NDX", "PLANETS.DAT", "PLANETS.SUM"):
             shutil.copy2(built / "terms" / name, terms / name)
 
 

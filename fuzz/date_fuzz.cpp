@@ -23,9 +23,13 @@ void check_time_argument(const std::string& text) {
     return;
   }
   if (!std::isfinite(jd)) __builtin_trap();
-  // Written to a tenth of a second and read back: the same instant within 0.05 s.
+  // Written to a tenth of a second and read back (a refusal traps: what almanac
+  // writes it must read): the same instant within 0.05 s, or within 0.1 s for
+  // the last tenth of the served years, where the seconds are truncated.
   const double back = almanac::parse_time(almanac::iso_time(jd, "Z"), "TIME");
-  if (std::fabs(back - jd) * 86400 > 0.0501) __builtin_trap();
+  const double end_of_years = syzygy::julian_day({almanac::last_year + 1, 1, 1.0});
+  const double tolerance = (end_of_years - jd) * 86400 < 0.1 ? 0.1001 : 0.0501;
+  if (std::fabs(back - jd) * 86400 > tolerance) __builtin_trap();
 }
 
 void check_date_word(std::string_view word) {

@@ -1,6 +1,11 @@
-// The terms loader on arbitrary files: the input is split into PLANETS.NDX
-// and PLANETS.DAT at the point its first two bytes give, every slot is loaded
-// and, when filled, evaluated; the standalone check reads the same pair.
+// The terms loaders on arbitrary files: the input is split into PLANETS.NDX
+// and PLANETS.DAT at the point its first two bytes give and written with a
+// PLANETS.SUM that matches them (so that the content checks decide); every
+// slot is loaded into the term cache and, when filled, evaluated; the
+// standalone check reads the same pair; and PlanetTerms::load, the loading path
+// of almanac and the Python module, reads it whole (a TermsError is a refusal)
+// and evaluates every slot when it accepts. The input is also read as a digest
+// file's text.
 
 #include <unistd.h>
 
@@ -10,7 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "syzygy/ephem/internal/terms_digest.hpp"
 #include "syzygy/syzygy.hpp"
 
 namespace {
@@ -47,8 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t rest = size - 2;
   const std::size_t split = (static_cast<std::size_t>(data[0]) | static_cast<std::size_t>(data[1]) << 8) %
                             (rest + 1);
-  write(folder() + "PLANETS.NDX", data + 2, split);
-  write(folder() + "PLANETS.DAT", data + 2 + split, rest - split);
+  const std::uint8_t* ndx = data + 2;
+  const std::uint8_t* dat = data + 2 + split;
+  write(folder() + "PLANETS.NDX", ndx, split);
+  write(folder() + "PLANETS.DAT", dat, rest - split);
+  auto hex = [](const std::uint8_t* p, std::size_t n) {
+    return syzygy::sha256_hex(std::string_view(reinterpret_cast<const char*>(p), n));
+  };
+  const std::string sum = syzygy::terms_digest_text(hex(ndx, split), hex(dat, rest - split));
+  write(folder() + "PLANETS.SUM", reinterpret_cast<const std::uint8_t*>(sum.data()), sum.size());
+  (void)syzygy::parse_terms_digest(std::string_view(reinterpret_cast<const char*>(data), size));
 
   // The loader prints its complaints on standard output: keep them out of the log.
   std::fflush(stdout);
@@ -66,5 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)syzygy::check_terms_files(folder(), body);
   }
   syzygy::free_all_body_terms();
+
+  try {
+    const syzygy::PlanetTerms terms = syzygy::PlanetTerms::load(folder());
+    for (int slot = 0; slot < syzygy::term_slot_count; ++slot) {
+      (void)terms.heliocentric(slot, 0.0);
+      (void)terms.heliocentric(slot, -0.24);
+    }
+  } catch (const syzygy::TermsError&) {
+  }
   return 0;
 }

@@ -22,7 +22,7 @@ CMAKE_BUILD_PARALLEL_LEVEL="$jobs" "$venv/bin/pip" install --quiet --no-build-is
 (cd "$venv" && "$venv/bin/python" - <<'PY'
 import os, syzygy
 terms = os.path.join(os.path.dirname(syzygy.__file__), "terms")
-assert sorted(os.listdir(terms)) == ["PLANETS.DAT", "PLANETS.NDX"], terms
+assert sorted(os.listdir(terms)) == ["PLANETS.DAT", "PLANETS.NDX", "PLANETS.SUM"], terms
 assert syzygy.PlanetTerms.load().folder.startswith(terms)
 f = syzygy.gravity_force(20240102, 16.0, 0.0, 40.4251, 74.0021, -5.0)
 assert 3.4e22 < f["magnitude"] < 3.8e22, f

@@ -44,7 +44,7 @@ contents=$(dpkg-deb --contents build/release/syzygy_*.deb)
 for path in usr/bin/gravity usr/bin/almanac 'usr/lib/.*/libsyzygy\.a' usr/include/syzygy/syzygy.hpp \
     'usr/lib/.*/cmake/syzygy/syzygyConfig\.cmake' 'usr/lib/.*/pkgconfig/syzygy\.pc' \
     usr/share/man/man1/gravity.1.gz usr/share/man/man1/almanac.1.gz \
-    usr/share/syzygy/PLANETS.NDX usr/share/syzygy/PLANETS.DAT usr/share/doc/syzygy/copyright; do
+    usr/share/syzygy/PLANETS.NDX usr/share/syzygy/PLANETS.DAT usr/share/syzygy/PLANETS.SUM usr/share/doc/syzygy/copyright; do
   grep -Eq "\./${path}\$" <<<"$contents" || { echo "test: the package lacks $path" >&2; exit 1; }
 done
 lintian --fail-on error --tag-display-limit 0 build/release/syzygy_*.deb

@@ -18,6 +18,9 @@
 // that addresses, the terms of smallest |A| (across all bodies) are dropped, just
 // as many as needed. Every constraint is checked on the files as written; any
 // failure exits with status 1 and a message, leaving no output file behind.
+//
+// PLANETS.SUM: the SHA-256 of each file, written last; the loaders refuse a
+// pair that does not match it (syzygy/ephem/internal/terms_digest.hpp).
 
 #include <algorithm>
 #include <bit>
@@ -31,6 +34,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "syzygy/ephem/internal/terms_digest.hpp"
 
 namespace {
 
@@ -279,12 +284,20 @@ int main(int argc, char* argv[]) {
   }
 
   // Written under temporary names, checked, then renamed: a failed run leaves no terms files.
-  const std::string ndx_path = outdir + "/PLANETS.NDX", dat_path = outdir + "/PLANETS.DAT";
+  // The digest is of the bytes read back from the files as written.
+  const std::string ndx_path = outdir + "/PLANETS.NDX", dat_path = outdir + "/PLANETS.DAT",
+                    sum_path = outdir + "/PLANETS.SUM";
   write_file(ndx_path + ".tmp", ndx);
   write_file(dat_path + ".tmp", dat);
   verify(ndx_path + ".tmp", dat_path + ".tmp", bodies);
+  const auto ndx_digest = syzygy::sha256_file_hex(ndx_path + ".tmp");
+  const auto dat_digest = syzygy::sha256_file_hex(dat_path + ".tmp");
+  if (!ndx_digest || !dat_digest) fail("cannot read back the terms files to compute their digest");
+  const std::string sum_text = syzygy::terms_digest_text(*ndx_digest, *dat_digest);
+  write_file(sum_path + ".tmp", std::vector<unsigned char>(sum_text.begin(), sum_text.end()));
   if (std::rename((ndx_path + ".tmp").c_str(), ndx_path.c_str()) != 0 ||
-      std::rename((dat_path + ".tmp").c_str(), dat_path.c_str()) != 0)
+      std::rename((dat_path + ".tmp").c_str(), dat_path.c_str()) != 0 ||
+      std::rename((sum_path + ".tmp").c_str(), sum_path.c_str()) != 0)
     fail("cannot rename the terms files into " + outdir);
 
   double largest_dropped = 0.0;

@@ -2,6 +2,8 @@
 // almanac: options, instants, date parsing and the two output forms (aligned
 // tables, JSON Lines) shared by the subcommands.
 
+#include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -65,7 +67,9 @@ double parse_time(const std::string& text, const std::string& what);
 int parse_year(const std::string& text, const std::string& what);
 
 /// ISO 8601 text of a Julian Day, seconds rounded to one decimal: "2024-04-08T18:17:16.3"
-/// followed by suffix ("Z" or "TT").
+/// followed by suffix ("Z" or "TT"). An instant of the last served year whose
+/// rounding would carry into the next year has its seconds truncated instead
+/// ("3000-12-31T23:59:59.9"), so that what is written is a TIME almanac reads.
 std::string iso_time(double jd, const char* suffix);
 /// The calendar date part only, "YYYY-MM-DD", of a Julian Day.
 std::string iso_date(double jd);
@@ -110,9 +114,27 @@ int cmd_time(const Options& opt);
 
 /// The TIME arguments of a command, from args[first..] then --input-file (one a
 /// line; blank lines and # comments skipped). A bad TIME on the command line is
-/// a UsageError; in the file it is reported as file:line and makes status 1.
-/// Throws std::runtime_error when the file cannot be read (status 1).
+/// a UsageError; in the file a bad TIME or a line longer than max_input_line
+/// bytes is reported as "almanac: FILE:LINE: ..." on standard error, skipped,
+/// and makes status 1. Throws std::runtime_error (status 1) when the file cannot
+/// be read, holds more than max_input_times times, or a line runs on for more
+/// than max_input_skip bytes past the bound (an endless stream such as
+/// /dev/zero).
 std::vector<double> collect_times(const Options& opt, std::size_t first, int& status);
+
+/// Bounds of --input-file: bytes a line, bytes skipped in one over-long line
+/// before the file is given up, and times in all.
+constexpr std::size_t max_input_line = std::size_t{1} << 20;
+constexpr std::size_t max_input_skip = std::size_t{64} << 20;
+constexpr std::size_t max_input_times = 10'000'000;
+
+/// One line of in, without its '\n', into line: at most limit bytes are kept.
+/// line: a whole line was read; too_long: the line ran past limit and was read
+/// to its end (line is left empty); endless: more than skip_limit bytes past
+/// limit and still no end of line; end: nothing left to read.
+enum class LineRead { line, too_long, endless, end };
+LineRead read_bounded_line(std::FILE* in, std::string& line, std::size_t limit = max_input_line,
+                           std::size_t skip_limit = max_input_skip);
 
 /// The number of arguments of a command, else UsageError.
 void expect_args(const Options& opt, std::size_t min, std::size_t max);

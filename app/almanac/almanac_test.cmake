@@ -42,6 +42,18 @@ function(expect_run)
   endif()
 endfunction()
 
+# A decimal text with at most three decimals as an integer count of thousandths.
+function(thousandths text result)
+  if(NOT text MATCHES "^(-?)([0-9]+)\\.?([0-9]*)$")
+    message(FATAL_ERROR "not a decimal: ${text}")
+  endif()
+  set(sign "${CMAKE_MATCH_1}")
+  set(frac "${CMAKE_MATCH_3}000")
+  string(SUBSTRING "${frac}" 0 3 frac)
+  math(EXPR value "${sign}(${CMAKE_MATCH_2} * 1000 + 1${frac} - 1000)")
+  set(${result} ${value} PARENT_SCOPE)
+endfunction()
+
 # The first UT instant (YYYY-MM-DDTHH:MM:SS) on the line of out holding label
 # lies within tol seconds of expected (YYYY-MM-DDTHH:MM[:SS], same day).
 function(expect_instant out label expected tol)
@@ -82,6 +94,35 @@ expect_run(ARGS --site 51.4779,-0.0015,46 --json position saturn 2024-04-08 STAT
   MATCH "\"alt_deg\":-?[0-9.]+,\"az_deg\":[0-9.]+" "\"magnitude\":1\\.[0-2]" "\"elongation_deg\":34\\.")
 expect_run(ARGS position earth 2024-01-01 STATUS 2 ERR "BODY 'earth': not a body")
 expect_run(ARGS position pluto 2024-01-01 1880-01-01 STATUS 2 ERR "Pluto's series serve 1885-2099 only")
+expect_run(ARGS position pluto 1884-01-02 STATUS 2 ERR "Pluto's series serve 1885-2099 only")
+expect_run(ARGS position pluto 1884-12-31T23:59 STATUS 2 ERR "Pluto's series serve 1885-2099 only")
+expect_run(ARGS position pluto 1885-01-01 2099-12-31T23:59 STATUS 0 OUT "1885-01-01T00:00:00.0Z")
+expect_run(ARGS position pluto 2100-01-01 STATUS 2 ERR "Pluto's series serve 1885-2099 only")
+
+# Saturn's magnitude with its rings, printed to 0.01, against magnitudes
+# computed independently: JPL DE405 positions (light-time corrected), the IAU
+# pole of Saturn and the same photometric law (V(1,0) -8.88, 0.044 per degree
+# of the angle between the Saturnicentric longitudes of the Sun and the Earth,
+# -2.60 sin|B| + 1.25 sin^2 B). Southern and northern ring tilts B; that angle
+# near 0 degrees, and where the two longitudes straddle 0 (a raw difference
+# near 360 degrees: 2024-06-21 and 1995-05-01).
+foreach(case "2000-01-01;0.137" "2003-12-31;-0.456" "2005-06-01;0.240" "2026-09-01;0.455"
+             "2017-06-15;0.003" "2019-07-09;0.053" "2020-01-05;0.534" "2024-06-21T03:00;1.071"
+             "1995-05-01;1.241")
+  list(GET case 0 date)
+  list(GET case 1 expected)
+  expect_run(ARGS --json position saturn ${date} STATUS 0)
+  if(NOT out MATCHES "\"magnitude\":(-?[0-9]+\\.[0-9]+)")
+    fail("Saturn ${date}: no magnitude in ${out}")
+    continue()
+  endif()
+  thousandths("${CMAKE_MATCH_1}" got)
+  thousandths("${expected}" want)
+  math(EXPR diff "${got} - ${want}")
+  if(diff GREATER 10 OR diff LESS -10)  # the printed 0.01 and its rounding
+    fail("Saturn ${date}: magnitude ${CMAKE_MATCH_1}, expected ${expected} within 0.01")
+  endif()
+endforeach()
 
 # --- phases: USNO, 2024 April: last quarter 2 03:15, new moon 8 18:21, first
 # quarter 15 19:13, full moon 23 23:49 (UT, to the minute).
@@ -213,6 +254,10 @@ expect_run(ARGS time 2024-01-01T12:00Zjunk STATUS 2 ERR "not a time of the form"
 expect_run(ARGS time 99999999999-01-01 STATUS 2 ERR "not a time of the form")
 expect_run(ARGS --json time 2024-01-01T12:34:56.78 STATUS 0 OUT "\"ut\":\"2024-01-01T12:34:56.8Z\"")
 expect_run(ARGS time 2024-12-31T23:59:59.96 STATUS 0 OUT "2025-01-01T00:00:00.0Z")  # rounding carries
+# ... but never past the served years: what almanac writes, it reads.
+expect_run(ARGS --json time 3000-12-31T23:59:59.96 STATUS 0 OUT "\"ut\":\"3000-12-31T23:59:59.9Z\"")
+expect_run(ARGS time 3000-12-31T23:59:59.9 STATUS 0)
+expect_run(ARGS time 3000-12-31T23:59:59.999999 STATUS 2 ERR "rounds to the first of 3001")
 
 # --- the command line and --input-file
 expect_run(ARGS --help STATUS 0 OUT "position BODY TIME" "almanac phases 2024-04-01 2024-05-01"
@@ -232,6 +277,13 @@ file(WRITE ${WORK}/binary.txt "x${control}yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
 expect_run(ARGS --input-file ${WORK}/binary.txt time STATUS 1 ERR "binary.txt:1: TIME 'x???yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...'")
 expect_run(ARGS --input-file ${WORK} delta-t STATUS 1 ERR "is a folder")
 expect_run(ARGS --input-file ${WORK}/missing.txt delta-t STATUS 1 ERR "missing.txt: No such file")
+expect_run(ARGS --input-file ${WORK}/times.txt phases 2024-01-01 2024-02-01 STATUS 2
+  ERR "--input-file: phases takes no TIME list")
+# A line past 1 MiB is reported and skipped; the lines after it are read.
+string(REPEAT "0123456789abcdef" 65537 long_line)
+file(WRITE ${WORK}/long.txt "${long_line}\n2000-01-01T12:00\n")
+expect_run(ARGS --input-file ${WORK}/long.txt time STATUS 1
+  OUT "2451545.000000" ERR "almanac: ${WORK}/long.txt:1: line longer than 1048576 bytes")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} check(s) failed")

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "app/almanac/almanac.hpp"
@@ -112,7 +112,12 @@ double parse_time(const std::string& text, const std::string& what) {
   if (hour > 23 || minute > 59 || whole_second > 59) bad(what, text, "not a time of day");
   const double hours = hour + minute / 60.0 + (whole_second + fraction) / 3600.0;
   // The day's midnight first: the calendar switch looks at the day with its fraction.
-  return syzygy::julian_day(syzygy::CalendarDate{year, month, static_cast<double>(day)}) + hours / 24;
+  const double jd = syzygy::julian_day(syzygy::CalendarDate{year, month, static_cast<double>(day)}) + hours / 24;
+  // A Julian Day near 3000 resolves about 40 microseconds: the last ones of the
+  // year round to the first instant of the next, which is not served.
+  if (jd >= syzygy::julian_day(syzygy::CalendarDate{last_year + 1, 1, 1.0}))
+    bad(what, text, "the instant rounds to the first of 3001, outside the served years -1999..3000");
+  return jd;
 }
 
 int parse_year(const std::string& text, const std::string& what) {
@@ -129,10 +134,12 @@ int parse_year(const std::string& text, const std::string& what) {
 
 namespace {
 // Calendar date of the midnight day0 (a JD ending in .5) and the tenths of a
-// second after it, with the carry into the next day done.
-void split_tenths(double jd, syzygy::DateTime& date, long long& tenths) {
+// second after it (rounded, or truncated when truncate is set), with the carry
+// into the next day done.
+void split_tenths(double jd, syzygy::DateTime& date, long long& tenths, bool truncate = false) {
   double day0 = std::floor(jd - 0.5) + 0.5;
-  tenths = std::llround((jd - day0) * seconds_per_day * 10);
+  const double t = (jd - day0) * seconds_per_day * 10;
+  tenths = truncate ? static_cast<long long>(std::floor(t)) : std::llround(t);
   if (tenths >= 864000) {
     day0 += 1;
     tenths -= 864000;
@@ -156,6 +163,17 @@ std::string iso_time(double jd, const char* suffix) {
   syzygy::DateTime d;
   long long tenths;
   split_tenths(jd, d, tenths);
+  // An instant of the last served year is never written as one of the year
+  // after, which a TIME argument refuses: its seconds are truncated instead.
+  if (d.year > last_year) {
+    syzygy::DateTime t;
+    long long truncated;
+    split_tenths(jd, t, truncated, true);
+    if (t.year <= last_year) {
+      d = t;
+      tenths = truncated;
+    }
+  }
   char buf[64];
   std::snprintf(buf, sizeof buf, "-%02d-%02dT%02lld:%02lld:%02lld.%lld%s", d.month,
                 static_cast<int>(d.day), tenths / 36000, tenths / 600 % 60, tenths / 10 % 60,
@@ -309,22 +327,56 @@ std::vector<double> collect_times(const Options& opt, std::size_t first, int& st
   std::error_code ec;
   if (std::filesystem::is_directory(opt.input_file, ec))
     throw std::runtime_error(name + ": is a folder, not a file of times");
-  std::ifstream in(opt.input_file);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(name.c_str(), "r"), &std::fclose);
   if (!in) throw std::runtime_error(name + ": " + std::strerror(errno));
   std::string line;
-  for (long line_no = 1; std::getline(in, line); ++line_no) {
+  long line_no = 0;
+  for (LineRead r; (r = read_bounded_line(in.get(), line)) != LineRead::end;) {
+    ++line_no;
+    const std::string at = name + ":" + std::to_string(line_no);
+    if (r == LineRead::endless)
+      throw std::runtime_error(at + ": line longer than " + std::to_string(max_input_line) +
+                               " bytes with no end in sight; the rest of the file is not read");
+    if (r == LineRead::too_long) {
+      std::fprintf(stderr, "almanac: %s: line longer than %zu bytes\n", at.c_str(), max_input_line);
+      status = exit_failure;
+      continue;
+    }
     const std::size_t a = line.find_first_not_of(" \t\r");
     if (a == std::string::npos || line[a] == '#') continue;
     const std::size_t b = line.find_last_not_of(" \t\r");
+    if (times.size() >= max_input_times)
+      throw std::runtime_error(at + ": more than " + std::to_string(max_input_times) + " times");
     try {
       times.push_back(parse_time(line.substr(a, b - a + 1), "TIME"));
     } catch (const UsageError& e) {
-      std::fprintf(stderr, "%s:%ld: %s\n", name.c_str(), line_no, e.what());
+      std::fprintf(stderr, "almanac: %s: %s\n", at.c_str(), e.what());
       status = exit_failure;
     }
   }
-  if (in.bad()) throw std::runtime_error(name + ": read error");
+  if (std::ferror(in.get())) throw std::runtime_error(name + ": read error: " + std::strerror(errno));
   return times;
+}
+
+LineRead read_bounded_line(std::FILE* in, std::string& line, std::size_t limit, std::size_t skip_limit) {
+  line.clear();
+  int c = std::getc(in);
+  if (c == EOF) return LineRead::end;
+  std::size_t skipped = 0;
+  bool too_long = false;
+  for (; c != EOF && c != '\n'; c = std::getc(in)) {
+    if (!too_long) {
+      if (line.size() < limit) {
+        line += static_cast<char>(c);
+        continue;
+      }
+      too_long = true;
+      line.clear();
+      line.shrink_to_fit();
+    }
+    if (++skipped > skip_limit) return LineRead::endless;
+  }
+  return too_long ? LineRead::too_long : LineRead::line;
 }
 
 }  // namespace almanac

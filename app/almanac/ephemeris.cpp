@@ -74,8 +74,7 @@ int body_from_name(const std::string& name, const std::string& what) {
 }
 
 void check_body_time(int body, double jd_ut, const std::string& what, const std::string& text) {
-  constexpr double pluto_first = 2409177.5, pluto_end = 2488069.5;  // 1885-01-01, 2100-01-01
-  if (body == syzygy::body_pluto && !(jd_ut >= pluto_first && jd_ut < pluto_end))
+  if (body == syzygy::body_pluto && !(jd_ut >= syzygy::pluto_first_jd && jd_ut < syzygy::pluto_end_jd))
     throw UsageError(what + " '" + text + "': Pluto's series serve 1885-2099 only");
 }
 

@@ -1,9 +1,11 @@
 // almanac: the library's ephemerides and events from the command line, in UT,
 // at a site, as aligned tables or JSON Lines.
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -48,7 +50,8 @@ int usage(std::FILE* out, int status) {
       "--tz: hours added to UT for a local-time column and local days in rise-set.\n"
       "--delta-t: TT - UT in seconds for the whole run instead of the built-in table.\n"
       "--json: one JSON object a line, times in UT; angles in degrees.\n"
-      "--input-file: more TIME arguments for position, delta-t and time, one a line.\n"
+      "--input-file: more TIME arguments for position, delta-t and time, one a line\n"
+      "(lines of at most 1 MiB).\n"
       "--terms: folder of PLANETS.NDX and PLANETS.DAT.\n"
       "Exit status: 0 done, 1 a failure (unreadable file or terms), 2 a bad command line.\n");
   return status;
@@ -123,28 +126,50 @@ int run(int argc, char* argv[]) {
   struct Command {
     const char* name;
     int (*run)(const Options&);
+    bool takes_times;  // a TIME list, which --input-file extends
   };
   static constexpr Command commands[] = {
-      {"position", cmd_position},   {"phases", cmd_phases},       {"seasons", cmd_seasons},
-      {"eclipses", cmd_eclipses},   {"rise-set", cmd_rise_set},   {"phenomena", cmd_phenomena},
-      {"physical", cmd_physical},   {"satellites", cmd_satellites}, {"delta-t", cmd_delta_t},
-      {"time", cmd_time},
+      {"position", cmd_position, true},      {"phases", cmd_phases, false},
+      {"seasons", cmd_seasons, false},       {"eclipses", cmd_eclipses, false},
+      {"rise-set", cmd_rise_set, false},     {"phenomena", cmd_phenomena, false},
+      {"physical", cmd_physical, false},     {"satellites", cmd_satellites, false},
+      {"delta-t", cmd_delta_t, true},        {"time", cmd_time, true},
   };
-  for (const Command& c : commands)
-    if (opt.command == c.name) return c.run(opt);
+  for (const Command& c : commands) {
+    if (opt.command != c.name) continue;
+    if (!opt.input_file.empty() && !c.takes_times)
+      throw UsageError("--input-file: " + opt.command +
+                       " takes no TIME list (only position, delta-t and time read one)");
+    return c.run(opt);
+  }
   throw UsageError("unknown command '" + opt.command + "' (almanac --help lists them)");
+}
+
+// Writes out what standard output still holds; a failed write, now or
+// earlier, is reported on standard error and makes the status 1 (a status
+// already above 0 is kept).
+int finish_output(int status) {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if (flushed && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "almanac: cannot write to standard output: %s\n",
+               error != 0 ? std::strerror(error) : "write error");
+  return status == exit_ok ? exit_failure : status;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  int status;
   try {
-    return run(argc, argv);
+    status = run(argc, argv);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "almanac: %s\n", e.what());
-    return exit_usage;
+    status = exit_usage;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "almanac: %s\n", e.what());
-    return exit_failure;
+    status = exit_failure;
   }
+  return finish_output(status);
 }

@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "syzygy/ephem/terms_check.hpp"
 
 namespace gravity {
 
@@ -27,8 +26,9 @@ TermsWatch::Pair TermsWatch::identify() const {
   return Pair{identity_of<Identity>(index_path_), identity_of<Identity>(terms_path_)};
 }
 
+// The library's loader makes every check (structure, each slot's content and
+// distance at J2000.0, the digests).
 syzygy::PlanetTerms TermsWatch::read(const std::filesystem::path& folder) {
-  if (const auto fault = syzygy::check_terms_files(folder, syzygy::slot_earth)) throw syzygy::TermsError(*fault);
   return syzygy::PlanetTerms::load(folder);
 }
 

@@ -13,7 +13,7 @@ namespace gravity {
 
 class TermsWatch {
  public:
-  /// Reads the pair in folder and checks the Earth's slot (3) as at start-up.
+  /// Reads the pair in folder with every check of PlanetTerms::load.
   /// Throws syzygy::TermsError naming the file at fault.
   explicit TermsWatch(std::filesystem::path folder);
 

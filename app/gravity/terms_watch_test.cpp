@@ -19,7 +19,7 @@ fs::path copy_of_terms() {
   const fs::path d = fs::path(GRAVITY_TEST_DIR) / "TermsWatch";
   fs::remove_all(d);
   fs::create_directories(d);
-  for (const char* name : {"PLANETS.NDX", "PLANETS.DAT"})
+  for (const char* name : {"PLANETS.NDX", "PLANETS.DAT", "PLANETS.SUM"})
     fs::copy_file(fs::path(SYZYGY_TERMS_DIR) / name, d / name);
   return d;
 }

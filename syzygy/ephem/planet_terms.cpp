@@ -10,6 +10,7 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/units.hpp"
+#include "syzygy/ephem/internal/terms_digest.hpp"
 #include "syzygy/ephem/series_sum.hpp"
 #include "syzygy/ephem/terms_check.hpp"
 
@@ -27,9 +28,6 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-// The content check of a slot just read (its coefficients, its distance at
-// J2000.0) is made here, for PlanetTerms::load and the term cache alike.
-// Every block is accepted as read for now.
 // Closes a file on every path out of a load.
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -71,7 +69,12 @@ TermBlockFault read_term_block(std::FILE* index_file, std::FILE* terms_file, int
           static_cast<std::size_t>(total))
     return TermBlockFault::terms_too_short;
 
-  if (const auto fault = check_term_slot(index, terms.get(), total)) {
+  // The content check, for PlanetTerms::load and the term cache alike: the
+  // coefficients, then the series' constant terms and the distance at J2000.0,
+  // which tell a block read from the wrong place or another body's block.
+  auto fault = check_term_slot(index, terms.get(), total);
+  if (!fault) fault = check_j2000_distance(slot, index, terms.get(), total);
+  if (fault) {
     if (detail != nullptr) *detail = *fault;
     return TermBlockFault::implausible_terms;
   }
@@ -118,8 +121,11 @@ PlanetTerms PlanetTerms::load(const std::filesystem::path& folder) {
   const File terms_file = open_unbuffered(terms_path);
   if (!terms_file) throw TermsError(terms_path.string() + ": cannot open the planetary terms file");
 
+  // The Earth's slot first: every computation uses it, and a pair from
+  // elsewhere is then named by the slot the single-slot readers name.
+  constexpr int load_order[term_slot_count] = {slot_earth, 0, 1, 2, 4, 5, 6, 7, 8};
   auto slots = std::make_shared<Slots>();
-  for (int slot = 0; slot < term_slot_count; ++slot) {
+  for (const int slot : load_order) {
     const std::string n = std::to_string(slot);
     std::string fault;
     switch (read_term_block(index_file.get(), terms_file.get(), slot, slots->blocks[slot], &fault)) {
@@ -136,10 +142,13 @@ PlanetTerms PlanetTerms::load(const std::filesystem::path& folder) {
       case TermBlockFault::out_of_memory:
         throw TermsError(terms_path.string() + ": out of memory for the terms of slot " + n);
       case TermBlockFault::implausible_terms:
-        throw TermsError(terms_path.string() + ": the terms of slot " + n + " (" + term_body_name(slot) +
-                         ") cannot belong to the series: " + fault);
+        throw TermsError(terms_path.string() + ": " + term_body_name(slot) + " (body " + n + "): " + fault);
     }
   }
+  // Last, so that a pair from elsewhere is named by what is wrong with its content.
+  if (const auto fault = check_terms_digest(index_file.get(), index_path, terms_file.get(), terms_path,
+                                            folder / terms_digest_name))
+    throw TermsError(*fault);
   return PlanetTerms(std::move(slots));
 }
 

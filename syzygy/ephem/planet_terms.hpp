@@ -10,6 +10,8 @@
 // start is consulted when loading. Slot 0 holds the Earth referred to the
 // ecliptic and equinox of J2000.0, slots 1..8 Mercury to Neptune (slot 3 the
 // Earth) referred to the ecliptic and equinox of date. Pluto (9) has no slot.
+// PLANETS.SUM beside them holds the SHA-256 of each (internal/terms_digest.hpp);
+// a pair is read only with a digest file that matches it.
 
 #include <cstdint>
 #include <cstdio>
@@ -70,9 +72,13 @@ class TermsError : public std::runtime_error {
 class PlanetTerms {
  public:
   /// Reads folder/PLANETS.NDX and folder/PLANETS.DAT and every slot 0..8.
-  /// Throws TermsError when a file is missing or cannot be read, the index
-  /// holds fewer than nine records, a record has a negative start or count, or
-  /// the terms file is too short for a slot's block.
+  /// Throws TermsError naming the file when a file is missing or cannot be
+  /// read, the index holds fewer than nine records, a record has a negative
+  /// start or count, the terms file is too short for a slot's block, a slot's
+  /// terms fail check_term_slot or check_j2000_distance (terms_check.hpp: a
+  /// block read from the wrong place or another body's), or the pair does not
+  /// match the SHA-256 digests of folder/PLANETS.SUM. A pair without its
+  /// PLANETS.SUM is refused.
   static PlanetTerms load(const std::filesystem::path& folder);
 
   /// Heliocentric ecliptic longitude L (radians), latitude B (radians) and
@@ -102,6 +108,9 @@ class PlanetTerms {
   std::shared_ptr<const Slots> slots_;
 };
 
+/// The digest file beside a terms-file pair: the SHA-256 of each file.
+inline constexpr const char* terms_digest_name = "PLANETS.SUM";
+
 /// Internal: the number of body slots in a terms-file pair.
 inline constexpr int term_slot_count = 9;
 
@@ -111,9 +120,9 @@ enum class TermBlockFault { none, index_too_short, negative_count, negative_star
 
 /// Internal: reads slot's index record from the open index file and its block
 /// from the open terms file (both unbuffered, positioned anywhere) into block,
-/// then checks that its coefficients can belong to the series (check_term_slot;
-/// what is wrong goes to *detail when detail is given). block is only written
-/// on success.
+/// then checks that its coefficients can belong to the series (check_term_slot)
+/// and to the slot's body (check_j2000_distance); what is wrong goes to *detail
+/// when detail is given. block is only written on success.
 TermBlockFault read_term_block(std::FILE* index_file, std::FILE* terms_file, int slot,
                                PlanetTerms::Block& block, std::string* detail = nullptr);
 

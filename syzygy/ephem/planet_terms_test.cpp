@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "syzygy/ephem/planets.hpp"
 #include "syzygy/ephem/terms.hpp"
@@ -44,14 +50,115 @@ TEST(PlanetTerms, MatchesTheTermCacheBitForBit) {
   }
 }
 
-TEST(PlanetTerms, SlotsWithoutTermsSumToZero) {
-  TermsFixture f("no_terms");  // nine all-zero records, an empty terms file
-  f.write();
-  const PlanetTerms terms = PlanetTerms::load(f.dir());
-  const syzygy::SphericalCoord s = terms.series_sums(syzygy::slot_mars, 0.5);
+TEST(PlanetTerms, SeriesWithoutTermsSumToZero) {
+  const syzygy::TermIndexRecord no_series{};
+  const syzygy::PeriodicTerm none{};
+  const syzygy::SphericalCoord s = syzygy::term_series_sums(no_series, &none, 0.5);
   EXPECT_EQ(s.longitude, 0.0);
   EXPECT_EQ(s.latitude, 0.0);
   EXPECT_EQ(s.radius, 0.0);
+}
+
+// The generated pair in a folder of the test's own, with one file's bytes
+// changed by spoil (the digest file copied as generated).
+std::filesystem::path generated_pair(const std::string& name) {
+  const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+  const auto dir = std::filesystem::path(SYZYGY_TEST_TMPDIR) /
+                   (std::string(t->test_suite_name()) + "." + t->name()) / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  for (const char* file : {"PLANETS.NDX", "PLANETS.DAT", "PLANETS.SUM"})
+    std::filesystem::copy_file(std::filesystem::path(SYZYGY_TERMS_DIR) / file, dir / file);
+  return dir;
+}
+
+std::vector<unsigned char> read_bytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_bytes(const std::filesystem::path& p, const std::vector<unsigned char>& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+double get_double(const std::vector<unsigned char>& bytes, std::size_t at) {
+  std::uint64_t bits = 0;
+  for (int k = 7; k >= 0; --k) bits = bits << 8 | bytes[at + k];
+  return std::bit_cast<double>(bits);
+}
+
+void put_double(std::vector<unsigned char>& bytes, std::size_t at, double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  for (int k = 0; k < 8; ++k) bytes[at + k] = static_cast<unsigned char>(bits >> (8 * k));
+}
+
+// Pairs that are whole and well formed but wrong: each is refused, naming the
+// file and (for a slot's content) the body, before anything is computed.
+TEST(PlanetTerms, RefusesShiftedMismatchedAndAlteredPairs) {
+  struct Case {
+    const char* what;
+    void (*spoil)(const std::filesystem::path&);
+    const char* file;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"terms shifted by one record (the content is seen before the digest)",
+       [](const std::filesystem::path& d) {
+         std::vector<unsigned char> dat = read_bytes(d / "PLANETS.DAT");
+         dat.erase(dat.begin(), dat.begin() + 24);
+         write_bytes(d / "PLANETS.DAT", dat);
+       },
+       "PLANETS.DAT", "the Earth (body 3): series L0 does not begin with its constant term"},
+      {"Mars's record replaced by Jupiter's",
+       [](const std::filesystem::path& d) {
+         std::vector<unsigned char> ndx = read_bytes(d / "PLANETS.NDX");
+         std::copy(ndx.begin() + 72 * 5, ndx.begin() + 72 * 6, ndx.begin() + 72 * 4);
+         write_bytes(d / "PLANETS.NDX", ndx);
+       },
+       "PLANETS.DAT", "Mars (body 4): the distance at J2000.0, 4.9"},
+      {"the Earth's R0 constant term times 0.95: in range, caught by the digest",
+       [](const std::filesystem::path& d) {
+         const std::vector<unsigned char> ndx = read_bytes(d / "PLANETS.NDX");
+         std::size_t r0 = static_cast<std::uint16_t>(ndx[72 * 3] | ndx[72 * 3 + 1] << 8);
+         for (int s = 0; s < 12; ++s) r0 += static_cast<std::uint16_t>(ndx[72 * 3 + 4 * s + 2] | ndx[72 * 3 + 4 * s + 3] << 8);
+         std::vector<unsigned char> dat = read_bytes(d / "PLANETS.DAT");
+         put_double(dat, 24 * r0, 0.95 * get_double(dat, 24 * r0));
+         write_bytes(d / "PLANETS.DAT", dat);
+       },
+       "PLANETS.DAT", "does not match its SHA-256 digest in"},
+      {"index changed, digest kept",
+       [](const std::filesystem::path& d) {
+         std::vector<unsigned char> ndx = read_bytes(d / "PLANETS.NDX");
+         ndx.push_back(0);
+         write_bytes(d / "PLANETS.NDX", ndx);
+       },
+       "PLANETS.NDX", "does not match its SHA-256 digest in"},
+      {"no digest file",
+       [](const std::filesystem::path& d) { std::filesystem::remove(d / "PLANETS.SUM"); },
+       "PLANETS.SUM", "cannot open the digest"},
+      {"digest file of another form",
+       [](const std::filesystem::path& d) { write_bytes(d / "PLANETS.SUM", {'x', '\n'}); },
+       "PLANETS.SUM", "not two lines of SHA-256 digests"},
+      {"digest file without end",
+       [](const std::filesystem::path& d) {
+         write_bytes(d / "PLANETS.SUM", std::vector<unsigned char>(1 << 20, 'a'));
+       },
+       "PLANETS.SUM", "longer than 4096 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto dir = generated_pair("pair");
+    ASSERT_NO_THROW(PlanetTerms::load(dir));
+    c.spoil(dir);
+    try {
+      PlanetTerms::load(dir);
+      ADD_FAILURE() << "no TermsError";
+    } catch (const syzygy::TermsError& e) {
+      EXPECT_THAT(e.what(), testing::StartsWith((dir / c.file).string() + ": "));
+      EXPECT_THAT(e.what(), testing::HasSubstr(c.fault));
+    }
+  }
 }
 
 // Each fault is reported by an exception naming the file at fault.
@@ -74,13 +181,14 @@ TEST(PlanetTerms, FaultsNameTheFile) {
       {"negative start", [](TermsFixture& f) { f.set_series(5, 0, -5, 2); f.write(); },
        "PLANETS.NDX", "slot 5 has a negative start"},
       {"terms file cut inside the block",
-       [](TermsFixture& f) { f.terms_bytes().resize(24 * 2 + 5); f.write(); }, "PLANETS.DAT", "slot 3"},
+       [](TermsFixture& f) { f.terms_bytes().resize(24 * 6 + 5); f.write(); }, "PLANETS.DAT", "slot 3"},
+      {"a slot without terms", [](TermsFixture& f) { f.set_block(7, 0, {}); f.write(); },
+       "PLANETS.DAT", "Uranus (body 7): the distance at J2000.0, 0 AU, is outside"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TermsFixture f("faults");
-    for (int k = 0; k < 3; ++k) f.add_term(k + 1.0, 0.0, 0.0);
-    f.set_block(3, 0, {3});
+    f.set_minimal_slots();
     f.write();
     ASSERT_NO_THROW(PlanetTerms::load(f.dir()));
     c.spoil(f);

@@ -62,25 +62,28 @@ TEST(Planets, SeriesSumsReproducePublishedCheckValues) {
   syzygy::free_all_body_terms();
 }
 
-// One slot with a longitude term, one with a latitude term as well, one empty.
+// One slot with a longitude term, one with a latitude term as well (each with
+// the constant distance term its body's range asks for), then no terms at all.
 TEST(Planets, ReductionAndFK5Correction) {
   syzygy::test::TermsFixture f("planets_fk5");
-  f.add_term(two_pi + 1e-3, 0.0, 0.0);  // L0 = 2pi + 0.001 at T = 0
-  f.add_term(5.0, 0.2, 300.0);          // L0
-  f.add_term(0.01, 1.0, 50.0);          // B1
-  f.add_term(1.5, 0.0, 0.0);            // R0
-  f.set_block(1, 0, {1});
-  f.set_block(2, 1, {1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+  f.add_term(two_pi + 1e-3, 0.0, 0.0);  // Mercury L0 = 2pi + 0.001 at T = 0
+  f.add_term(0.387, 0.0, 0.0);          // Mercury R0
+  f.add_term(0.0, 0.0, 0.0);            // Venus L0: a constant term of nothing
+  f.add_term(5.0, 0.2, 300.0);          // Venus L0
+  f.add_term(0.01, 1.0, 50.0);          // Venus B1
+  f.add_term(0.72, 0.0, 0.0);           // Venus R0
+  f.set_block(1, 0, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+  f.set_block(2, 2, {2, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
   f.write();
   syzygy::init_terms_cache(f.prefix().c_str());
-  for (int body : {1, 2, 4}) syzygy::load_body_terms(body);
+  for (int body : {1, 2}) syzygy::load_body_terms(body);
 
   // A longitude sum of 2pi + x gives x before the correction (B = 0: a plain -0.09033").
   syzygy::SphericalCoord r;
   syzygy::terms_heliocentric(syzygy::slot_mercury, 0.0, r);
   EXPECT_NEAR(r.longitude, 1e-3 - 0.09033 * rad_per_arcsec, 1e-15);
   EXPECT_NEAR(r.latitude, 0.03916 * rad_per_arcsec * (std::cos(1e-3) - std::sin(1e-3)), 1e-18);
-  EXPECT_EQ(r.radius, 0.0);
+  EXPECT_EQ(r.radius, 0.387);
 
   // lambda' from the reduced, uncorrected L; tan of the uncorrected B.
   const double T = 1.7, tau = T / 10.0;
@@ -92,12 +95,12 @@ TEST(Planets, ReductionAndFK5Correction) {
   EXPECT_NEAR(r.longitude,
               L + (-0.09033 + 0.03916 * (std::cos(lp) + std::sin(lp)) * std::tan(B)) * rad_per_arcsec, 1e-14);
   EXPECT_NEAR(r.latitude, B + 0.03916 * (std::cos(lp) - std::sin(lp)) * rad_per_arcsec, 1e-16);
-  EXPECT_EQ(r.radius, 1.5);
+  EXPECT_EQ(r.radius, 0.72);
 
   // No terms at all: R = 0, L = -0.09033" (not reduced back), B = 0.03916" (cos - sin) lambda'.
   for (double t : {0.0, 2.0}) {
     SCOPED_TRACE(t);
-    syzygy::terms_heliocentric(syzygy::slot_mars, t, r);
+    r = syzygy::fk5_heliocentric({0.0, 0.0, 0.0}, t);
     const double lp0 = -(1.397 + 0.00031 * t) * t * syzygy::rad_per_deg;
     EXPECT_NEAR(r.longitude, -4.379e-7, 0.0005e-7);
     EXPECT_EQ(r.radius, 0.0);

@@ -17,4 +17,8 @@ namespace syzygy {
 /// for 1885-2099.
 void pluto_heliocentric(double T, SphericalCoord& result);
 
+/// The span the series serve, as Julian Days: from 1885 January 1, 0h
+/// (pluto_first_jd) up to, not including, 2100 January 1, 0h (pluto_end_jd).
+inline constexpr double pluto_first_jd = 2409542.5, pluto_end_jd = 2488069.5;
+
 }  // namespace syzygy

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "syzygy/core/units.hpp"
+#include "syzygy/time/julian.hpp"
 
 namespace {
 
@@ -26,6 +27,12 @@ TEST(Pluto, PublishedExamples) {
     EXPECT_NEAR(s.latitude / rad_per_deg, c.latitude, 0.5e-5);
     EXPECT_NEAR(s.radius, c.radius, 0.5e-6);
   }
+}
+
+// The served span's ends are the calendar dates they name.
+TEST(Pluto, ServedSpanConstants) {
+  EXPECT_EQ(syzygy::pluto_first_jd, syzygy::julian_day({1885, 1, 1.0}));
+  EXPECT_EQ(syzygy::pluto_end_jd, syzygy::julian_day({2100, 1, 1.0}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/ephem/planets.hpp"
@@ -21,14 +22,18 @@ TEST(Sun, GeocentricReversesTheHeliocentricEarth) {
   // At T = 0 with no latitude terms the FK5 correction of L is exactly -0.09033",
   // so a longitude term of 3 + 0.09033" gives a corrected L of 3.
   syzygy::test::TermsFixture f("sun_reverse");
+  // Each slot also has the constant distance term its body's range asks for.
+  const std::vector<int> l0_r0 = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
   f.add_term(3.0 + 0.09033 * rad_per_arcsec, 0.0, 0.0);
+  f.add_term(0.98, 0.0, 0.0);
   f.add_term(4.0 + 0.09033 * rad_per_arcsec, 0.0, 0.0);
+  f.add_term(0.98, 0.0, 0.0);
   f.add_term(std::numbers::pi / 4, 0.0, 0.0);  // lambda' = pi/4: no FK5 change to B
   f.add_term(1e-6, 0.0, 0.0);
-  f.add_term(0.98, 0.0, 0.0);
-  f.set_block(3, 0, {1});
-  f.set_block(0, 1, {1});
-  f.set_block(5, 2, {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1});
+  f.add_term(5.2, 0.0, 0.0);
+  f.set_block(3, 0, l0_r0);
+  f.set_block(0, 2, l0_r0);
+  f.set_block(5, 4, {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1});
   f.write();
   syzygy::init_terms_cache(f.prefix().c_str());
   for (int body : {0, 3, 5}) syzygy::load_body_terms(body);
@@ -40,7 +45,7 @@ TEST(Sun, GeocentricReversesTheHeliocentricEarth) {
   EXPECT_NEAR(s.longitude, 0.858407346410207, 1e-15);  // 4 + pi reduced by 2pi
   syzygy::sun_geocentric(0.0, syzygy::slot_jupiter, s);
   EXPECT_NEAR(s.latitude, -1e-6, 1e-20);
-  EXPECT_EQ(s.radius, 0.98);
+  EXPECT_EQ(s.radius, 5.2);
 
   // ecliptic of date with eps = 0: the plain rectangular form of (Theta, beta, R).
   syzygy::RectCoord r, expect;

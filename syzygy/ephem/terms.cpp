@@ -4,7 +4,12 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <sys/stat.h>
+
+#include "syzygy/ephem/internal/terms_digest.hpp"
 
 namespace syzygy {
 
@@ -16,9 +21,39 @@ struct CacheSlot {
   PlanetTerms::Block block;
 };
 
+// Which files a digest check passed on: device, inode, size, modification
+// and change times of the index, terms and digest files. The pair is hashed
+// again only when one of them is another file or was written since.
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  off_t size;
+  long long mtime_s, ctime_s;
+  long mtime_ns, ctime_ns;
+  bool operator==(const FileIdentity&) const = default;
+};
+struct PairIdentity {
+  FileIdentity index, terms, digest;
+  bool operator==(const PairIdentity&) const = default;
+};
+
+FileIdentity identity(const struct stat& st) {
+  return FileIdentity{st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec),
+                      static_cast<long long>(st.st_ctim.tv_sec), static_cast<long>(st.st_mtim.tv_nsec),
+                      static_cast<long>(st.st_ctim.tv_nsec)};
+}
+
+std::optional<PairIdentity> pair_identity(std::FILE* index, std::FILE* terms, const std::string& digest_path) {
+  struct stat a {}, b {}, c {};
+  if (::fstat(fileno(index), &a) != 0 || ::fstat(fileno(terms), &b) != 0 || ::stat(digest_path.c_str(), &c) != 0)
+    return std::nullopt;
+  return PairIdentity{identity(a), identity(b), identity(c)};
+}
+
 struct TermCache {
   std::string terms_directory;
   CacheSlot slots[term_slot_count];
+  std::optional<PairIdentity> digest_checked;  // the pair whose digests last matched
 };
 
 TermCache cache;
@@ -47,6 +82,7 @@ void load_body_terms(int body) {
 
   const std::string index_path = cache.terms_directory + "PLANETS.NDX";
   const std::string terms_path = cache.terms_directory + "PLANETS.DAT";
+  const std::string digest_path = cache.terms_directory + terms_digest_name;
   File index_file(std::fopen(index_path.c_str(), "rb"));
   if (!index_file) std::puts("Index file not found !!!");
   File terms_file(std::fopen(terms_path.c_str(), "rb"));
@@ -61,9 +97,22 @@ void load_body_terms(int body) {
   empty_slot(slot);
   std::string fault;
   switch (read_term_block(index_file.get(), terms_file.get(), body, slot.block, &fault)) {
-    case TermBlockFault::none:
+    case TermBlockFault::none: {
+      // The block is sound; the pair must still match its digest file.
+      const auto seen = pair_identity(index_file.get(), terms_file.get(), digest_path);
+      if (!seen || seen != cache.digest_checked) {
+        if (const auto wrong = check_terms_digest(index_file.get(), index_path, terms_file.get(), terms_path,
+                                                  digest_path)) {
+          std::printf("%s !\n", wrong->c_str());
+          slot.block = PlanetTerms::Block{};
+          cache.digest_checked.reset();
+          break;
+        }
+        cache.digest_checked = seen;
+      }
       slot.filled = true;
       break;
+    }
     case TermBlockFault::index_too_short:
       std::printf("Index file too short for body %d !\n", body);
       break;

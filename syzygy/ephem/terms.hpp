@@ -21,9 +21,12 @@ void init_terms_cache(const char* directory);
 
 /// Reads body's index record and its terms into its slot (0..8); other values
 /// do nothing. Missing files, a short or inconsistent index record, a terms
-/// file too short for the block, terms that fail check_term_slot
-/// (terms_check.hpp), or a failed allocation print a message on
-/// standard output. A missing file leaves the slot as it was; any other failure
+/// file too short for the block, terms that fail check_term_slot or
+/// check_j2000_distance (terms_check.hpp), a pair that does not match the
+/// digests of PLANETS.SUM under the same prefix (or has none), or a failed
+/// allocation print a message on standard output. The digests are computed
+/// again only when one of the three files is another file or was written
+/// since they last matched. A missing file leaves the slot as it was; any other failure
 /// leaves it empty. A successful load replaces what the slot held.
 void load_body_terms(int body);
 

@@ -20,12 +20,22 @@ using testing::internal::GetCapturedStdout;
 
 bool slot_empty(int body) { return syzygy::term_slot(body).terms == nullptr; }
 
+// Term r of the block fixture: distinct values, except that series L0 (from
+// record 4) and R0 (record 8) begin with a constant term and R0's makes the
+// Earth's distance 0.99 AU at J2000.0.
+syzygy::PeriodicTerm block_term(int r) {
+  if (r == 4) return {5.0, 0.4, 0.0};
+  if (r == 8) return {0.99, 0.0, 0.0};
+  return {r + 1.0, 0.1 * r, 10.0 * r};
+}
+
 // Ten distinct terms; slot 3's block starts at record 4 and fills series L0 (2),
-// L3 (1), B0 (1) and R5 (2). The unconsulted starts of the other series hold junk.
+// L3 (1), B0 (1), R0 (1) and R5 (1). The unconsulted starts of the other series
+// hold junk.
 TermsFixture make_block_fixture() {
   TermsFixture f("terms_block");
-  for (int k = 0; k < 10; ++k) f.add_term(k + 1.0, 0.1 * k, 10.0 * k);
-  f.set_block(3, 4, {2, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2});
+  for (int k = 0; k < 10; ++k) f.add_term(block_term(k).a, block_term(k).b, block_term(k).c);
+  f.set_block(3, 4, {2, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
   for (int s = 1; s < 18; ++s) f.set_series(3, s, 30000 + s, f.index_bytes()[216 + 4 * s + 2]);
   f.write();
   return f;
@@ -41,20 +51,23 @@ TEST(TermCache, LoadsSlotRecordAndContiguousBlockFromFirstStart) {
   ASSERT_NE(v.terms, nullptr);
   ASSERT_EQ(v.total, 6);
   EXPECT_EQ(v.index->series[0].start, 4);
-  EXPECT_EQ(v.index->series[17].count, 2);
+  EXPECT_EQ(v.index->series[17].count, 1);
   for (int k = 0; k < 6; ++k) {  // records 4..9 in file order
-    EXPECT_EQ(v.terms[k].a, k + 5.0);
-    EXPECT_EQ(v.terms[k].b, 0.1 * (k + 4));
-    EXPECT_EQ(v.terms[k].c, 10.0 * (k + 4));
+    EXPECT_EQ(v.terms[k].a, block_term(k + 4).a);
+    EXPECT_EQ(v.terms[k].b, block_term(k + 4).b);
+    EXPECT_EQ(v.terms[k].c, block_term(k + 4).c);
   }
   // The series sums take the counts in the order L0..L5, B0..B5, R0..R5.
   const double T = 0.3, tau = T / 10.0;
-  auto term = [](int r, double tau) { return (r + 1.0) * std::cos(0.1 * r + 10.0 * r * tau); };
+  auto term = [](int r, double tau) {
+    const syzygy::PeriodicTerm t = block_term(r);
+    return t.a * std::cos(t.b + t.c * tau);
+  };
   syzygy::SphericalCoord s;
   syzygy::terms_series_sums(syzygy::slot_earth, T, s);
   EXPECT_DOUBLE_EQ(s.longitude, term(4, tau) + term(5, tau) + term(6, tau) * tau * tau * tau);
   EXPECT_DOUBLE_EQ(s.latitude, term(7, tau));
-  EXPECT_DOUBLE_EQ(s.radius, (term(8, tau) + term(9, tau)) * std::pow(tau, 5));
+  EXPECT_DOUBLE_EQ(s.radius, term(8, tau) + term(9, tau) * std::pow(tau, 5));
   syzygy::free_all_body_terms();
   EXPECT_TRUE(slot_empty(3));
 }
@@ -62,10 +75,11 @@ TEST(TermCache, LoadsSlotRecordAndContiguousBlockFromFirstStart) {
 TEST(TermCache, EmptyAndUnloadedSlots) {
   const TermsFixture f = make_block_fixture();  // slot 0's record: all counts zero
   syzygy::init_terms_cache(f.prefix().c_str());
-  syzygy::load_body_terms(syzygy::slot_earth_j2000);
-  const syzygy::TermSlotView v = syzygy::term_slot(syzygy::slot_earth_j2000);
-  EXPECT_NE(v.terms, nullptr);  // filled, with no terms
-  EXPECT_EQ(v.total, 0);
+  CaptureStdout();
+  syzygy::load_body_terms(syzygy::slot_earth_j2000);  // no terms: no distance, refused
+  EXPECT_EQ(GetCapturedStdout(), f.prefix() + "PLANETS.DAT: terms of body 0 refused: the distance at "
+                                               "J2000.0, 0 AU, is outside 0.885..1.118 AU !\n");
+  EXPECT_TRUE(slot_empty(syzygy::slot_earth_j2000));
 
   // Never loaded, freed, or outside 0..8: NaN in all three, nothing read.
   syzygy::load_body_terms(syzygy::slot_jupiter);
@@ -127,22 +141,20 @@ TEST(TermCache, MissingFilesPrintTheirMessagesAndKeepTheSlot) {
 TEST(TermCache, DirectoryIsAPlainPrefixOfAnyLength) {
   // Without a trailing separator the prefix is glued to the file names.
   TermsFixture glued("terms_glued");
-  glued.add_term(1.0, 0.0, 0.0);
-  glued.set_block(2, 0, {1});
+  glued.set_minimal_slot(2);
   glued.write("data");
   syzygy::init_terms_cache((glued.dir().string() + "/data").c_str());
   syzygy::load_body_terms(syzygy::slot_venus);
-  EXPECT_EQ(syzygy::term_slot(syzygy::slot_venus).total, 1);
+  EXPECT_EQ(syzygy::term_slot(syzygy::slot_venus).total, 2);
   syzygy::free_all_body_terms();
 
   // A folder name far longer than any fixed path buffer.
   TermsFixture deep("terms_" + std::string(200, 'x') + "/" + std::string(200, 'y'));
-  deep.add_term(1.0, 0.0, 0.0);
-  deep.set_block(2, 0, {1});
+  deep.set_minimal_slot(2);
   deep.write();
   syzygy::init_terms_cache(deep.prefix().c_str());
   syzygy::load_body_terms(syzygy::slot_venus);
-  EXPECT_EQ(syzygy::term_slot(syzygy::slot_venus).total, 1);
+  EXPECT_EQ(syzygy::term_slot(syzygy::slot_venus).total, 2);
   syzygy::free_all_body_terms();
 
   // Absent: the working directory.
@@ -193,6 +205,48 @@ TEST(TermCache, CorruptFilesLeaveTheSlotEmpty) {
     syzygy::SphericalCoord r;
     syzygy::terms_heliocentric(syzygy::slot_earth, 0.0, r);
     EXPECT_TRUE(std::isnan(r.radius));
+    syzygy::free_all_body_terms();
+  }
+}
+
+// The cache refuses what PlanetTerms::load refuses: another body's block, a
+// pair that does not match its digest or has none. The slot is left empty.
+TEST(TermCache, RefusesAnotherBodysBlockAndAPairOffItsDigest) {
+  struct Case {
+    const char* what;
+    void (*spoil)(TermsFixture&);
+    const char* message;  // after the prefix
+  };
+  const Case cases[] = {
+      {"Mars's record pointing at Jupiter's block",
+       [](TermsFixture& f) {
+         f.set_block(syzygy::slot_mars, 2 * syzygy::slot_jupiter, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+         f.write();
+       },
+       "PLANETS.DAT: terms of body 4 refused: the distance at J2000.0, 5.203 AU, is outside 1.243..1.833 AU !\n"},
+      {"in-range change, digest kept",
+       [](TermsFixture& f) {
+         f.terms_bytes()[24 * (2 * syzygy::slot_mars + 1)] ^= 1;  // Mars's distance, last bit
+         f.write_pair_only();
+       },
+       "PLANETS.DAT: does not match its SHA-256 digest in "},
+      {"no digest file",
+       [](TermsFixture& f) { std::filesystem::remove(f.dir() / "PLANETS.SUM"); },
+       "PLANETS.SUM: cannot open the digest of the terms files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TermsFixture f("off_digest");
+    f.set_minimal_slots();
+    f.write();
+    syzygy::init_terms_cache(f.prefix().c_str());
+    syzygy::load_body_terms(syzygy::slot_mars);
+    ASSERT_FALSE(slot_empty(syzygy::slot_mars));
+    c.spoil(f);
+    CaptureStdout();
+    syzygy::load_body_terms(syzygy::slot_mars);
+    EXPECT_EQ(GetCapturedStdout().rfind(f.prefix() + c.message, 0), 0u);
+    EXPECT_TRUE(slot_empty(syzygy::slot_mars));
     syzygy::free_all_body_terms();
   }
 }

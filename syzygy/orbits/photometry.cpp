@@ -63,8 +63,12 @@ double planet_magnitude(int body, double r, double delta, double i, double delta
     case 5:
       return m + 0.0005 * id;
     case 6: {
-      const double sb = std::sin(b);
-      return m + 0.044 * delta_u * deg_per_rad + (1.25 * sb - 2.6) * sb;
+      // The ring term uses the angle between the two longitudes, 0..180 degrees,
+      // whichever way round the difference was taken, and the tilt's size:
+      // the rings brighten Saturn alike whichever face is seen.
+      const double du = std::fabs(std::remainder(delta_u, two_pi)) * deg_per_rad;
+      const double sb = std::fabs(std::sin(b));
+      return m + 0.044 * du + (1.25 * sb - 2.6) * sb;
     }
     default:
       return m;

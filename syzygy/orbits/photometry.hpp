@@ -19,9 +19,13 @@ double illuminated_fraction(double r, double R, double delta);
 
 /// Visual magnitude of body (0 the Sun .. 9 Pluto) at r from the Sun and delta
 /// from the Earth (AU), phase angle i (radians). For Saturn only: delta_u, the
-/// difference of the Saturnicentric longitudes of the Sun and the Earth, and b,
-/// the Saturnicentric latitude of the Earth (radians, signed). The Sun, the Earth,
-/// Uranus, Neptune and Pluto get no phase term. A body outside 0..9 gives NaN.
+/// difference of the Saturnicentric longitudes of the Sun and the Earth (radians,
+/// any sign or turn: the angle between them, 0..180 degrees, is used), and b,
+/// the Saturnicentric latitude of the Earth (radians, signed; the ring term uses
+/// sin|b|, so a southern tilt brightens as a northern one does). The Sun, the
+/// Earth, Uranus, Neptune and Pluto get no phase term. A body outside 0..9 gives
+/// NaN. Saturn against magnitudes computed independently from JPL DE405
+/// geometry (1990-2030, tilts -27..+27 degrees): within 0.01.
 double planet_magnitude(int body, double r, double delta, double i, double delta_u,
                         double b);
 

@@ -1,16 +1,19 @@
 #pragma once
 // Test helper: small hand-made PLANETS.NDX / PLANETS.DAT pairs in the scratch
-// folder, built byte by byte in the files' little-endian layout.
+// folder, built byte by byte in the files' little-endian layout, written with
+// their own digest file PLANETS.SUM.
 
 #include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "syzygy/ephem/internal/terms_digest.hpp"
 #include "syzygy/ephem/terms.hpp"
 
 namespace syzygy::test {
@@ -41,6 +44,28 @@ class TermsFixture {
     }
   }
 
+  /// A distance (AU) inside the range of a slot's body (0..8).
+  static double typical_distance(int slot) {
+    constexpr double r[9] = {1.0, 0.387, 0.723, 1.0, 1.524, 5.203, 9.537, 19.19, 30.07};
+    return r[slot];
+  }
+
+  /// Gives a slot the smallest block the loaders accept: series L0 and R0 of
+  /// one constant term each (longitude 1 rad, the body's typical distance).
+  /// Returns the block's first record.
+  int set_minimal_slot(int slot) {
+    const int start = add_term(1.0, 0.0, 0.0);
+    add_term(typical_distance(slot), 0.0, 0.0);
+    set_block(slot, start, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+    return start;
+  }
+
+  /// set_minimal_slot for every slot 0..8, in slot order (slot b at record 2b
+  /// when the terms file was empty).
+  void set_minimal_slots() {
+    for (int slot = 0; slot < 9; ++slot) set_minimal_slot(slot);
+  }
+
   /// Appends a term to the terms file; returns its record number.
   int add_term(double a, double b, double c) {
     for (double v : {a, b, c}) {
@@ -53,8 +78,16 @@ class TermsFixture {
   std::vector<unsigned char>& index_bytes() { return ndx_; }
   std::vector<unsigned char>& terms_bytes() { return dat_; }
 
-  /// Writes both files as <folder>/<stem>PLANETS.NDX and ...DAT.
+  /// Writes both files as <folder>/<stem>PLANETS.NDX and ...DAT, and their
+  /// digests as <folder>/<stem>PLANETS.SUM.
   void write(const std::string& stem = "") const {
+    write_pair_only(stem);
+    const std::string sum = syzygy::terms_digest_text(hex_of(ndx_), hex_of(dat_));
+    write_bytes(dir_ / (stem + "PLANETS.SUM"), std::vector<unsigned char>(sum.begin(), sum.end()));
+  }
+
+  /// Writes the two files only, leaving any digest file as it is.
+  void write_pair_only(const std::string& stem = "") const {
     write_bytes(dir_ / (stem + "PLANETS.NDX"), ndx_);
     write_bytes(dir_ / (stem + "PLANETS.DAT"), dat_);
   }
@@ -70,14 +103,24 @@ class TermsFixture {
            (std::string(t->test_suite_name()) + "." + t->name());
   }
 
+  static std::string hex_of(const std::vector<unsigned char>& bytes) {
+    return syzygy::sha256_hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
+
   void put16(int at, int v) {
     const auto u = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
     ndx_[at] = static_cast<unsigned char>(u & 0xff);
     ndx_[at + 1] = static_cast<unsigned char>(u >> 8);
   }
+  // Written beside and renamed into place: every write makes a new file, as
+  // a generator's does, so no loader can take it for the one it saw before.
   static void write_bytes(const std::filesystem::path& p, const std::vector<unsigned char>& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::filesystem::path tmp = p.string() + ".tmp";
+    {
+      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::filesystem::rename(tmp, p);
   }
 
   std::filesystem::path dir_;
