@@ -218,10 +218,13 @@ def cmd_stats(data: syzygy.DataFile, force: np.ndarray) -> None:
 
 def _atomic_write(output: pathlib.Path, write) -> None:
     """Writes through a temporary file in the same folder, renamed over output.
-    The file gets the mode of the file it replaces, else 0666 less the umask."""
+    The file gets the mode of the file it replaces, else 0666 less the umask; a
+    file the user may not write is not replaced (PermissionError)."""
     output = pathlib.Path(output)
     try:
         mode = os.stat(output).st_mode & 0o7777
+        if not os.access(output, os.W_OK):
+            raise PermissionError(f"{output} is not writable; not replaced")
     except FileNotFoundError:
         umask = os.umask(0)
         os.umask(umask)
@@ -270,11 +273,11 @@ def main(argv=None) -> int:
     p = sub.add_parser("plot", parents=[strict],
                        help="draw |F|, its altitude and azimuth and the index over the dates")
     p.add_argument("data_file", type=pathlib.Path)
-    p.add_argument("-o", "--output", type=pathlib.Path, required=True, help="FILE.png or FILE.svg")
+    p.add_argument("-o", "--output", required=True, help="FILE.png or FILE.svg")
     t = sub.add_parser("table", parents=[strict],
                        help="one CSV row per record: instant, the user's columns, the force")
     t.add_argument("data_file", type=pathlib.Path)
-    t.add_argument("-o", "--output", type=pathlib.Path, required=True, help="FILE.csv")
+    t.add_argument("-o", "--output", required=True, help="FILE.csv")
     s = sub.add_parser("stats", parents=[strict],
                        help="correlation of the index's daily change with each component")
     s.add_argument("data_file", type=pathlib.Path)
@@ -282,8 +285,11 @@ def main(argv=None) -> int:
 
     output = getattr(args, "output", None)
     if output is not None:
-        if str(output) == "":
+        if output == "":
             parser.error("argument -o: an empty path")
+        output = pathlib.Path(output)
+        if output.is_dir():
+            parser.error(f"argument -o: {output} is a folder")
         if args.command == "plot" and output.suffix.lower() not in (".png", ".svg"):
             parser.error(f"argument -o: {output} must end in .png or .svg")
         if _same_file(output, args.data_file):

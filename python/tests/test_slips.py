@@ -191,3 +191,21 @@ def test_an_endless_line_is_named_within_a_memory_limit(package_env, tmp_path):
                             capture_output=True, text=True, timeout=60)
     assert result.returncode == 0, result.stderr
     assert result.stdout.startswith("/dev/zero:1: line longer than")
+
+
+def test_a_replaced_output_keeps_its_mode(slips, tmp_path, package_env):
+    out = tmp_path / "private.csv"
+    out.write_text("an earlier table\n")
+    out.chmod(0o600)
+    result = run(["table", slips, "-o", out], package_env, tmp_path)
+    assert result.returncode == 2, result.stderr
+    assert out.read_text().startswith("instant_ut,")
+    assert out.stat().st_mode & 0o777 == 0o600
+
+
+@pytest.mark.parametrize("output, message", [("", "an empty path"), (".", "is a folder")])
+def test_an_unusable_output_path_is_a_usage_error(output, message, slips, tmp_path, package_env):
+    result = run(["table", slips, "-o", output], package_env, tmp_path)
+    assert result.returncode == 2 and message in result.stderr
+    assert "not a record" not in result.stderr  # refused before the data file is read
+    assert sorted(p.name for p in tmp_path.iterdir()) == [slips.name]
