@@ -45,9 +45,9 @@ _PACKAGE_TERMS = _pathlib.Path(__file__).resolve().parent / "terms"
 
 
 TermsError = _core.TermsError
-TermsError.__doc__ = ("The planetary terms files PLANETS.NDX and PLANETS.DAT cannot be read or "
-                      "fail the checks every front-end applies; the message names the file and "
-                      "the fault.")
+TermsError.__doc__ = ("The planetary terms files PLANETS.NDX and PLANETS.DAT (with their digest "
+                      "file PLANETS.SUM) cannot be read or fail the checks every front-end "
+                      "applies; the message names the file and the fault.")
 TermsError.__module__ = __name__
 
 
@@ -197,9 +197,15 @@ def nutation(t):
 
 class PlanetTerms:
     """The planetary series of a pair of terms files PLANETS.NDX and
-    PLANETS.DAT, read and checked once, then shared read-only. Slot 0: the
-    Earth, ecliptic and equinox of J2000.0; slots 1..8: Mercury to Neptune
-    (slot 3 the Earth), ecliptic and equinox of date."""
+    PLANETS.DAT, read and checked once (every slot's content, and both files
+    against the SHA-256 digests in PLANETS.SUM beside them), then shared
+    read-only. Slot 0: the Earth, ecliptic and equinox of J2000.0; slots 1..8:
+    Mercury to Neptune (slot 3 the Earth), ecliptic and equinox of date.
+
+    >>> venus = syzygy.PlanetTerms.load().heliocentric(2, -0.070321697467)  # 1992 December 20
+    >>> round(float(_np.degrees(venus["latitude"])), 4), round(float(venus["radius"]), 6)
+    (-2.6206, 0.724602)
+    """
 
     def __init__(self, terms, folder: str):
         self._terms = terms
@@ -208,7 +214,8 @@ class PlanetTerms:
     @classmethod
     def load(cls, folder=None) -> "PlanetTerms":
         """The terms in ``folder`` (default: the package's own). Raises
-        TermsError, naming the file and the fault, when they cannot be read."""
+        TermsError, naming the file and the fault, when they cannot be read
+        or fail a check."""
         folder = _terms_prefix(folder) or "."
         return cls(_core.PlanetTerms.load(folder), folder)
 
