@@ -84,13 +84,13 @@ TEST(GravityStartUp, SiteFromHeaderLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.header);
-    write_file("site.txt", c.header + "\n  Titles of the columns\n");
-    const Outcome r = run("site.txt site-report.txt");
+    write_file("site.txt", c.header + "\n  Titles of the columns\n20240102 16.00 0\n");
+    const Outcome r = run("--quiet site.txt site-report.txt");
     EXPECT_EQ(r.status, 0);
     const std::string b = banner("site.txt", c.lat, c.lon, c.zone, c.note);
     // The titles line loses its leading blanks (white space after a line feed is skipped).
-    EXPECT_EQ(read_file("site-report.txt"), b + "Titles of the columns" + header_line);
-    EXPECT_EQ(r.out, b + "Titles of the columns");
+    EXPECT_EQ(read_file("site-report.txt").rfind(b + "Titles of the columns" + header_line + "\n20240102\t", 0), 0u);
+    EXPECT_EQ(r.out, b + "Titles of the columns\n");
   }
 }
 
@@ -99,24 +99,27 @@ TEST(GravityStartUp, UnreadableHeaderAsksForTheSite) {
   const Case cases[] = {
       {"Lat 40.4 Lon 73.5\n", "40.4\n73.5\n-5\n", "Lat 40.4 Lon 73.5"},  // no zone
       {"Lat:40.4 Lon 73.5 TZ -5\n", "40.4 73.5 -5", "Lat:40.4 Lon 73.5 TZ -5"},    // glued label
-      {"", "40.4\n73.5\n-5\n", ""},                                                // empty file
+      {"\n", "40.4\n73.5\n-5\n", ""},                                              // empty first line
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    write_file("old.txt", c.file);
-    const Outcome r = run("old.txt old-report.txt", c.answers);
+    write_file("old.txt", c.file + "20240102 16.00 0\n");
+    const Outcome r = run("--quiet old.txt old-report.txt", c.answers);
     EXPECT_EQ(r.status, 0);
     const std::string b = banner("old.txt", "40.4000", "73.5000", "-5.0000", "");
-    EXPECT_EQ(r.out, prompts + b + c.titles);
-    EXPECT_EQ(read_file("old-report.txt"), b + c.titles + header_line);
+    EXPECT_EQ(r.out, prompts + b + c.titles + "\n");
+    EXPECT_EQ(read_file("old-report.txt").rfind(b + c.titles + header_line + "\n20240102\t", 0), 0u);
+    // The reason goes to standard error, before the questions.
+    EXPECT_EQ(r.err.rfind("gravity: old.txt:1: the header does not hold a site as \"Lat dd.mmss Lon dd.mmss "
+                          "TZ hours\" (", 0), 0u) << r.err;
   }
 }
 
 TEST(GravityStartUp, AnswersThatAreNotNumbersAreAskedAgain) {
-  write_file("old.txt", "no site here\n");
+  write_file("old.txt", "no site here\n20240102 16.00 0\n");
   const Outcome r = run("old.txt old-report.txt", "north\n40.4 73.5 -5\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "not a number: north\n");
+  EXPECT_NE(r.err.find("\nnot a number: north\n"), std::string::npos) << r.err;
   const Outcome ended = run("old.txt ended-report.txt", "40.4\n");
   EXPECT_EQ(ended.status, 1);
   EXPECT_NE(ended.err.find("standard input ended"), std::string::npos);
@@ -124,12 +127,15 @@ TEST(GravityStartUp, AnswersThatAreNotNumbersAreAskedAgain) {
 }
 
 TEST(GravityStartUp, PathsAskedWithoutArguments) {
-  write_file("asked.txt", "Lat 48.5 Lon -2.2 TZ 1\nT\n");
-  const Outcome r = run("", "  asked.txt\n\n asked-report.txt\n");
+  // Whole lines: blanks around a path dropped, blanks inside kept, blank lines skipped.
+  write_file("asked data.txt", "Lat 48.5 Lon -2.2 TZ 1\nT\n20240102 16.00 0\n");
+  const Outcome r = run("--quiet", "  asked data.txt\n\n asked report.txt \n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.substr(0, 31), "\nInput file : \nOutput file : Fi");
-  EXPECT_EQ(read_file("asked-report.txt"), banner("asked.txt", "48.5000", "-2.2000", " 1.0000", "") +
-                                               "T" + header_line);
+  EXPECT_EQ(read_file("asked report.txt").rfind(banner("asked data.txt", "48.5000", "-2.2000", " 1.0000", "") +
+                                                    "T" + header_line, 0),
+            0u);
+  EXPECT_FALSE(exists("report.txt"));
 }
 
 TEST(GravityStartUp, InputEndingAtAQuestionWritesNothing) {
@@ -178,12 +184,12 @@ TEST(GravityStartUp, InvalidSiteHeaderStopsBeforeWriting) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.header);
     write_file("h.txt", c.header + "\nT\n20240102 16.00 0\n");
-    write_file("h-report.txt", "old report");
+    write_file("h-report.txt", "File : h.txt\nold report");
     const Outcome r = run("h.txt h-report.txt");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "gravity: " + c.message + "\n");
-    EXPECT_EQ(read_file("h-report.txt"), "old report");
+    EXPECT_EQ(read_file("h-report.txt"), "File : h.txt\nold report");
   }
   // Answers to the questions are held to the same ranges.
   write_file("old.txt", "no site\n");
@@ -239,11 +245,11 @@ Expected record_lines(double lat, double lon, double zone, const std::vector<syz
   char buf[512];
   for (const syzygy::DataRecord& r : records) {
     const syzygy::RecordForce f = syzygy::record_force(s, r, std::string(SYZYGY_TERMS_DIR) + "/");
-    std::snprintf(buf, sizeof buf, "\n%ld\t%8.4f\t%g\t%g\t%g\t%g\t%g\t%g ", r.date, r.hour,
+    std::snprintf(buf, sizeof buf, "\n%0*ld\t%8.4f\t%g\t%g\t%g\t%g\t%g\t%g ", r.date_digits, r.date, r.hour,
                   f.magnitude, f.azimuth, f.altitude, f.z, f.x, f.y);
     e.report += buf;
-    std::snprintf(buf, sizeof buf, "\n%ld\t%8.4f\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g ",
-                  r.date, r.hour, f.magnitude, f.azimuth, f.altitude, f.z, f.x, f.y);
+    std::snprintf(buf, sizeof buf, "\n%0*ld\t%8.4f\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g ",
+                  r.date_digits, r.date, r.hour, f.magnitude, f.azimuth, f.altitude, f.z, f.x, f.y);
     e.console += buf;
   }
   return e;
@@ -260,9 +266,12 @@ TEST(GravityRecords, ReportAndConsoleLines) {
                                   {{981216, 10.30, 0}, {19981216, 16.0, 2.0}, {20240102, 16.0, 0}});
   const Outcome r = run("records.txt records-report.txt");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
+  // A two-digit year among 8-digit dates is named, and the run goes on.
+  EXPECT_EQ(r.err, "gravity: records.txt:3: warning: two-digit year read as 1998 in a file that also holds "
+                   "8-digit dates (line 6); write the year with four digits if another century is meant\n"
+                   "gravity: 3 records, 0 skipped; report records-report.txt\n");
   EXPECT_EQ(read_file("records-report.txt"), nyse_banner + "Date Hour Extra Index" + header_line + e.report);
-  EXPECT_EQ(r.out, nyse_banner + "Date Hour Extra Index" + e.console);
+  EXPECT_EQ(r.out, nyse_banner + "Date Hour Extra Index" + e.console + "\n");
   EXPECT_EQ(e.report.substr(0, 17), "\n981216\t 10.3000\t");
 }
 
@@ -340,7 +349,10 @@ TEST(GravityRecords, LinesThatAreNotRecordsAreReportedAndSkipped) {
             "gravity: records.txt:18: not a record (extra hours nan is not a decimal number): "
             "20240102 16.00 nan\n"
             "gravity: records.txt:19: not a record (extra hours " + long_tail.substr(0, 40) +
-                "... is not a decimal number): 20240102 16.00 " + long_tail.substr(0, 200 - 15) + "\n");
+                "... is not a decimal number): 20240102 16.00 " + long_tail.substr(0, 200 - 15) + "\n"
+            "gravity: records.txt:3: warning: two-digit year read as 1998 in a file that also holds 8-digit "
+            "dates (line 20); write the year with four digits if another century is meant\n"
+            "gravity: 2 records, 16 skipped; report records-report.txt\n");
   EXPECT_EQ(read_file("records-report.txt"), nyse_banner + "Titles" + header_line + e.report);
 }
 
@@ -349,7 +361,7 @@ TEST(GravityRecords, QuietWritesTheReportAlone) {
   const Expected e = record_lines(40.4251, 74.0021, -5, {{981216, 10.30, 0}});
   const Outcome r = run("--quiet records.txt records-report.txt");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, nyse_banner + "Titles");
+  EXPECT_EQ(r.out, nyse_banner + "Titles\n");
   EXPECT_EQ(read_file("records-report.txt"), nyse_banner + "Titles" + header_line + e.report);
 }
 
@@ -390,7 +402,7 @@ std::vector<std::string> folder_listing() {
 // they were, and no temporary file behind.
 TEST(GravityReport, DataAndExistingReportSurviveEveryFailure) {
   const std::string data = nyse_header + "\nTitles\n20240102 16.00 0\n";
-  const std::string old_report = "an old report\n";
+  const std::string old_report = "File : data.txt\nan old report\n";
   struct Case {
     std::string what, args, input;
     int status;
@@ -401,8 +413,8 @@ TEST(GravityReport, DataAndExistingReportSurviveEveryFailure) {
       {"same path", "data.txt data.txt", "", 1, "stdout.txt", "gravity: data.txt is the data file\n"},
       {"symbolic link to the data", "data.txt link.txt", "", 1, "stdout.txt", "gravity: link.txt is the data file\n"},
       {"hard link to the data", "data.txt hard.txt", "", 1, "stdout.txt", "gravity: hard.txt is the data file\n"},
-      {"swapped arguments, input closed", "report.txt data.txt", "", 1, "stdout.txt",
-       "gravity: standard input ended before a number was read; nothing written\n"},
+      {"swapped arguments", "report.txt data.txt", "", 1, "stdout.txt",
+       "gravity: report.txt looks like a gravity report: are the two paths swapped?\n"},
       {"bad header", "bad-header.txt report.txt", "", 1, "stdout.txt", "gravity: bad-header.txt:1: latitude"},
       {"no terms", "--terms /nonexistent data.txt report.txt", "", 1, "stdout.txt", "gravity: PLANETS.NDX and"},
       {"terms from another build", "--terms bad-terms data.txt report.txt", "", 1, "stdout.txt",
@@ -436,6 +448,123 @@ TEST(GravityReport, DataAndExistingReportSurviveEveryFailure) {
   }
 }
 
+// The slips a person at the keyboard makes, each run in a fresh folder that
+// holds its data files and an earlier report: the messages name the slip, and
+// every data file and the earlier report survive unless a report was meant to
+// be written.
+TEST(GravitySlips, NamedAndNothingLost) {
+  const std::string tokyo = "Lat 35.4122 Lon -139.4130 TZ 9 Tokyo\nDate Hour Extra\n20240102 16.00 0\n";
+  const std::string old_report = "File : tokyo.txt\nan earlier report\n";
+  const std::string answers = "35.4122\n-139.4130\n9\n";
+  const std::string no_site = "gravity: d.txt:1: the header does not hold a site as \"Lat dd.mmss Lon dd.mmss TZ hours\" (";
+  enum Report { kept, written };
+  struct Case {
+    std::string what, data, args, input;
+    int status;
+    std::vector<std::string> messages;  // each found on standard error
+    Report report;
+    std::string in_report;  // found in the new report
+  };
+  const Case cases[] = {
+      {"swapped paths, the questions answered", tokyo, "report.txt tokyo.txt", answers, 1,
+       {"gravity: report.txt looks like a gravity report: are the two paths swapped?\n"}, kept, ""},
+      {"report path holding another file", tokyo, "tokyo.txt notes.txt", "", 1,
+       {"gravity: notes.txt exists and is not a gravity report; not replaced\n"}, kept, ""},
+      {"--force replaces it", tokyo, "--force tokyo.txt notes.txt", "", 0, {"report notes.txt\n"}, written, "Tokyo"},
+      {"empty data path", tokyo, "'' report.txt", "", 2, {"gravity: the data file path is empty\n", "usage:"}, kept, ""},
+      {"empty report path", tokyo, "tokyo.txt ''", "", 2, {"gravity: the report file path is empty\n"}, kept, ""},
+      {"east-positive longitude",
+       "Lat 35.4122 Lon 139.4130 TZ 9\nT\n20240102 16.00 0\n", "d.txt report.txt", "", 0,
+       {"gravity: d.txt:1: warning: time zone +9 h and longitude 139.413 disagree by 5.7 h: this file's "
+        "longitudes are west-positive (east of Greenwich negative), so 139.413 is 139.7 degrees west, where "
+        "the zone is near -9.3 h; a longitude written east-positive, as most tools write it, must be negated "
+        "here (-139.413)\n"},
+       written, "\n20240102\t"},
+      {"east-positive longitude, --strict", "Lat 35.4122 Lon 139.4130 TZ 9\nT\n20240102 16.00 0\n",
+       "--strict d.txt report.txt", "", 1, {"gravity: d.txt:1: error: time zone +9 h and longitude"}, kept, ""},
+      {"zone of the wrong sign", "Lat 40.4251 Lon 74.0021 TZ 5\nT\n20240102 16.00 0\n", "d.txt report.txt", "",
+       0, {"gravity: d.txt:1: warning: time zone +5 h and longitude 74.0021 disagree by 9.9 h"}, written, ""},
+      {"number glued to its word", "Lat35.4122 Lon -139.4130 TZ 9\n20240102 16.00 0\n", "d.txt report.txt",
+       answers, 0, {no_site + "latitude Lon is not a decimal number; is Lat35.4122 a word and a number "
+                    "with no blank between them?)\n"}, written, ""},
+      {"decimal comma", "Lat 35,4122 Lon -139.4130 TZ 9\n20240102 16.00 0\n", "d.txt report.txt", answers, 0,
+       {no_site + "latitude 35,4122 is not a decimal number (a decimal point, not a comma))\n"}, written, ""},
+      {"hexadecimal latitude", "Lat 0x10 Lon -139.4130 TZ 9\n20240102 16.00 0\n", "d.txt report.txt", answers,
+       0, {no_site + "latitude 0x10 is not a decimal number)\n"}, written, ""},
+      {"empty file", "", "d.txt report.txt", answers, 1,
+       {no_site + "the file is empty)\n",
+        "gravity: 0 records, 0 skipped; no record computed, report.txt left as it was\n"}, kept, ""},
+      {"header only", "Lat 35.4122 Lon -139.4130 TZ 9\n", "d.txt report.txt", "", 1,
+       {"gravity: 0 records, 0 skipped; no record computed, report.txt left as it was\n"}, kept, ""},
+      {"header and titles only", "Lat 35.4122 Lon -139.4130 TZ 9\r\nDate Hour Extra\r\n\r\n", "d.txt report.txt",
+       "", 1, {"gravity: 0 records, 0 skipped; no record computed"}, kept, ""},
+      {"no line a record; a CR does not forge a line",
+       "Lat 35.4122 Lon -139.4130 TZ 9\nT\nbad\rgravity: forged\x1b[2J\n", "d.txt report.txt", "", 2,
+       {"gravity: d.txt:3: not a record (no date): bad\\rgravity: forged\\e[2J\n",
+        "gravity: 0 records, 1 skipped; no record computed, report.txt left as it was\n"}, kept, ""},
+      {"two-digit year among 8-digit dates", "Lat 35.4122 Lon -139.4130 TZ 9\nT\n20230301 12.00 0\n230303 12.00 0\n",
+       "d.txt report.txt", "", 0,
+       {"gravity: d.txt:4: warning: two-digit year read as 1923 in a file that also holds 8-digit dates (line 3)"},
+       written, "\n230303\t"},
+      {"two-digit year among 8-digit dates, --strict",
+       "Lat 35.4122 Lon -139.4130 TZ 9\nT\n20230301 12.00 0\n230303 12.00 0\n", "--strict d.txt report.txt", "", 1,
+       {"gravity: d.txt:4: error: two-digit year read as 1923"}, kept, ""},
+      {"two-digit years far apart", "Lat 35.4122 Lon -139.4130 TZ 9\nT\n990101 12.00 0\n100101 12.00 0\n",
+       "d.txt report.txt", "", 0, {"gravity: d.txt:4: warning: two-digit year read as 1910, 89 years from line 3 (1999)"},
+       written, ""},
+      {"numbers read by prefix",
+       "Lat 35.4122 Lon -139.4130 TZ 9\nT\n20240102 16.00 2,5\n20240102 16.00 1e\n20240102 16.00 0abc\n"
+       "20240102 16.00 0x1p4\n20240102 0x10 0\n20240102 16.00 2.5\n",
+       "d.txt report.txt", "", 2,
+       {"d.txt:3: not a record (extra hours 2,5 is not a decimal number (a decimal point, not a comma)): ",
+        "d.txt:4: not a record (extra hours 1e is not a decimal number): ",
+        "d.txt:5: not a record (extra hours 0abc is not a decimal number): ",
+        "d.txt:6: not a record (extra hours 0x1p4 is not a decimal number): ",
+        "d.txt:7: not a record (hour 0x10 is not a decimal number): ", "gravity: 1 records, 5 skipped; report report.txt\n"},
+       written, "\n20240102\t 16.0000\t"},
+      {"leading-zero dates kept as written", "Lat 35.4122 Lon -139.4130 TZ 9\nT\n000101 12.00 0\n050615 12.00 0\n",
+       "d.txt report.txt", "", 0, {"gravity: 2 records, 0 skipped"}, written, "\n000101\t 12.0000\t"},
+      {"paths with spaces", tokyo, "'my data.txt' 'my report.txt'", "", 0, {"report my report.txt\n"}, kept, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(test_dir());
+    write_file("tokyo.txt", tokyo);
+    write_file("d.txt", c.data);
+    write_file("my data.txt", tokyo);
+    write_file("notes.txt", "my notes\n");
+    write_file("report.txt", old_report);
+    const std::vector<std::string> data_files = {"tokyo.txt", "d.txt", "my data.txt"};
+    const Outcome r = run(c.args, c.input);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    for (const std::string& m : c.messages) EXPECT_NE(r.err.find(m), std::string::npos) << m << "\nin:\n" << r.err;
+    EXPECT_EQ(r.err.find("\r"), std::string::npos);
+    EXPECT_EQ(read_file("tokyo.txt"), tokyo);
+    EXPECT_EQ(read_file("d.txt"), c.data);
+    EXPECT_EQ(read_file("my data.txt"), tokyo);
+    const bool to_notes = c.args.find("notes.txt") != std::string::npos;
+    if (c.report == kept || to_notes) {
+      EXPECT_EQ(read_file("report.txt"), old_report);
+    }
+    if (c.report == kept) {
+      EXPECT_EQ(read_file("notes.txt"), "my notes\n");
+    }
+    if (c.report == written) {
+      const std::string report = read_file(to_notes ? "notes.txt" : "report.txt");
+      EXPECT_EQ(report.rfind("File : ", 0), 0u);
+      EXPECT_NE(report.find(c.in_report), std::string::npos) << report;
+    }
+    if (c.what == "paths with spaces") {
+      EXPECT_EQ(read_file("my report.txt").rfind("File : my data.txt\n", 0), 0u);
+    }
+    if (c.status == 0) {
+      ASSERT_FALSE(r.out.empty());
+      EXPECT_EQ(r.out.back(), '\n');  // the console's last line ended
+    }
+    for (const std::string& n : folder_listing()) EXPECT_EQ(n.find(".partial"), std::string::npos) << n;
+  }
+}
+
 TEST(GravityReport, FullDeviceIsAWriteError) {
   write_file("data.txt", nyse_header + "\nTitles\n20240102 16.00 0\n");
   const Outcome r = run("--quiet data.txt /dev/full");
@@ -446,14 +575,14 @@ TEST(GravityReport, FullDeviceIsAWriteError) {
 TEST(GravityReport, SkippedLinesStillGiveTheWholeReport) {
   std::filesystem::remove_all(test_dir());
   write_file("data.txt", nyse_header + "\nTitles\nnot a record\n20240102 16.00 0\n");
-  write_file("report.txt", "an old report");
+  write_file("report.txt", "File : data.txt\nan old report");
   const Outcome r = run("--quiet data.txt report.txt");
   EXPECT_EQ(r.status, 2);
   const Expected e = record_lines(40.4251, 74.0021, -5, {{20240102, 16.0, 0}});
   EXPECT_EQ(read_file("report.txt"), nyse_banner.substr(0, 7) + "data.txt" + nyse_banner.substr(18) +
                                          "Titles" + header_line + e.report);
   // The report replaces the file a symbolic link points to, and the link stays.
-  write_file("target.txt", "old");
+  write_file("target.txt", "File : old");
   std::filesystem::create_symlink("target.txt", test_dir() + "/via-link.txt");
   EXPECT_EQ(run("--quiet data.txt via-link.txt").status, 2);
   EXPECT_TRUE(std::filesystem::is_symlink(test_dir() + "/via-link.txt"));
@@ -467,7 +596,7 @@ TEST(GravityReport, InterruptedRunRemovesItsTemporaryFile) {
   const std::string dir = test_dir();
   const std::string fifo = dir + "/data.fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  write_file("report.txt", "an old report");
+  write_file("report.txt", "File : data.fifo\nan old report");
   for (int sig : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(sig);
     const pid_t pid = fork();
@@ -508,7 +637,7 @@ TEST(GravityReport, InterruptedRunRemovesItsTemporaryFile) {
     waitpid(pid, &status, 0);
     std::fclose(feed);
     EXPECT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(read_file("report.txt"), "an old report");
+    EXPECT_EQ(read_file("report.txt"), "File : data.fifo\nan old report");
     EXPECT_EQ(folder_listing(), (std::vector<std::string>{"data.fifo", "report.txt"}));
   }
 }
@@ -562,8 +691,9 @@ TEST(GravityRecords, SkippedLinesInOrderWhateverTheJobs) {
   EXPECT_EQ(one.status, 2);
   EXPECT_EQ(four.status, 2);
   EXPECT_EQ(one.out, four.out);
-  EXPECT_EQ(one.err, four.err);
-  EXPECT_EQ(std::count(one.err.begin(), one.err.end(), '\n'), 8 + 6);
+  // The same diagnostics but for the report's name in the closing line.
+  EXPECT_EQ(one.err.substr(0, one.err.rfind("report-")), four.err.substr(0, four.err.rfind("report-")));
+  EXPECT_EQ(std::count(one.err.begin(), one.err.end(), '\n'), 8 + 6 + 1);  // and the closing line
   EXPECT_EQ(one.err.find("gravity: records.txt:8: not a record"), 0u);
   EXPECT_TRUE(read_file("report-1.txt") == read_file("report-4.txt"));
 }

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 #include "app/gravity/ordered_parallel.hpp"
+#include "app/gravity/path_checks.hpp"
 #include "app/gravity/report_file.hpp"
 #include "app/gravity/report_line.hpp"
 #include "app/gravity/terms_watch.hpp"
@@ -44,6 +45,8 @@ struct Options {
   std::vector<std::string> paths;  // data file, report file
   std::string terms_dir;           // --terms: folder of PLANETS.NDX and PLANETS.DAT
   bool quiet = false;              // --quiet: no console line per record
+  bool strict = false;             // --strict: a likely slip stops the run
+  bool force = false;              // --force: replace a report path that holds another file
   unsigned jobs = 1;               // --jobs N: threads computing the records
 };
 
@@ -60,12 +63,19 @@ unsigned default_jobs() { return std::max(1u, std::thread::hardware_concurrency(
 
 int usage(std::FILE* out, int status) {
   std::fprintf(out,
-               "usage: gravity [--quiet] [--jobs N] [--terms DIR] [DATA_FILE REPORT_FILE]\n"
+               "usage: gravity [--quiet] [--strict] [--force] [--jobs N] [--terms DIR]\n"
+               "               [DATA_FILE REPORT_FILE]\n"
                "  Writes, for every record of DATA_FILE, the Sun's and the Moon's combined\n"
                "  pull at the site to REPORT_FILE and to the console. Without paths, asks\n"
-               "  for both. The report replaces REPORT_FILE only when every record has been\n"
-               "  read; a run that fails leaves REPORT_FILE as it was.\n"
+               "  for both (one whole line each). The report replaces REPORT_FILE only when\n"
+               "  every record has been read and at least one computed; a run that fails\n"
+               "  leaves REPORT_FILE as it was. A REPORT_FILE that holds anything but a\n"
+               "  gravity report is not replaced.\n"
                "  --quiet      write the report alone, no console line per record\n"
+               "  --strict     stop at a likely slip (a zone that disagrees with the\n"
+               "               longitude, two-digit years among 8-digit dates or far from\n"
+               "               their neighbours) instead of warning and going on\n"
+               "  --force      replace REPORT_FILE even when it is not a gravity report\n"
                "  --jobs N     compute the records on N threads (default: the number of\n"
                "               cores); the report is the same whatever N\n"
                "  --terms DIR  folder of PLANETS.NDX and PLANETS.DAT (default: $SYZYGY_TERMS_DIR,\n"
@@ -73,32 +83,53 @@ int usage(std::FILE* out, int status) {
                "               then the build tree)\n"
                "  -h, --help   this text\n"
                "  --version    the version\n"
-               "Exit status: 0 done; 1 a file could not be read or written, the terms or the\n"
-               "site header are unusable, or standard input ended during a question (nothing\n"
-               "written); 2 some lines of the data file were not records (reported and\n"
-               "skipped, the report holds every other record) or a bad command line.\n");
+               "Exit status: 0 done; 1 a file could not be read or written, REPORT_FILE is\n"
+               "not a report, the paths look swapped, the terms or the site header are\n"
+               "unusable, a slip under --strict, no record in the file, or standard input\n"
+               "ended during a question (nothing written); 2 some lines of the data file\n"
+               "were not records (reported and skipped, the report holds every other\n"
+               "record; with none left, nothing written) or a bad command line.\n");
   return status;
 }
 
 // Prints the site banner and the titles text to out.
 void write_banner(std::FILE* out, const EphemerisState& s, double lat, double lon) {
   std::fprintf(out,
-               "File : %s\nLatitude (DD.MMSS,Sud=minus) : \t%7.4f\tLongitude (DD.MMSS,East=minus) : "
+               "%.*s%s\nLatitude (DD.MMSS,Sud=minus) : \t%7.4f\tLongitude (DD.MMSS,East=minus) : "
                "\t%7.4f\tTimeZone (Paris=+1) : \t%7.4f\t%s\n",
+               static_cast<int>(report_first_line_start.size()), report_first_line_start.data(),
                s.input_path.c_str(), lat, lon, s.time_zone * 24, s.site_note.c_str());
   std::fputs(s.line_text.c_str(), out);
 }
 
 // Prints "gravity: " and a diagnostic line on standard error, after what the
-// console holds so far.
+// console holds so far. Control characters and bytes that are not UTF-8 (of
+// paths, of quoted lines) are written escaped, so that no text of a file can
+// move the cursor or forge a line.
 [[gnu::format(printf, 1, 2)]] void diagnose(const char* fmt, ...) {
   std::fflush(stdout);
-  std::fputs("gravity: ", stderr);
   va_list args;
   va_start(args, fmt);
-  std::vfprintf(stderr, fmt, args);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, fmt, args);
   va_end(args);
-  std::fputc('\n', stderr);
+  std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, again);
+  va_end(again);
+  const std::string shown = "gravity: " + syzygy::escape_for_terminal(text) + "\n";
+  std::fputs(shown.c_str(), stderr);
+}
+
+// Names a likely slip: a warning, or under --strict an error. Returns whether
+// the run may go on. where: "FILE:LINE" or empty.
+bool slip(const Options& opt, const std::string& where, const std::string& text) {
+  const char* kind = opt.strict ? "error" : "warning";
+  if (where.empty())
+    diagnose("%s: %s%s", kind, text.c_str(), opt.strict ? " (--strict)" : "");
+  else
+    diagnose("%s: %s: %s%s", where.c_str(), kind, text.c_str(), opt.strict ? " (--strict)" : "");
+  return !opt.strict;
 }
 
 // Finds the terms folder and reads the pair in it, the Earth's slot checked.
@@ -119,9 +150,10 @@ std::optional<TermsWatch> find_earth_terms(const std::string& given) {
   }
 }
 
-// Opens the data file, reads the site (or asks for it) and checks it. Returns
-// exit_ok, or the status to end the run with after its message.
-int start_up(EphemerisState& s, std::optional<DataFileReader>& in, double& lat, double& lon) {
+// Opens the data file and reads its header; refuses a data file that is a
+// report (the paths swapped). Returns exit_ok, or the status to end the run
+// with after its message.
+int open_data(EphemerisState& s, std::optional<DataFileReader>& in, syzygy::DataHeader& header) {
   s.input_file = std::fopen(s.input_path.c_str(), "rb");
   if (s.input_file == nullptr) {
     if (errno == ENOENT)
@@ -136,17 +168,29 @@ int start_up(EphemerisState& s, std::optional<DataFileReader>& in, double& lat, 
     return exit_failure;
   }
   in.emplace(::fileno(s.input_file));
-
-  const syzygy::DataHeader header = in->read_header();
+  header = in->read_header();
   if (!header.fault.empty()) {
     diagnose("%s:%ld: %s", s.input_path.c_str(), header.fault_line, header.fault.c_str());
     return exit_failure;
   }
+  if (is_report_first_line(header.first_line)) {
+    diagnose("%s looks like a gravity report: are the two paths swapped?", s.input_path.c_str());
+    return exit_failure;
+  }
+  return exit_ok;
+}
+
+// The site from the header, or asked for when the header does not hold it;
+// checked, and its zone compared with its longitude. Returns exit_ok, or the
+// status to end the run with after its message.
+int set_site(EphemerisState& s, const syzygy::DataHeader& header, const Options& opt, double& lat,
+             double& lon) {
   s.line_text = header.titles;
+  double zone = 0;
   if (const std::optional<syzygy::DataSite>& site = header.site.site) {
     lat = site->latitude;
     lon = site->longitude;
-    const double zone = site->zone_hours;
+    zone = site->zone_hours;
     s.site_note = site->note;
     if (const auto fault = syzygy::site_fault(lat, lon, zone)) {
       diagnose("%s:1: %s", s.input_path.c_str(), fault->c_str());
@@ -157,11 +201,15 @@ int start_up(EphemerisState& s, std::optional<DataFileReader>& in, double& lat, 
     s.latitude = syzygy::dms_to_radians(lat * syzygy::packed_scale);
     s.longitude = syzygy::dms_to_radians(lon * syzygy::packed_scale);
     s.time_zone = zone * days_per_hour;
+    if (const auto w = syzygy::zone_longitude_slip(*site))
+      if (!slip(opt, s.input_path + ":1", *w)) return exit_failure;
   } else {
+    diagnose("%s:1: the header does not hold a site as \"Lat dd.mmss Lon dd.mmss TZ hours\" (%s)",
+             s.input_path.c_str(), header.site.fault.c_str());
     std::printf("error in reading first line of file (perhaps an old file ?)... I ask you the parameters :");
     lat = syzygy::prompt_real("Enter latitude (Sud is minus) (dd.mmss): ");
     lon = syzygy::prompt_real("Enter longitude (East is minus) (dd.mmss): ");
-    const double zone = syzygy::prompt_real("Enter time zone in hours (France = +1) (New York = -5) : ");
+    zone = syzygy::prompt_real("Enter time zone in hours (France = +1) (New York = -5) : ");
     if (const auto fault = syzygy::site_fault(lat, lon, zone)) {
       diagnose("%s (answered for %s)", fault->c_str(), s.input_path.c_str());
       return exit_failure;
@@ -169,6 +217,8 @@ int start_up(EphemerisState& s, std::optional<DataFileReader>& in, double& lat, 
     s.latitude = syzygy::dms_to_radians(lat);
     s.longitude = syzygy::dms_to_radians(lon);
     s.time_zone = zone * days_per_hour;
+    if (const auto w = syzygy::zone_longitude_slip(syzygy::DataSite{lat, lon, zone, ""}))
+      if (!slip(opt, "", *w + " (answered for " + s.input_path + ")")) return exit_failure;
   }
   return exit_ok;
 }
@@ -197,11 +247,20 @@ struct Line {
 // Every terms_check_interval records the terms files are looked at and read
 // again when they changed; the records after that are computed on the new
 // terms. The lines travel in batches of lines_per_batch, which keeps the
-// threads' hand-overs few. Returns exit_ok, exit_usage when a line was
-// skipped, or exit_failure when the terms could not be read again.
-int record_loop(EphemerisState& s, DataFileReader& in, const Options& opt, TermsWatch& watch,
-                std::FILE* report) {
+// threads' hand-overs few. Two-digit years that are likely slips are named as
+// the records are written, in the file's order. The status is exit_ok,
+// exit_usage when a line was skipped, or exit_failure when the terms could
+// not be read again or a slip stopped the run under --strict.
+struct LoopResult {
   int status = exit_ok;
+  long records = 0, skipped = 0;
+};
+
+LoopResult record_loop(EphemerisState& s, DataFileReader& in, const Options& opt, TermsWatch& watch,
+                       std::FILE* report) {
+  LoopResult result;
+  int& status = result.status;
+  syzygy::TwoDigitYearWatch years;
   // The site alone, without the state's texts: each record computes on a copy.
   EphemerisState site;
   site.input_path = std::string();
@@ -248,8 +307,16 @@ int record_loop(EphemerisState& s, DataFileReader& in, const Options& opt, Terms
     if (!line.terms) {
       diagnose("%s:%ld: %s", s.input_path.c_str(), line.number, line.fault.c_str());
       status = exit_usage;
+      ++result.skipped;
       return true;
     }
+    if (const auto w = years.add(line.record, line.number)) {
+      if (!slip(opt, s.input_path + ":" + std::to_string(w->line), w->text)) {
+        status = exit_failure;
+        return false;
+      }
+    }
+    ++result.records;
     const LineText text = LineText::report(line.record, f);
     std::fwrite(text.view().data(), 1, text.view().size(), report);
     if (!opt.quiet) {
@@ -286,16 +353,17 @@ int record_loop(EphemerisState& s, DataFileReader& in, const Options& opt, Terms
     return true;
   };
   ordered_parallel(opt.jobs, batches_per_job * opt.jobs, read, compute, write);
-  return status;
+  return result;
 }
 
-// Asks for a path at the console; false when standard input ends first.
+// Asks for a path at the console, read as a whole line (blanks inside kept);
+// false when standard input ends first.
 bool ask_path(const char* prompt, std::string& path) {
   std::printf("%s", prompt);
   std::fflush(stdout);
-  std::string word;
-  if (!syzygy::read_input_word(word)) return false;
-  path = word;
+  const std::optional<std::string> line = read_answer_line();
+  if (!line) return false;
+  path = *line;
   return true;
 }
 
@@ -311,6 +379,14 @@ int run(int argc, char* argv[]) {
     }
     if (a == "--quiet") {
       opt.quiet = true;
+      continue;
+    }
+    if (a == "--strict") {
+      opt.strict = true;
+      continue;
+    }
+    if (a == "--force") {
+      opt.force = true;
       continue;
     }
     if (a == "--jobs") {
@@ -363,18 +439,33 @@ int run(int argc, char* argv[]) {
       return exit_failure;
     }
   }
+  if (s.input_path.empty() || s.report_path.empty()) {
+    diagnose("the %s path is empty", s.input_path.empty() ? "data file" : "report file");
+    return usage(stderr, exit_usage);
+  }
   // Nothing may be opened for writing over the data file.
   if (same_file(s.input_path, s.report_path)) {
     diagnose("%s is the data file", s.report_path.c_str());
     return exit_failure;
   }
 
+  std::optional<DataFileReader> in;
+  syzygy::DataHeader header;
+  int status = open_data(s, in, header);
+  if (status != exit_ok) return status;
+  // Nor over a file that gravity did not write.
+  if (!opt.force) {
+    if (const auto fault = report_path_fault(s.report_path)) {
+      diagnose("%s %s; not replaced", s.report_path.c_str(), fault->c_str());
+      return exit_failure;
+    }
+  }
+
   std::optional<TermsWatch> terms = find_earth_terms(opt.terms_dir);
   if (!terms) return exit_failure;
 
-  std::optional<DataFileReader> in;
   double lat = 0, lon = 0;
-  int status = start_up(s, in, lat, lon);
+  status = set_site(s, header, opt, lat, lon);
   if (status != exit_ok) return status;
 
   ReportFile report(s.report_path);
@@ -382,7 +473,8 @@ int run(int argc, char* argv[]) {
   write_banner(report.stream(), s, lat, lon);
   std::fputs(column_header, report.stream());
   check_writes(report.stream(), s.report_path);
-  status = record_loop(s, *in, opt, *terms, report.stream());
+  const LoopResult result = record_loop(s, *in, opt, *terms, report.stream());
+  status = result.status;
   if (status == exit_failure) return status;  // the report is discarded
 
   if (in->error() != 0) {
@@ -391,8 +483,17 @@ int run(int argc, char* argv[]) {
   }
   std::fclose(s.input_file);
   s.input_file = nullptr;
+  std::fputc('\n', stdout);  // the console's last line ended
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) throw ReportError("cannot write to standard output");
+  if (result.records == 0) {
+    // Nothing computed: the report path keeps what it held (the temporary
+    // file is removed with the report object).
+    diagnose("0 records, %ld skipped; no record computed, %s left as it was", result.skipped,
+             s.report_path.c_str());
+    return result.skipped > 0 ? exit_usage : exit_failure;
+  }
   report.commit();
+  diagnose("%ld records, %ld skipped; report %s", result.records, result.skipped, s.report_path.c_str());
   return status;
 }
 

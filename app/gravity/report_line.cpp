@@ -15,10 +15,15 @@ constexpr std::size_t general_tail = 6 * (1 + 24) + 1;
 
 }  // namespace
 
-void LineText::put_long(long v) {
+void LineText::put_long(long v, int digits) {
   char field[field_room];
   const auto res = std::to_chars(field, field + sizeof field, v);
   const std::size_t n = static_cast<std::size_t>(res.ptr - field);
+  const std::size_t width = digits > 0 && digits < 20 ? static_cast<std::size_t>(digits) : 0;
+  if (n < width) {
+    std::memset(buf_ + size_, '0', width - n);
+    size_ += width - n;
+  }
   std::memcpy(buf_ + size_, field, n);
   size_ += n;
 }
@@ -54,12 +59,12 @@ void LineText::put_general(double v, int width, int precision) {
   size_ = place(buf_, size_, field, n, width);
 }
 
-// "\n", the date, a tab, the hour as %8.4f, then the six force values, each
+// "\n", the date as written (zeros before it up to its digits), a tab, the hour as %8.4f, then the six force values, each
 // after a tab in %WIDTH.PRECISIONg, and a closing space.
 LineText LineText::result_line(const syzygy::DataRecord& r, const syzygy::RecordForce& f, int width, int precision) {
   LineText t;
   t.put('\n');
-  t.put_long(r.date);
+  t.put_long(r.date, r.date_digits);
   t.put('\t');
   t.put_fixed(r.hour, 8, 4);
   for (const double v : {f.magnitude, f.azimuth, f.altitude, f.z, f.x, f.y}) {

@@ -19,11 +19,12 @@ class LineText {
  public:
   std::string_view view() const { return {buf_, size_}; }
 
-  /// "\n%ld\t%8.4f\t%g\t%g\t%g\t%g\t%g\t%g ": date, hour, magnitude, azimuth,
-  /// altitude, z, x, y.
+  /// "\n%0*ld\t%8.4f\t%g\t%g\t%g\t%g\t%g\t%g ": date (zero-padded to the
+  /// digits it was written with: 000101 stays 000101), hour, magnitude,
+  /// azimuth, altitude, z, x, y.
   static LineText report(const syzygy::DataRecord& r, const syzygy::RecordForce& f);
 
-  /// "\n%ld\t%8.4f\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g ": the same
+  /// "\n%0*ld\t%8.4f\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g ": the same
   /// values for the console.
   static LineText console(const syzygy::DataRecord& r, const syzygy::RecordForce& f);
 
@@ -31,7 +32,8 @@ class LineText {
   // The line of report and console: each force value as %W.Pg.
   static LineText result_line(const syzygy::DataRecord& r, const syzygy::RecordForce& f, int width, int precision);
   void put(char c) { buf_[size_++] = c; }
-  void put_long(long v);
+  // v in decimal, with zeros before it up to digits (0: none); v >= 0 when padded.
+  void put_long(long v, int digits = 0);
   // %W.Pf (width 0: no padding).
   void put_fixed(double v, int width, int precision);
   // %W.Pg (width 0: no padding).

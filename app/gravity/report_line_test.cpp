@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -20,15 +21,15 @@ using Record = syzygy::DataRecord;
 
 std::string printf_report(const Record& r, const Force& f) {
   char buf[512];
-  std::snprintf(buf, sizeof buf, "\n%ld\t%8.4f\t%g\t%g\t%g\t%g\t%g\t%g ", r.date, r.hour, f.magnitude,
+  std::snprintf(buf, sizeof buf, "\n%0*ld\t%8.4f\t%g\t%g\t%g\t%g\t%g\t%g ", r.date_digits, r.date, r.hour, f.magnitude,
                 f.azimuth, f.altitude, f.z, f.x, f.y);
   return buf;
 }
 
 std::string printf_console(const Record& r, const Force& f) {
   char buf[512];
-  std::snprintf(buf, sizeof buf, "\n%ld\t%8.4f\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g ", r.date,
-                r.hour, f.magnitude, f.azimuth, f.altitude, f.z, f.x, f.y);
+  std::snprintf(buf, sizeof buf, "\n%0*ld\t%8.4f\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g\t%11.7g ",
+                r.date_digits, r.date, r.hour, f.magnitude, f.azimuth, f.altitude, f.z, f.x, f.y);
   return buf;
 }
 
@@ -47,13 +48,15 @@ TEST(LineText, SameCharactersAsPrintfOnEdgeValues) {
                           std::numeric_limits<double>::max(), -3.14159265358979, inf, -inf,
                           std::numeric_limits<double>::quiet_NaN(), 1.1102230246251565e-16};
   const double hours[] = {0.0, 10.30, 23.5959, 0.03125, 16.00005, 0.00005, 12.34565};
-  const long dates[] = {101, 981216, 19981216, -5, 20991231};
+  // Dates with the digits they were written with (0: not from a file): 000101 keeps its zeros.
+  const std::pair<long, int> dates[] = {{101, 0}, {101, 6}, {50615, 6}, {981216, 6}, {19981216, 8},
+                                        {-5, 0}, {20991231, 8}, {1000101, 8}};
   for (const double v : edges) {
     SCOPED_TRACE(v);
     expect_as_printf(Record{981216, 10.30, 0}, Force{v, -v, v / 3, v * 7, v, 1.0});
   }
   for (const double h : hours)
-    for (const long d : dates) expect_as_printf(Record{d, h, 0}, Force{1, 2, 3, 4, 5, 6});
+    for (const auto& [d, digits] : dates) expect_as_printf(Record{d, h, 0, digits}, Force{1, 2, 3, 4, 5, 6});
 }
 
 // Forces of the sizes the records give, and raw bit patterns, at random.

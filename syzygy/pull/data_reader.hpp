@@ -92,8 +92,9 @@ struct DataHeader {
 struct DataLine {
   long number = 0;                  ///< line number in the file
   std::optional<DataRecord> record; ///< the record, when the line is one
-  std::string fault;                ///< otherwise why not: "not a record (...)" or "line longer than ..."
-  std::string text;                 ///< the line as read (cut to record_line_limit)
+  std::string fault;                ///< otherwise why not: "not a record (REASON)" or "line longer than N bytes"
+  std::string text;                 ///< the line as read, record or not (empty for a line too long);
+                                    ///< escape it (escape_for_terminal) before showing it
 };
 
 /// A data file read as the gravity program reads it: the header, then every
