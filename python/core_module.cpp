@@ -1,19 +1,27 @@
 // The compiled half of the syzygy Python package (syzygy._core): the library's
 // routines over contiguous one-dimensional float64 arrays of equal length.
 // Broadcasting, reshaping and the structured results are done by the Python
-// half (syzygy/__init__.py). Every loop runs with the GIL released, under one
-// process-wide lock where a routine uses the process-wide term cache
-// (gravity_force does not: it computes on PlanetTerms).
+// half (syzygy/__init__.py). Every loop runs with the GIL released, in blocks,
+// under one process-wide lock where a routine uses the process-wide term cache
+// (gravity_force does not: it computes on PlanetTerms). Between blocks the
+// calling thread takes the GIL back every 50 ms to run Python's pending signal
+// handlers, so that Ctrl-C stops a long call within a fraction of a second
+// with KeyboardInterrupt.
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -54,6 +62,129 @@ std::size_t common_size(std::initializer_list<const py::array*> arrays) {
 
 Array new_array(std::size_t n) { return Array(static_cast<py::ssize_t>(n)); }
 
+// Interval between two looks for a pending signal during a long call.
+constexpr std::chrono::milliseconds signal_poll{50};
+
+// For a loop whose steps depend on each other, run with the GIL released:
+// poll() takes the GIL back at most every signal_poll to run Python's pending
+// signal handlers and throws error_already_set when one raised
+// (KeyboardInterrupt).
+// The clock is read once every clock_stride calls, which keeps poll cheap in
+// a loop of short steps.
+class SignalPoll {
+ public:
+  void poll() {
+    if (++calls_ % clock_stride != 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < signal_poll) return;
+    last_ = now;
+    py::gil_scoped_acquire gil;
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+  }
+
+ private:
+  static constexpr unsigned clock_stride = 64;
+  unsigned calls_ = 0;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+// Runs body(begin, end) over [0, n) in blocks of `block` elements on up to
+// `threads` threads, with the GIL released. The calling thread computes
+// nothing: it waits for the workers and, every signal_poll, takes the GIL to
+// run pending signal handlers. When a handler raises, the workers stop after
+// their current block and the Python exception is raised; an exception thrown
+// by body stops them too and is rethrown. A call of one block runs on the
+// calling thread.
+void run_blocks(std::size_t n, std::size_t block, std::size_t threads,
+                const std::function<void(std::size_t, std::size_t)>& body) {
+  if (n == 0) return;
+  if (n <= block) {
+    py::gil_scoped_release released;
+    body(0, n);
+    return;
+  }
+  threads = std::clamp<std::size_t>(threads, 1, (n + block - 1) / block);
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  std::mutex lock;
+  std::condition_variable finished;
+  std::size_t running = 0;
+  std::exception_ptr failure;
+  bool interrupted = false;
+  auto work = [&] {
+    try {
+      while (!stop.load(std::memory_order_relaxed)) {
+        const std::size_t begin = next.fetch_add(block);
+        if (begin >= n) break;
+        body(begin, std::min(n, begin + block));
+      }
+    } catch (...) {
+      std::lock_guard<std::mutex> guard(lock);
+      if (!failure) failure = std::current_exception();
+      stop = true;
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    --running;
+    finished.notify_all();
+  };
+  {
+    py::gil_scoped_release released;
+    std::vector<std::thread> crew;
+    try {
+      for (std::size_t k = 0; k < threads; ++k) {
+        {
+          std::lock_guard<std::mutex> guard(lock);
+          ++running;
+        }
+        try {
+          crew.emplace_back(work);
+        } catch (...) {
+          std::lock_guard<std::mutex> guard(lock);
+          --running;
+          if (crew.empty()) throw;  // not one thread: nothing computed
+          break;                    // fewer threads than wished
+        }
+      }
+    } catch (...) {
+      stop = true;
+      for (std::thread& t : crew) t.join();
+      throw;
+    }
+    std::unique_lock<std::mutex> guard(lock);
+    while (!finished.wait_for(guard, signal_poll, [&] { return running == 0; })) {
+      if (interrupted) continue;
+      guard.unlock();
+      {
+        py::gil_scoped_acquire gil;
+        if (PyErr_CheckSignals() != 0) interrupted = true;  // the error stays set
+      }
+      if (interrupted) stop = true;
+      guard.lock();
+    }
+    guard.unlock();
+    for (std::thread& t : crew) t.join();
+  }
+  if (interrupted) throw py::error_already_set();
+  if (failure) std::rethrow_exception(failure);
+}
+
+// The worker count for routines that may run on every core.
+std::size_t cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// Block sizes: some milliseconds of work each.
+constexpr std::size_t force_block = 256;     // records of gravity_force
+constexpr std::size_t element_block = 4096;  // elements of the cheaper routines
+
+// The longest range the event searches accept (phases, seasons, eclipses),
+// which bounds their result to some million rows and their time to seconds.
+constexpr double max_span_years = 20000;
+constexpr double max_span_days = 366.0 * max_span_years;
+
+void check_span(const char* routine, double span_days) {
+  if (span_days > max_span_days)
+    throw std::invalid_argument(std::string("syzygy.") + routine + ": range longer than 20000 years");
+}
+
 // Whether the gravity program would take a record with these values: the date
 // an integer of 6 or 8 digits as a data file's line would hold, then the
 // program's record and site checks (syzygy/pull/data_record.hpp). r gets the record.
@@ -62,10 +193,9 @@ bool record_accepted(double date, double hour, double extra_hours, double latitu
   constexpr double date_limit = 1e9;  // beyond 8 digits: refused below anyway
   if (!(std::fabs(date) < date_limit) || std::trunc(date) != date) return false;
   r = syzygy::DataRecord{static_cast<long>(date), hour, extra_hours};
-  // The date field as the line would begin: its digits, then a blank.
+  // The date field's digits as a line would hold them.
   char text[24];
-  const auto end = std::to_chars(text, text + sizeof text - 1, r.date).ptr;
-  *end = ' ';
+  const auto end = std::to_chars(text, text + sizeof text, r.date).ptr;
   const std::string_view digits(text, static_cast<std::size_t>(end - text));
   if (digits.size() != 6 && digits.size() != 8) return false;
   return !syzygy::record_fault(r) && !syzygy::site_fault(latitude, longitude, time_zone);
@@ -92,14 +222,11 @@ syzygy::PlanetTerms cached_terms(const std::string& prefix) {
   return loaded.emplace(folder, syzygy::PlanetTerms::load(folder)).first->second;
 }
 
-// Elements per thread below which gravity_force stays on one thread.
-constexpr std::size_t min_per_thread = 512;
-
 // The Sun's and the Moon's combined pull for each record: magnitude (N),
 // azimuth (radians from the south, westward, (-pi, pi]), altitude (radians),
 // z zenith, x south, y west (N). Records or sites the gravity program refuses
-// give NaN in all six. The elements are shared among the machine's cores, each
-// thread computing on its own state; the terms are read once per folder.
+// give NaN in all six. Blocks of records are shared among the machine's cores,
+// each thread computing on its own state; the terms are read once per folder.
 py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra_hours,
                         const Array& latitude, const Array& longitude, const Array& time_zone,
                         const std::string& terms_prefix) {
@@ -111,35 +238,27 @@ py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra
                *lo = longitude.data(), *tz = time_zone.data();
   double *om = mag.mutable_data(), *oaz = az.mutable_data(), *oalt = alt.mutable_data(),
          *oz = z.mutable_data(), *ox = x.mutable_data(), *oy = y.mutable_data();
-  {
+  syzygy::PlanetTerms terms = [&] {
     py::gil_scoped_release released;
-    const syzygy::PlanetTerms terms = cached_terms(terms_prefix);
-    auto run = [&](std::size_t begin, std::size_t end) {
-      syzygy::EphemerisState s;
-      for (std::size_t i = begin; i < end; ++i) {
-        syzygy::RecordForce f{nan, nan, nan, nan, nan, nan};
-        syzygy::DataRecord r{};
-        if (record_accepted(d[i], h[i], e[i], la[i], lo[i], tz[i], r)) {
-          set_site(s, la[i], lo[i], tz[i]);
-          f = syzygy::record_force(s, r, terms);
-        }
-        om[i] = f.magnitude;
-        oaz[i] = f.azimuth;
-        oalt[i] = f.altitude;
-        oz[i] = f.z;
-        ox[i] = f.x;
-        oy[i] = f.y;
+    return cached_terms(terms_prefix);
+  }();
+  run_blocks(n, force_block, cores(), [&](std::size_t begin, std::size_t end) {
+    syzygy::EphemerisState s;
+    for (std::size_t i = begin; i < end; ++i) {
+      syzygy::RecordForce f{nan, nan, nan, nan, nan, nan};
+      syzygy::DataRecord r{};
+      if (record_accepted(d[i], h[i], e[i], la[i], lo[i], tz[i], r)) {
+        set_site(s, la[i], lo[i], tz[i]);
+        f = syzygy::record_force(s, r, terms);
       }
-    };
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min(cores, std::max<std::size_t>(1, n / min_per_thread));
-    std::vector<std::thread> crew;
-    const std::size_t share = (n + threads - 1) / threads;
-    for (std::size_t k = 1; k < threads; ++k)
-      crew.emplace_back(run, std::min(n, k * share), std::min(n, (k + 1) * share));
-    run(0, std::min(n, share));
-    for (std::thread& t : crew) t.join();
-  }
+      om[i] = f.magnitude;
+      oaz[i] = f.azimuth;
+      oalt[i] = f.altitude;
+      oz[i] = f.z;
+      ox[i] = f.x;
+      oy[i] = f.y;
+    }
+  });
   return py::make_tuple(mag, az, alt, z, x, y);
 }
 
@@ -150,27 +269,174 @@ Array record_jd(const Array& date, const Array& hour, const Array& time_zone) {
   Array out = new_array(n);
   const double *d = date.data(), *h = hour.data(), *tz = time_zone.data();
   double* o = out.mutable_data();
-  py::gil_scoped_release released;
-  syzygy::EphemerisState s;
-  for (std::size_t i = 0; i < n; ++i) {
-    syzygy::DataRecord r{};
-    if (!record_accepted(d[i], h[i], 0, 0, 0, tz[i], r)) {
-      o[i] = nan;
-      continue;
+  run_blocks(n, element_block, 1, [&](std::size_t begin, std::size_t end) {
+    syzygy::EphemerisState s;
+    for (std::size_t i = begin; i < end; ++i) {
+      syzygy::DataRecord r{};
+      if (!record_accepted(d[i], h[i], 0, 0, 0, tz[i], r)) {
+        o[i] = nan;
+        continue;
+      }
+      const double ymd = syzygy::record_date_ymd(static_cast<long>(d[i]));
+      syzygy::set_record_calendar(s, ymd, h[i] * syzygy::packed_scale);
+      o[i] = syzygy::julian_day(s.calendar) - tz[i] * days_per_hour;
     }
-    const double ymd = syzygy::record_date_ymd(static_cast<long>(d[i]));
-    syzygy::set_record_calendar(s, ymd, h[i] * syzygy::packed_scale);
-    o[i] = syzygy::julian_day(s.calendar) - tz[i] * days_per_hour;
-  }
+  });
   return out;
 }
 
-// A record line read as the gravity program reads it: (date, hour, extra
-// hours), or None when the line is not a record.
-py::object parse_record(const std::string& line) {
-  const syzygy::RecordParse p = syzygy::parse_record_line(line);
-  if (!p.record) return py::none();
-  return py::make_tuple(p.record->date, p.record->hour, p.record->extra_hours);
+// Text from a file's bytes, undecodable bytes kept as lone surrogates
+// (Python's surrogateescape), so that encoding it back gives the bytes.
+py::str file_text(std::string_view bytes) {
+  PyObject* s = PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape");
+  if (s == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(s);
+}
+
+// A record line's columns into out: its three leading fields, then the rest
+// of the line split at tabs when it holds any (each part without surrounding
+// spaces and carriage returns), else at blanks.
+void record_columns(std::string_view line, std::vector<std::string_view>& out) {
+  constexpr std::string_view blanks = syzygy::field_blanks;
+  out.clear();
+  std::size_t pos = 0;
+  auto field = [&] {
+    const std::size_t start = line.find_first_not_of(blanks, pos);
+    if (start == std::string_view::npos) return false;
+    const std::size_t end = std::min(line.find_first_of(blanks, start), line.size());
+    out.push_back(line.substr(start, end - start));
+    pos = end;
+    return true;
+  };
+  for (int k = 0; k < 3 && field();) ++k;
+  std::string_view rest = line.substr(pos);
+  while (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+  if (rest.find('\t') == std::string_view::npos) {
+    while (field()) {
+    }
+    return;
+  }
+  const std::size_t first = rest.find_first_not_of(" \t");
+  rest = first == std::string_view::npos ? std::string_view() : rest.substr(first);
+  while (true) {
+    const std::size_t tab = rest.find('\t');
+    std::string_view part = rest.substr(0, tab);
+    const std::size_t a = part.find_first_not_of(" \r");
+    part = a == std::string_view::npos ? std::string_view() : part.substr(a, part.find_last_not_of(" \r") - a + 1);
+    out.push_back(part);
+    if (tab == std::string_view::npos) break;
+    rest.remove_prefix(tab + 1);
+  }
+}
+
+// Reads a data file from the open descriptor fd with the library's reader and
+// checks, as the gravity program does. Returns (status, line, text, errno,
+// ...): status "read" with errno for a read error; "header" with the line
+// and the reason when the site header cannot be used; "memory" with the line
+// being read when memory ran out; otherwise "ok", then latitude, longitude,
+// zone (as written), note, titles, the records' line numbers, dates, hours and
+// extra hours (arrays), their columns (lists of text), the skipped lines
+// (line, reason, text) and the warnings (line, text). Pending signals are
+// looked at while reading.
+py::tuple read_data_file(int fd) {
+  struct Skipped {
+    long line;
+    std::string reason, text;
+  };
+  syzygy::DataFileReader reader(fd);
+  syzygy::DataHeader header;
+  std::vector<long> lines, dates;
+  std::vector<double> hours, extras;
+  std::string text_pool;                 // the record lines one after another
+  std::vector<std::size_t> text_ends;     // where each record's line ends in text_pool
+  std::vector<Skipped> skipped;
+  std::vector<syzygy::LineWarning> warnings;
+  std::string status = "ok", fault;
+  long fault_line = 0;
+  {
+    py::gil_scoped_release released;
+    SignalPoll signals;
+    long line = 1;
+    try {
+      header = reader.read_header();
+      if (reader.error() != 0) {
+        status = "read";
+      } else if (!header.fault.empty()) {
+        status = "header", fault_line = header.fault_line, fault = header.fault;
+      } else if (!header.site.site) {
+        status = "header", fault_line = 1;
+        fault = "the header does not hold the site's latitude, longitude and time zone (" +
+                header.site.fault + ")";
+      } else if (auto bad = syzygy::site_fault(header.site.site->latitude, header.site.site->longitude,
+                                               header.site.site->zone_hours)) {
+        status = "header", fault_line = 1, fault = *bad;
+      } else {
+        if (auto slip = syzygy::zone_longitude_slip(*header.site.site)) warnings.push_back({1, *slip});
+        syzygy::TwoDigitYearWatch years;
+        while (std::optional<syzygy::DataLine> l = reader.next()) {
+          signals.poll();
+          line = l->number;
+          if (!l->record) {
+            skipped.push_back({l->number, std::move(l->fault), std::move(l->text)});
+            continue;
+          }
+          const syzygy::DataRecord& r = *l->record;
+          lines.push_back(l->number);
+          dates.push_back(r.date);
+          hours.push_back(r.hour);
+          extras.push_back(r.extra_hours);
+          text_pool += l->text;
+          text_ends.push_back(text_pool.size());
+          if (auto w = years.add(r, l->number)) warnings.push_back(std::move(*w));
+        }
+        if (reader.error() != 0) status = "read";
+      }
+    } catch (const std::bad_alloc&) {
+      status = "memory", fault_line = line;
+      // Give the memory back before anything else is made.
+      std::vector<long>().swap(lines);
+      std::vector<long>().swap(dates);
+      std::vector<double>().swap(hours);
+      std::vector<double>().swap(extras);
+      std::string().swap(text_pool);
+      std::vector<std::size_t>().swap(text_ends);
+      std::vector<Skipped>().swap(skipped);
+    }
+  }
+  if (status != "ok") return py::make_tuple(status, fault_line, fault, reader.error());
+  const syzygy::DataSite& site = *header.site.site;
+  const std::size_t n = lines.size();
+  IntArray line_out(static_cast<py::ssize_t>(n)), date_out(static_cast<py::ssize_t>(n));
+  Array hour_out = new_array(n), extra_out = new_array(n);
+  std::copy(lines.begin(), lines.end(), line_out.mutable_data());
+  std::copy(dates.begin(), dates.end(), date_out.mutable_data());
+  std::copy(hours.begin(), hours.end(), hour_out.mutable_data());
+  std::copy(extras.begin(), extras.end(), extra_out.mutable_data());
+  // A million small lists would set off the cyclic collector over and over:
+  // it is paused while they are made (none of them can form a cycle).
+  struct CollectorPause {
+    int was_on = PyGC_Disable();
+    ~CollectorPause() {
+      if (was_on) PyGC_Enable();
+    }
+  } pause;
+  py::list columns(n);
+  std::vector<std::string_view> parts;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t begin = i == 0 ? 0 : text_ends[i - 1];
+    record_columns(std::string_view(text_pool).substr(begin, text_ends[i] - begin), parts);
+    py::list row(parts.size());
+    for (std::size_t k = 0; k < parts.size(); ++k) PyList_SET_ITEM(row.ptr(), k, file_text(parts[k]).release().ptr());
+    PyList_SET_ITEM(columns.ptr(), i, row.release().ptr());
+  }
+  py::list skipped_out;
+  for (const Skipped& s : skipped)
+    skipped_out.append(py::make_tuple(s.line, file_text(s.reason), file_text(s.text)));
+  py::list warnings_out;
+  for (const syzygy::LineWarning& w : warnings) warnings_out.append(py::make_tuple(w.line, file_text(w.text)));
+  return py::make_tuple(status, 0, "", 0, site.latitude, site.longitude, site.zone_hours,
+                        file_text(site.note), file_text(header.titles), line_out, date_out, hour_out,
+                        extra_out, columns, skipped_out, warnings_out);
 }
 
 Array julian_day(const Array& year, const Array& month, const Array& day) {
@@ -178,13 +444,14 @@ Array julian_day(const Array& year, const Array& month, const Array& day) {
   Array out = new_array(n);
   const double *y = year.data(), *m = month.data(), *dd = day.data();
   double* o = out.mutable_data();
-  py::gil_scoped_release released;
   constexpr double int_limit = 2.0e9;
-  for (std::size_t i = 0; i < n; ++i) {
-    const bool ok = std::trunc(y[i]) == y[i] && std::fabs(y[i]) < int_limit &&
-                    std::trunc(m[i]) == m[i] && std::fabs(m[i]) < int_limit && std::isfinite(dd[i]);
-    o[i] = ok ? syzygy::julian_day({static_cast<int>(y[i]), static_cast<int>(m[i]), dd[i]}) : nan;
-  }
+  run_blocks(n, element_block, 1, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const bool ok = std::trunc(y[i]) == y[i] && std::fabs(y[i]) < int_limit &&
+                      std::trunc(m[i]) == m[i] && std::fabs(m[i]) < int_limit && std::isfinite(dd[i]);
+      o[i] = ok ? syzygy::julian_day({static_cast<int>(y[i]), static_cast<int>(m[i]), dd[i]}) : nan;
+    }
+  });
   return out;
 }
 
@@ -195,10 +462,9 @@ py::tuple calendar(const Array& jd) {
   const double* j = jd.data();
   double *oy = year.mutable_data(), *om = month.mutable_data(), *od = day.mutable_data(),
          *oh = hour.mutable_data(), *omin = minute.mutable_data(), *os = second.mutable_data();
-  {
-    py::gil_scoped_release released;
-    constexpr double jd_limit = 1.0e9;  // keeps the year inside int
-    for (std::size_t i = 0; i < n; ++i) {
+  constexpr double jd_limit = 1.0e9;  // keeps the year inside int
+  run_blocks(n, element_block, 1, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
       if (!(j[i] >= 0 && j[i] < jd_limit)) {
         oy[i] = om[i] = od[i] = oh[i] = omin[i] = os[i] = nan;
         continue;
@@ -212,7 +478,7 @@ py::tuple calendar(const Array& jd) {
       omin[i] = t.minute;
       os[i] = t.second;
     }
-  }
+  });
   return py::make_tuple(year, month, day, hour, minute, second);
 }
 
@@ -221,9 +487,10 @@ Array delta_t(const Array& jd) {
   Array out = new_array(n);
   const double* j = jd.data();
   double* o = out.mutable_data();
-  py::gil_scoped_release released;
-  for (std::size_t i = 0; i < n; ++i)
-    o[i] = std::isfinite(j[i]) ? syzygy::delta_t(syzygy::julian_centuries(j[i])) : nan;
+  run_blocks(n, element_block, 1, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i)
+      o[i] = std::isfinite(j[i]) ? syzygy::delta_t(syzygy::julian_centuries(j[i])) : nan;
+  });
   return out;
 }
 
@@ -232,16 +499,15 @@ py::tuple moon_position(const Array& t) {
   Array lon = new_array(n), lat = new_array(n), r = new_array(n);
   const double* tt = t.data();
   double *ol = lon.mutable_data(), *ob = lat.mutable_data(), *orr = r.mutable_data();
-  {
-    py::gil_scoped_release released;
-    for (std::size_t i = 0; i < n; ++i) {
+  run_blocks(n, element_block, 1, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
       syzygy::SphericalCoord c{nan, nan, nan};
       if (std::isfinite(tt[i])) c = syzygy::moon_place(tt[i]).position;
       ol[i] = c.longitude;
       ob[i] = c.latitude;
       orr[i] = c.radius;
     }
-  }
+  });
   return py::make_tuple(lon, lat, r);
 }
 
@@ -250,13 +516,12 @@ py::tuple nutation(const Array& t) {
   Array dpsi = new_array(n), deps = new_array(n);
   const double* tt = t.data();
   double *op = dpsi.mutable_data(), *oe = deps.mutable_data();
-  {
-    py::gil_scoped_release released;
-    for (std::size_t i = 0; i < n; ++i) {
+  run_blocks(n, element_block, 1, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
       op[i] = oe[i] = nan;
       if (std::isfinite(tt[i])) syzygy::nutation(tt[i], op[i], oe[i]);
     }
-  }
+  });
   return py::make_tuple(dpsi, deps);
 }
 
@@ -268,9 +533,8 @@ py::tuple heliocentric(const syzygy::PlanetTerms& terms, const Array& slot, cons
   Array lon = new_array(n), lat = new_array(n), r = new_array(n);
   const double *sl = slot.data(), *tt = t.data();
   double *ol = lon.mutable_data(), *ob = lat.mutable_data(), *orr = r.mutable_data();
-  {
-    py::gil_scoped_release released;
-    for (std::size_t i = 0; i < n; ++i) {
+  run_blocks(n, element_block, cores(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
       syzygy::SphericalCoord c{nan, nan, nan};
       if (sl[i] >= 0 && sl[i] <= 8 && std::trunc(sl[i]) == sl[i] && std::isfinite(tt[i]))
         c = terms.heliocentric(static_cast<int>(sl[i]), tt[i]);
@@ -278,15 +542,16 @@ py::tuple heliocentric(const syzygy::PlanetTerms& terms, const Array& slot, cons
       ob[i] = c.latitude;
       orr[i] = c.radius;
     }
-  }
+  });
   return py::make_tuple(lon, lat, r);
 }
 
-// Whether the Earth's terms load from the prefix (a failed load prints why).
-bool terms_load(const std::string& terms) {
+// Loads the terms pair at the prefix with the checks gravity applies before
+// its first record (every slot), once per prefix; throws TermsError with the
+// library's message (naming the file and the fault) when it is refused.
+void check_terms(const std::string& prefix) {
   py::gil_scoped_release released;
-  std::lock_guard<std::mutex> guard(library_lock);
-  return std::isfinite(syzygy::earth_heliocentric_from_files(terms.c_str(), 0.0).radius);
+  cached_terms(prefix);
 }
 
 // The Sun's apparent topocentric right ascension and declination (true equator
@@ -300,12 +565,11 @@ py::tuple sun_apparent(const Array& jd_ut, const Array& latitude, const Array& l
   const double *j = jd_ut.data(), *la = latitude.data(), *lo = longitude.data(), *he = height.data();
   double *ora = ra.mutable_data(), *odec = dec.mutable_data(), *oaz = az.mutable_data(),
          *oalt = alt.mutable_data();
-  {
-    py::gil_scoped_release released;
+  constexpr double jd_limit = 1.0e9;
+  run_blocks(n, element_block, 1, [&](std::size_t begin, std::size_t end) {
     std::lock_guard<std::mutex> guard(library_lock);
     syzygy::EphemerisState s;
-    constexpr double jd_limit = 1.0e9;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = begin; i < end; ++i) {
       ora[i] = odec[i] = oaz[i] = oalt[i] = nan;
       if (!(j[i] >= 0 && j[i] < jd_limit) || !std::isfinite(la[i]) || !std::isfinite(lo[i]) ||
           !std::isfinite(he[i]))
@@ -323,53 +587,60 @@ py::tuple sun_apparent(const Array& jd_ut, const Array& latitude, const Array& l
       oaz[i] = s.azimuth;
       oalt[i] = s.altitude;
     }
-  }
+  });
   return py::make_tuple(ra, dec, az, alt);
 }
 
+// The instant (JDE, TT) of each phase 0..3 of the lunation near each jd; NaN
+// for another phase or a jd that is not finite.
 Array moon_phase(const Array& jd, const Array& phase) {
   const std::size_t n = common_size({&jd, &phase});
   Array out = new_array(n);
   const double *j = jd.data(), *p = phase.data();
   double* o = out.mutable_data();
-  py::gil_scoped_release released;
-  for (std::size_t i = 0; i < n; ++i) {
-    const bool ok = std::isfinite(j[i]) && p[i] >= 0 && p[i] <= 3 && std::trunc(p[i]) == p[i];
-    o[i] = ok ? syzygy::moon_phase(j[i], static_cast<int>(p[i])) : nan;
-  }
+  run_blocks(n, element_block, 1, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const bool ok = std::isfinite(j[i]) && p[i] >= 0 && p[i] <= 3 && std::trunc(p[i]) == p[i];
+      o[i] = ok ? syzygy::moon_phase(j[i], static_cast<int>(p[i])) : nan;
+    }
+  });
   return out;
 }
 
+// The instant (JDE, TT) of each season 0..3 of each year; NaN for a year or
+// season that is not an integer in range.
 Array equinox_solstice(const Array& year, const Array& season) {
   const std::size_t n = common_size({&year, &season});
   Array out = new_array(n);
   const double *y = year.data(), *se = season.data();
   double* o = out.mutable_data();
-  py::gil_scoped_release released;
   constexpr double int_limit = 2.0e9;
-  for (std::size_t i = 0; i < n; ++i) {
-    const bool ok = std::trunc(y[i]) == y[i] && std::fabs(y[i]) < int_limit && se[i] >= 0 &&
-                    se[i] <= 3 && std::trunc(se[i]) == se[i];
-    o[i] = ok ? syzygy::equinox_solstice(static_cast<int>(y[i]), static_cast<int>(se[i])) : nan;
-  }
+  run_blocks(n, element_block, 1, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const bool ok = std::trunc(y[i]) == y[i] && std::fabs(y[i]) < int_limit && se[i] >= 0 &&
+                      se[i] <= 3 && std::trunc(se[i]) == se[i];
+      o[i] = ok ? syzygy::equinox_solstice(static_cast<int>(y[i]), static_cast<int>(se[i])) : nan;
+    }
+  });
   return out;
 }
 
 // Every eclipse of one body (solar: the Sun; lunar: the Moon, shadow row 0)
 // with its greatest eclipse in [jd_start, jd_end): lists of (jde, kind,
 // magnitude, semiduration of the partial phase, semiduration of totality),
-// NaN where the routine leaves a quantity unset.
+// NaN where the routine leaves a quantity unset. A range longer than
+// max_span_years raises ValueError.
 using EclipseRow = std::tuple<double, int, double, double, double>;
 std::vector<EclipseRow> eclipses(double jd_start, double jd_end, bool lunar) {
   std::vector<EclipseRow> rows;
   if (!std::isfinite(jd_start) || !std::isfinite(jd_end) || jd_end <= jd_start) return rows;
-  constexpr double max_span_days = 366.0 * 20000;  // bounds the list
-  if (jd_end - jd_start > max_span_days)
-    throw std::invalid_argument("syzygy.eclipses: range longer than 20000 years");
+  check_span("eclipses", jd_end - jd_start);
   py::gil_scoped_release released;
+  SignalPoll signals;
   constexpr double lunation_days = 29.530588861;
   double jd = jd_start - 2 * lunation_days;  // the searches begin a little after jd
   while (true) {
+    signals.poll();
     double magnitude = nan, partial = nan, total = nan;
     int kind = -1;
     const double found = lunar ? syzygy::lunar_eclipse(jd, 0, magnitude, partial, total, kind)
@@ -391,9 +662,8 @@ py::tuple rise_transit_set(const Array& t0, const Array& delta_t, const Array& a
   IntArray flags(static_cast<py::ssize_t>(n));
   double *orise = rise.mutable_data(), *otr = transit.mutable_data(), *oset = set.mutable_data();
   std::int64_t* ofl = flags.mutable_data();
-  {
-    py::gil_scoped_release released;
-    for (std::size_t i = 0; i < n; ++i) {
+  run_blocks(n, element_block, 1, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
       int f = 0;
       syzygy::rise_transit_set(t0.data()[i], delta_t.data()[i], alpha1.data()[i], delta1.data()[i],
                                alpha2.data()[i], delta2.data()[i], alpha3.data()[i],
@@ -401,7 +671,7 @@ py::tuple rise_transit_set(const Array& t0, const Array& delta_t, const Array& a
                                latitude.data()[i], orise[i], otr[i], oset[i], f);
       ofl[i] = f;
     }
-  }
+  });
   return py::make_tuple(rise, transit, set, flags);
 }
 
@@ -445,7 +715,10 @@ PYBIND11_MODULE(_core, m) {
   m.doc() = "Compiled routines of the syzygy package; use the syzygy package itself.";
   m.def("gravity_force", &gravity_force);
   m.def("record_jd", &record_jd);
-  m.def("parse_record", &parse_record);
+  m.def("read_data_file", &read_data_file);
+  m.def("escape_for_terminal", [](const py::bytes& text) {
+    return syzygy::escape_for_terminal(std::string_view(text));
+  });
   m.def("julian_day", &julian_day);
   m.def("calendar", &calendar);
   m.def("delta_t", &delta_t);
@@ -458,7 +731,8 @@ PYBIND11_MODULE(_core, m) {
       })
       .def("heliocentric", &heliocentric);
   py::register_exception<syzygy::TermsError>(m, "TermsError", PyExc_RuntimeError);
-  m.def("terms_load", &terms_load);
+  m.def("check_terms", &check_terms);
+  m.attr("max_span_years") = max_span_years;
   m.def("sun_apparent", &sun_apparent);
   m.def("moon_phase", &moon_phase);
   m.def("equinox_solstice", &equinox_solstice);

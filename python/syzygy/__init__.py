@@ -5,33 +5,49 @@ numpy's rules, runs the compiled library over all elements with the GIL
 released, and returns arrays of the broadcast shape (structured arrays where a
 routine has several results). Times: ``jd`` a Julian Day, ``t`` Julian
 centuries of 36525 days from J2000.0 (JD 2451545.0); angles in radians.
+
+A long call computes in blocks and looks for a pending signal between them:
+Ctrl-C stops it within a fraction of a second with KeyboardInterrupt. The
+event searches (``phases``, ``seasons``, ``eclipses``) cover at most
+``MAX_SPAN_YEARS`` years per call and raise ValueError past that.
+
+>>> import syzygy
+>>> float(syzygy.julian_day(2000, 1, 1.5))
+2451545.0
 """
 
-from __future__ import annotations
+import dataclasses as _dataclasses
+import os as _os
+import pathlib as _pathlib
 
-import dataclasses
-import os
-import pathlib
-import re
-
-import numpy as np
+import numpy as _np
 
 from . import _core
 
 __all__ = [
-    "DataFile", "PlanetTerms", "TermsError", "calendar", "delta_t", "eclipses",
-    "gravity_force", "julian_day", "moon_position", "nutation", "phases",
-    "read_data_file", "read_report", "record_jd", "rise_transit_set", "seasons",
+    "DataFile", "ECLIPSE_FIELDS", "FORCE_FIELDS", "MAX_SPAN_YEARS", "PlanetTerms", "TermsError",
+    "calendar", "delta_t", "eclipses", "gravity_force", "julian_day", "moon_position", "nutation",
+    "phases", "read_data_file", "read_report", "record_jd", "rise_transit_set", "seasons",
     "sun_apparent", "tidal_acceleration",
 ]
 
 __version__ = _core.version
 
-_PACKAGE_TERMS = pathlib.Path(__file__).resolve().parent / "terms"
+
+def __dir__():
+    """The public names only: those of __all__ and the version."""
+    return sorted(__all__ + ["__version__"])
+
+
+MAX_SPAN_YEARS = int(_core.max_span_years)  # longest range of one event search
+
+_PACKAGE_TERMS = _pathlib.Path(__file__).resolve().parent / "terms"
 
 
 TermsError = _core.TermsError
-TermsError.__doc__ = "The planetary terms files PLANETS.NDX and PLANETS.DAT cannot be read."
+TermsError.__doc__ = ("The planetary terms files PLANETS.NDX and PLANETS.DAT (with their digest "
+                      "file PLANETS.SUM) cannot be read or fail the checks every front-end "
+                      "applies; the message names the file and the fault.")
 TermsError.__module__ = __name__
 
 
@@ -39,40 +55,34 @@ def _terms_prefix(folder=None) -> str:
     """The prefix for the terms files: folder when given; else the package's own
     terms folder; else the library's lookup (working folder, build, install)."""
     if folder is not None:
-        return _core.find_terms_directory(os.fspath(folder))
+        return _core.find_terms_directory(_os.fspath(folder))
     if (_PACKAGE_TERMS / "PLANETS.NDX").is_file():
-        return str(_PACKAGE_TERMS) + os.sep
+        return str(_PACKAGE_TERMS) + _os.sep
     return _core.find_terms_directory("")
 
 
-_LOADABLE = set()  # prefixes whose Earth terms were read once
-
-
 def _checked_prefix(folder=None) -> str:
-    """The terms prefix for folder, after checking once that the Earth's terms
-    can be read from it; raises TermsError otherwise, before any computation."""
+    """The terms prefix for folder, after the pair there passed the checks the
+    gravity program applies before its first record (every slot; done once per
+    prefix); raises TermsError otherwise, before any computation."""
     prefix = _terms_prefix(folder)
-    if prefix not in _LOADABLE:
-        if not _core.terms_load(prefix):
-            where = os.fspath(folder) if folder is not None else prefix or os.getcwd()
-            raise TermsError(f"cannot read PLANETS.NDX and PLANETS.DAT in {where}")
-        _LOADABLE.add(prefix)
+    _core.check_terms(prefix)
     return prefix
 
 
 def _broadcast(*args):
     """The arguments as flat contiguous float64 arrays of one broadcast shape,
     and that shape."""
-    arrays = np.broadcast_arrays(*[np.asarray(a, dtype=np.float64) for a in args])
+    arrays = _np.broadcast_arrays(*[_np.asarray(a, dtype=_np.float64) for a in args])
     shape = arrays[0].shape if arrays else ()
-    return [np.ascontiguousarray(a).reshape(-1) for a in arrays], shape
+    return [_np.ascontiguousarray(a).reshape(-1) for a in arrays], shape
 
 
 def _structured(names, columns, shape, dtypes=None):
     """A structured array of the given shape from flat columns."""
     dtypes = dtypes or {}
-    dtype = np.dtype([(n, dtypes.get(n, np.float64)) for n in names])
-    out = np.empty(int(np.prod(shape, dtype=np.int64)), dtype=dtype)
+    dtype = _np.dtype([(n, dtypes.get(n, _np.float64)) for n in names])
+    out = _np.empty(int(_np.prod(shape, dtype=_np.int64)), dtype=dtype)
     for name, column in zip(names, columns):
         out[name] = column
     return out.reshape(shape)
@@ -139,7 +149,13 @@ def julian_day(year, month, day):
     """Julian Day of a calendar date: astronomical ``year`` (0 is 1 BC) and
     ``month`` 1..12, integers; ``day`` with the time of day as its fraction
     (0.5 is noon). Julian calendar up to 1582 October 4, Gregorian after.
-    Non-integer years or months give NaN."""
+    Non-integer years or months give NaN.
+
+    >>> syzygy.julian_day(1957, 10, 4.81)  # Sputnik 1's launch
+    array(2436116.31)
+    >>> syzygy.julian_day([1582, 1582], 10, [4.0, 15.0])  # the calendar reform
+    array([2299159.5, 2299160.5])
+    """
     (y, m, dd), shape = _broadcast(year, month, day)
     return _core.julian_day(y, m, dd).reshape(shape)
 
@@ -148,19 +164,34 @@ def calendar(jd):
     """Calendar date and time of day of a Julian Day (0 <= jd < 1e9): a
     structured array with ``year``, ``month`` (integers), ``day`` (with its
     fraction), ``hour``, ``minute`` (integers) and ``second`` (not rounded).
-    Julian calendar before 1582 October 15. Out-of-range jd: year -1 and NaN."""
+    Julian calendar before 1582 October 15. Out-of-range jd: year -1 and NaN.
+
+    >>> c = syzygy.calendar(2451545.0)
+    >>> c[["year", "month", "hour", "minute"]].tolist(), float(c["day"])
+    ((2000, 1, 12, 0), 1.5)
+    """
     (j,), shape = _broadcast(jd)
     y, m, d, h, mi, s = _core.calendar(j)
-    ints = {"year": np.int64, "month": np.int64, "hour": np.int64, "minute": np.int64}
-    bad = np.isnan(y)
-    cols = [np.where(bad, -1, np.nan_to_num(c)).astype(np.int64) if n in ints else c
+    ints = {"year": _np.int64, "month": _np.int64, "hour": _np.int64, "minute": _np.int64}
+    bad = _np.isnan(y)
+    cols = [_np.where(bad, -1, _np.nan_to_num(c)).astype(_np.int64) if n in ints else c
             for n, c in zip(("year", "month", "day", "hour", "minute", "second"), (y, m, d, h, mi, s))]
     return _structured(("year", "month", "day", "hour", "minute", "second"), cols, shape, ints)
 
 
 def delta_t(jd):
-    """Delta-T = TT - UT in seconds at Julian Day ``jd``: observed values
-    1620-1992 (extended linearly to 2000) and parabolas outside."""
+    """Delta-T = TT - UT in seconds at Julian Day ``jd`` (UT). Before 1620: two
+    parabolas in time (before 948 and from 948), with a jump of about 5 s at
+    1620.0. 1620-1990: a table every two years; 1992 to the end of 2022: yearly
+    observed values, linear between entries. After the last observed value
+    (69.2 s, 2022 November 29): a cubic that starts from it with its last
+    decade's mean rate and meets the long-term parabola -20 + 32 u^2 s (u in
+    centuries from 1820) with equal value and rate a century later (about 73 s
+    in 2030, 99 s in 2050); that parabola beyond. NaN gives NaN.
+
+    >>> round(float(syzygy.delta_t(2451545.0)), 1)  # 2000 January 1.5
+    63.8
+    """
     (j,), shape = _broadcast(jd)
     return _core.delta_t(j).reshape(shape)
 
@@ -169,7 +200,12 @@ def moon_position(t):
     """The Moon's geocentric ecliptic ``longitude`` and ``latitude`` (radians,
     mean equinox of date, no nutation) and ``radius``, the distance between the
     centres of the Earth and the Moon (km). ``t``: Julian centuries from
-    J2000.0 (TT)."""
+    J2000.0 (TT).
+
+    >>> m = syzygy.moon_position(-0.077221081451)  # 1992 April 12, 0h TT
+    >>> [round(float(v), 1) for v in (_np.degrees(m["longitude"]), m["radius"])]
+    [133.2, 368409.7]
+    """
     (tt,), shape = _broadcast(t)
     return _structured(("longitude", "latitude", "radius"), _core.moon_position(tt), shape)
 
@@ -184,9 +220,15 @@ def nutation(t):
 
 class PlanetTerms:
     """The planetary series of a pair of terms files PLANETS.NDX and
-    PLANETS.DAT, read and checked once, then shared read-only. Slot 0: the
-    Earth, ecliptic and equinox of J2000.0; slots 1..8: Mercury to Neptune
-    (slot 3 the Earth), ecliptic and equinox of date."""
+    PLANETS.DAT, read and checked once (every slot's content, and both files
+    against the SHA-256 digests in PLANETS.SUM beside them), then shared
+    read-only. Slot 0: the Earth, ecliptic and equinox of J2000.0; slots 1..8:
+    Mercury to Neptune (slot 3 the Earth), ecliptic and equinox of date.
+
+    >>> venus = syzygy.PlanetTerms.load().heliocentric(2, -0.070321697467)  # 1992 December 20
+    >>> round(float(_np.degrees(venus["latitude"])), 4), round(float(venus["radius"]), 6)
+    (-2.6206, 0.724602)
+    """
 
     def __init__(self, terms, folder: str):
         self._terms = terms
@@ -195,7 +237,8 @@ class PlanetTerms:
     @classmethod
     def load(cls, folder=None) -> "PlanetTerms":
         """The terms in ``folder`` (default: the package's own). Raises
-        TermsError, naming the file and the fault, when they cannot be read."""
+        TermsError, naming the file and the fault, when they cannot be read
+        or fail a check."""
         folder = _terms_prefix(folder) or "."
         return cls(_core.PlanetTerms.load(folder), folder)
 
@@ -259,43 +302,67 @@ def tidal_acceleration(jd_ut, latitude, longitude, height=0.0, *, delta_t=None, 
 _LUNATION = 29.530588861  # days
 
 
+def _check_span(routine: str, days: float) -> None:
+    """Raises ValueError when a search range of days is longer than MAX_SPAN_YEARS."""
+    if days > 366.0 * MAX_SPAN_YEARS:
+        raise ValueError(f"syzygy.{routine}: range longer than {MAX_SPAN_YEARS} years")
+
+
 def phases(jd_start, jd_end):
     """The principal phases of the Moon with their instants in
     [``jd_start``, ``jd_end``) (Julian Ephemeris Days, TT), in time order: a
     structured array with ``jde`` and ``phase`` (0 new moon, 1 first quarter,
-    2 full moon, 3 last quarter)."""
+    2 full moon, 3 last quarter). A range longer than ``MAX_SPAN_YEARS`` years
+    raises ValueError.
+
+    >>> p = syzygy.phases(2443190.0, 2443200.0)  # the new moon of 1977 February 18
+    >>> p["phase"].tolist(), round(float(p["jde"][0]), 3)
+    ([0], 2443192.651)
+    """
     jd_start, jd_end = float(jd_start), float(jd_end)
-    dtype = [("jde", np.float64), ("phase", np.int64)]
-    if not (np.isfinite(jd_start) and np.isfinite(jd_end)) or jd_end <= jd_start:
-        return np.empty(0, dtype=dtype)
+    dtype = [("jde", _np.float64), ("phase", _np.int64)]
+    if not (_np.isfinite(jd_start) and _np.isfinite(jd_end)) or jd_end <= jd_start:
+        return _np.empty(0, dtype=dtype)
+    _check_span("phases", jd_end - jd_start)
     # One probe per lunation from before the range to after it; each gives the
     # four phases of its lunation (the new moon that closes it).
-    probes = np.arange(jd_start - 2 * _LUNATION, jd_end + 2 * _LUNATION, _LUNATION)
-    jd, ph = np.meshgrid(probes, np.arange(4.0), indexing="ij")
+    probes = _np.arange(jd_start - 2 * _LUNATION, jd_end + 2 * _LUNATION, _LUNATION)
+    jd, ph = _np.meshgrid(probes, _np.arange(4.0), indexing="ij")
     jde = _core.moon_phase(jd.reshape(-1), ph.reshape(-1))
-    ph = ph.reshape(-1).astype(np.int64)
+    ph = ph.reshape(-1).astype(_np.int64)
     keep = (jde >= jd_start) & (jde < jd_end)
     jde, ph = jde[keep], ph[keep]
     # Neighbouring probes can land in the same lunation: one row per instant.
-    order = np.argsort(jde, kind="stable")
+    order = _np.argsort(jde, kind="stable")
     jde, ph = jde[order], ph[order]
-    distinct = np.ones(jde.size, dtype=bool)
-    distinct[1:] = np.diff(jde) > 1.0
+    distinct = _np.ones(jde.size, dtype=bool)
+    distinct[1:] = _np.diff(jde) > 1.0
     return _structured(("jde", "phase"), (jde[distinct], ph[distinct]), (int(distinct.sum()),),
-                       {"phase": np.int64})
+                       {"phase": _np.int64})
 
 
 def seasons(year_start, year_end):
     """The equinoxes and solstices of the astronomical years ``year_start`` to
     ``year_end`` inclusive: ``jde`` (Julian Ephemeris Day, TT), ``year`` and
     ``season`` (0 March equinox, 1 June solstice, 2 September equinox,
-    3 December solstice)."""
-    years = np.arange(int(year_start), int(year_end) + 1, dtype=np.float64)
-    y, s = np.meshgrid(years, np.arange(4.0), indexing="ij")
+    3 December solstice). The years must be integers; a range of more than
+    ``MAX_SPAN_YEARS`` years raises ValueError.
+
+    >>> s = syzygy.seasons(1962, 1962)
+    >>> s["season"].tolist(), round(float(s["jde"][1]), 3)  # the June solstice
+    ([0, 1, 2, 3], 2437837.392)
+    """
+    first, last = float(year_start), float(year_end)
+    if not (first.is_integer() and last.is_integer()):
+        raise ValueError(f"syzygy.seasons: years must be integers, not {year_start!r} and {year_end!r}")
+    if last - first + 1 > MAX_SPAN_YEARS:
+        raise ValueError(f"syzygy.seasons: range longer than {MAX_SPAN_YEARS} years")
+    years = _np.arange(int(first), int(last) + 1, dtype=_np.float64)
+    y, s = _np.meshgrid(years, _np.arange(4.0), indexing="ij")
     jde = _core.equinox_solstice(y.reshape(-1), s.reshape(-1))
-    ints = {"year": np.int64, "season": np.int64}
+    ints = {"year": _np.int64, "season": _np.int64}
     return _structured(("jde", "year", "season"),
-                       (jde, y.reshape(-1).astype(np.int64), s.reshape(-1).astype(np.int64)),
+                       (jde, y.reshape(-1).astype(_np.int64), s.reshape(-1).astype(_np.int64)),
                        (jde.size,), ints)
 
 
@@ -310,7 +377,12 @@ def eclipses(jd_start, jd_end, body="both"):
     6 partial, 7 penumbral); ``magnitude`` (solar: partial eclipses only;
     lunar: umbral, or penumbral for kind 7); ``semiduration_partial`` and
     ``semiduration_total`` (days, lunar only). NaN where a quantity does not
-    apply."""
+    apply. A range longer than ``MAX_SPAN_YEARS`` years raises ValueError.
+
+    >>> e = syzygy.eclipses(2460400.5, 2460420.5)  # 2024 April
+    >>> e[["body", "kind"]].tolist(), round(float(e["jde"][0]), 1)
+    ([('solar', 1)], 2460409.3)
+    """
     if body not in ("solar", "lunar", "both"):
         raise ValueError(f"syzygy.eclipses: body must be 'solar', 'lunar' or 'both', not {body!r}")
     rows = []
@@ -319,9 +391,9 @@ def eclipses(jd_start, jd_end, body="both"):
             name = "lunar" if lunar else "solar"
             rows += [(r[0], name) + tuple(r[1:]) for r in _core.eclipses(float(jd_start), float(jd_end), lunar)]
     rows.sort(key=lambda r: r[0])
-    dtype = np.dtype([("jde", np.float64), ("body", "U5"), ("kind", np.int64), ("magnitude", np.float64),
-                      ("semiduration_partial", np.float64), ("semiduration_total", np.float64)])
-    return np.array(rows, dtype=dtype)
+    dtype = _np.dtype([("jde", _np.float64), ("body", "U5"), ("kind", _np.int64), ("magnitude", _np.float64),
+                      ("semiduration_partial", _np.float64), ("semiduration_total", _np.float64)])
+    return _np.array(rows, dtype=dtype)
 
 
 def rise_transit_set(t0, delta_t, alpha1, delta1, alpha2, delta2, alpha3, delta3, h0,
@@ -337,127 +409,96 @@ def rise_transit_set(t0, delta_t, alpha1, delta1, alpha2, delta2, alpha3, delta3
     arrays, shape = _broadcast(t0, delta_t, alpha1, delta1, alpha2, delta2, alpha3, delta3, h0,
                                longitude, latitude)
     columns = _core.rise_transit_set(*arrays)
-    return _structured(("rise", "transit", "set", "flags"), columns, shape, {"flags": np.int64})
+    return _structured(("rise", "transit", "set", "flags"), columns, shape, {"flags": _np.int64})
 
 
 # ---------------------------------------------------------------------------
 # Data files and reports of the gravity program.
 
-@dataclasses.dataclass
+@_dataclasses.dataclass
 class DataFile:
-    """A gravity data file. ``latitude``, ``longitude`` (packed dd.mmss,
-    longitude WEST positive), ``time_zone`` (hours east), ``note``: the header
-    line's site; ``titles``: the titles line's text; ``records``: a structured
-    array with ``line`` (its number in the file), ``date``, ``hour``,
-    ``extra_hours``; ``columns``: for each record, the text of each of its
-    columns, the three leading values first and every further column after
-    them (split at tabs when the line has any, else at white space);
-    ``column_names``: names for the columns from the titles line (``columnN``
-    where the titles run out);
-    ``skipped``: (line number, text) of the lines that are not records."""
+    """A gravity data file as the gravity program reads it.
 
-    path: pathlib.Path
+    ``latitude``, ``longitude`` (packed dd.mmss, longitude WEST positive),
+    ``time_zone`` (hours east of Greenwich), ``note``: the header line's site;
+    ``titles``: the titles line's text; ``records``: a structured array with
+    ``line`` (its number in the file), ``date``, ``hour``, ``extra_hours``, one
+    row per line that passed the program's record checks; ``columns``: for
+    each record, the text of each of its columns, the three leading values
+    first and every further column after them (split at tabs when the line has
+    any, else at white space); ``column_names``: names for the columns from the
+    titles line (``columnN`` where the titles run out); ``skipped``: (line
+    number, reason, text) of each line that is not a record, in file order;
+    ``warnings``: (line number, text) of the likely slips the program names
+    (a zone that disagrees with the longitude, two-digit years among 8-digit
+    dates or far from their neighbours)."""
+
+    path: _pathlib.Path
     latitude: float
     longitude: float
     time_zone: float
     note: str
     titles: str
-    records: np.ndarray
+    records: _np.ndarray
     columns: list
     column_names: list
     skipped: list
+    warnings: list
 
 
-_WS = " \t\n\v\f\r"
-_LEADING_THREE = re.compile(r"[ \t\v\f\r]*(\S+)[ \t\v\f\r]+(\S+)[ \t\v\f\r]+(\S+)")
-_RECORD_DTYPE = np.dtype([("line", np.int64), ("date", np.int64), ("hour", np.float64),
-                          ("extra_hours", np.float64)])
-
-
-def _scan_header(line: str):
-    """word, latitude, word, longitude, word, time zone, then an optional note;
-    None when the three numbers cannot be read."""
-    words = line.split(None, 6)
-    if len(words) < 6:
-        return None
-    try:
-        if any("_" in words[i] for i in (1, 3, 5)):
-            return None
-        values = [float(words[i]) for i in (1, 3, 5)]
-    except ValueError:
-        return None
-    return values, (words[6].strip(_WS) if len(words) > 6 else "")
-
-
-def _record_columns(line: str) -> list:
-    """A record line's columns as text: its three leading values, then the
-    rest split at tabs when it holds any, else at white space."""
-    m = _LEADING_THREE.match(line)
-    if m is None:
-        return line.split()
-    rest = line[m.end():].rstrip("\r")
-    if "\t" in rest:
-        extra = [f.strip(" \r") for f in rest.lstrip(" \t").split("\t")]
-    else:
-        extra = rest.split()
-    return list(m.groups()) + extra
+_RECORD_DTYPE = _np.dtype([("line", _np.int64), ("date", _np.int64), ("hour", _np.float64),
+                           ("extra_hours", _np.float64)])
 
 
 def read_data_file(path) -> DataFile:
     """Reads a gravity data file: the site header line, the titles line and the
-    records, as the gravity program reads them. Raises ValueError naming the
-    file when the header's latitude, longitude and time zone cannot be read
-    (the program would ask for them), OSError when the file cannot be read."""
-    path = pathlib.Path(path)
-    text = path.read_bytes().decode("utf-8", errors="surrogateescape")
-    # Header and titles: a line each, the white space (blank lines included)
-    # after each one skipped.
-    pos, line_no = 0, 1
-    heads = []
-    for _ in range(2):
-        end = text.find("\n", pos)
-        end = len(text) if end < 0 else end
-        heads.append((line_no, text[pos:end]))
-        pos = end
-        while pos < len(text) and text[pos] in _WS:
-            line_no += text[pos] == "\n"
-            pos += 1
-    site = _scan_header(heads[0][1])
-    if site is None:
-        raise ValueError(f"{path}:1: the header line does not hold the site's latitude, "
-                         f"longitude and time zone")
-    (latitude, longitude, time_zone), note = site
-    titles = heads[1][1]
-    rows, columns, skipped = [], [], []
-    body = text[pos:].split("\n") if pos < len(text) else []
-    for offset, line in enumerate(body):
-        number = line_no + offset
-        if line.strip(_WS) == "":
-            continue
-        parsed = _core.parse_record(line.encode("utf-8", "surrogateescape"))
-        if parsed is None:
-            skipped.append((number, line))
-            continue
-        rows.append((number,) + tuple(parsed))
-        columns.append(_record_columns(line))
-    records = np.array(rows, dtype=_RECORD_DTYPE)
+    records, with the gravity program's own reader and checks (every number a
+    whole decimal token, real calendar dates, hours hh.mmss below 24, the site
+    within range; lines of at most 1 MiB, headers of at most 512 bytes; a
+    carriage return before a line feed dropped).
+
+    Raises ValueError naming the file and line when the header does not hold a
+    sound site (the program would ask for it) or is too long, OSError when the
+    file cannot be opened or read. A line that is not a record is listed in
+    ``skipped`` with its reason; it never reaches ``records``.
+    """
+    path = _pathlib.Path(path)
+    with open(path, "rb") as f:
+        status, fault_line, fault, read_errno, *rest = _core.read_data_file(f.fileno())
+    if status == "read":
+        raise OSError(read_errno, _os.strerror(read_errno), str(path))
+    if status == "memory":
+        raise MemoryError(f"{path}:{fault_line}: out of memory while reading the file")
+    if status == "header":
+        raise ValueError(f"{path}:{fault_line}: {fault}")
+    (latitude, longitude, time_zone, note, titles, line, date, hour, extra,
+     columns, skipped, warnings) = rest
+    records = _np.empty(line.size, dtype=_RECORD_DTYPE)
+    records["line"], records["date"], records["hour"], records["extra_hours"] = line, date, hour, extra
     title_fields = [t.strip(" \r") for t in (titles.split("\t") if "\t" in titles else titles.split())]
     width = max((len(c) for c in columns), default=3)
     names = title_fields[:width]
     names += [f"column{i + 1}" for i in range(len(names), width)]
-    return DataFile(path, latitude, longitude, time_zone, note, titles, records, columns, names, skipped)
+    return DataFile(path, latitude, longitude, time_zone, note, titles, records, columns, names,
+                    skipped, warnings)
+
+
+def _escape(text: str) -> str:
+    """text (as read_data_file gives it) with every character a terminal would
+    act on written as an escape: \\r, \\n, \\e, \\xHH."""
+    return _core.escape_for_terminal(text.encode("utf-8", "surrogateescape"))
 
 
 _REPORT_FIELDS = ("date", "hour") + FORCE_FIELDS
 _REPORT_ORDER = ("date", "hour", "magnitude", "azimuth", "altitude", "z", "x", "y")
 
 
-def read_report(path) -> np.ndarray:
+def read_report(path) -> _np.ndarray:
     """Reads a gravity report: a structured array with ``date``, ``hour`` (as
     printed) and ``magnitude`` (N), ``azimuth``, ``altitude`` (radians), ``z``,
     ``x``, ``y`` (N) as printed (six significant digits). Raises ValueError
     naming the file and line of a malformed record line."""
-    path = pathlib.Path(path)
+    path = _pathlib.Path(path)
     lines = path.read_text(encoding="utf-8", errors="surrogateescape").split("\n")
     start = next((i for i, l in enumerate(lines) if "date\th locale\tF(N)" in l), None)
     if start is None:
@@ -473,5 +514,5 @@ def read_report(path) -> np.ndarray:
             rows.append((int(fields[0]),) + tuple(float(f) for f in fields[1:]))
         except ValueError:
             raise ValueError(f"{path}:{i + 1}: not a report line: {lines[i]!r}") from None
-    dtype = np.dtype([("date", np.int64)] + [(n, np.float64) for n in _REPORT_ORDER[1:]])
-    return np.array(rows, dtype=dtype)
+    dtype = _np.dtype([("date", _np.int64)] + [(n, _np.float64) for n in _REPORT_ORDER[1:]])
+    return _np.array(rows, dtype=dtype)

@@ -48,7 +48,9 @@ def test_read_data_file_keeps_every_column(data_file):
                          ["20240104", "9.3015", "1.5", "37312.81", "CRLF line"],
                          ["981216", "10.30", "2.0", "1234", "spaced", "words"],
                          ["20240105", "16.00", "0", "37187.05", "caf\udce9"]]
-    assert d.skipped == [(8, "not a record")]
+    assert d.skipped == [(8, "not a record (no date)", "not a record")]
+    [(line, text)] = d.warnings  # a two-digit year among 8-digit dates
+    assert line == 9 and "1998" in text
 
 
 @pytest.mark.parametrize("header", ["Lat 48.5 Lon -2.2\n", "no site here\n", "Lat 4_8 Lon 2 TZ 1\n", ""])
@@ -63,7 +65,7 @@ def test_table_round_trips_the_users_columns(tmp_path, data_file, package_env):
     out = tmp_path / "out.csv"
     result = run(["table", data_file, "-o", out], package_env, tmp_path)
     assert result.returncode == 2  # a line was not a record
-    assert f"{data_file}:8: not a record: not a record" in result.stderr
+    assert f"{data_file}:8: not a record (no date): not a record\n" in result.stderr
     rows = list(csv.reader(io.StringIO(out.read_bytes().decode("utf-8", "surrogateescape"))))
     d = syzygy.read_data_file(data_file)
     assert rows[0] == ["instant_ut"] + d.column_names + list(syzygy.FORCE_FIELDS)
@@ -111,7 +113,7 @@ def test_stats_finds_a_planted_correlation(tmp_path, package_env):
     path.write_text(SITE_HEADER + "Date\tHour\tExtra\tIndex\n" + "\n".join(lines) + "\n")
     result = run(["stats", path], package_env, tmp_path)
     assert result.returncode == 0, result.stderr
-    assert "28 records, 27 day-to-day changes" in result.stdout
+    assert "28 records, 0 skipped, 27 day-to-day changes" in result.stdout
     values = dict(line.split() for line in result.stdout.splitlines()[2:])
     assert set(values) == set(syzygy.FORCE_FIELDS)
     assert values["z"] == "1.0000"

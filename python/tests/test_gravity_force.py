@@ -1,5 +1,9 @@
 """syzygy.gravity_force against the gravity program, and its array handling."""
 
+import os
+import pathlib
+import shutil
+import struct
 import subprocess
 import threading
 import time
@@ -97,3 +101,52 @@ def test_the_gil_is_released_during_the_computation():
         time.sleep(0.001)
     worker.join()
     assert len(ticks) > 20
+
+
+def _spoiled_pairs(source, work):
+    """Copies of the package's terms pair, each spoiled one way: (folder, the
+    file named, the fault), as every front-end must refuse them."""
+    names = ("PLANETS.NDX", "PLANETS.DAT", "PLANETS.SUM")
+    ndx = (source / "PLANETS.NDX").read_bytes()
+    dat = (source / "PLANETS.DAT").read_bytes()
+    series = struct.unpack_from("<36h", ndx, 72 * 3)  # the Earth's index record
+    r0 = series[0] + sum(series[2 * s + 1] for s in range(12))
+    altered = bytearray(dat)
+    struct.pack_into("<d", altered, 24 * r0, 0.95 * struct.unpack_from("<d", dat, 24 * r0)[0])
+    cases = [
+        # Every block one record on: the content is checked before the digest.
+        ("shifted", None, dat[24:], True, "PLANETS.DAT",
+         "the Earth (body 3): series L0 does not begin with its constant term"),
+        # Mars's index record replaced by Jupiter's.
+        ("mars-is-jupiter", ndx[:72 * 4] + ndx[72 * 5:72 * 6] + ndx[72 * 5:], None, True, "PLANETS.DAT",
+         "Mars (body 4): the distance at J2000.0"),
+        # The Earth's R0 constant term times 0.95: in range, caught by the digest.
+        ("r0-times-0.95", None, bytes(altered), True, "PLANETS.DAT", "does not match its SHA-256 digest"),
+        ("no-digest", None, None, False, "PLANETS.SUM", "cannot open the digest"),
+    ]
+    for folder, new_ndx, new_dat, with_sum, file, fault in cases:
+        d = work / folder
+        d.mkdir()
+        for n in names:
+            if n != "PLANETS.SUM" or with_sum:
+                shutil.copy(source / n, d / n)
+        if new_ndx is not None:
+            (d / "PLANETS.NDX").write_bytes(new_ndx)
+        if new_dat is not None:
+            (d / "PLANETS.DAT").write_bytes(new_dat)
+        yield d, os.path.join(str(d), file), fault
+
+
+def test_spoiled_terms_are_refused_by_every_entry_point(tmp_path):
+    source = syzygy.PlanetTerms.load().folder
+    for folder, file, fault in _spoiled_pairs(pathlib.Path(source), tmp_path):
+        calls = {
+            "gravity_force": lambda: syzygy.gravity_force(20240102, 16.0, 0.0, *NYSE_SITE, terms=folder),
+            "sun_apparent": lambda: syzygy.sun_apparent(2460311.5, terms=folder),
+            "PlanetTerms.load": lambda: syzygy.PlanetTerms.load(folder),
+        }
+        for name, call in calls.items():
+            with pytest.raises(syzygy.TermsError) as e:
+                call()
+            message = str(e.value)
+            assert message.startswith(file) and fault in message, (name, message)

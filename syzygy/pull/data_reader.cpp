@@ -69,7 +69,7 @@ bool LineReader::fill() {
   }
 }
 
-std::optional<LineReader::Line> LineReader::next(std::size_t limit) {
+std::optional<LineReader::Line> LineReader::next(std::size_t limit, bool stop_when_too_long) {
   if (pending_) {
     Line line = std::move(*pending_);
     pending_.reset();
@@ -92,6 +92,8 @@ std::optional<LineReader::Line> LineReader::next(std::size_t limit) {
       ++pos_;
       break;
     }
+    // Past limit + 1 the line is too long whatever its end holds.
+    if (stop_when_too_long && length > limit + 1) break;
   }
   if (!any) return std::nullopt;
   line.number = ++number_;
@@ -132,7 +134,8 @@ void DataFileReader::skip_white_after_header() {
 
 DataHeader DataFileReader::read_header() {
   DataHeader h;
-  std::optional<LineReader::Line> first = lines_.next(header_line_limit);
+  // A header past its limit stops the reading: not a byte more is read.
+  std::optional<LineReader::Line> first = lines_.next(header_line_limit, true);
   if (!first) {
     h.site.fault = "the file is empty";
     return h;
@@ -176,12 +179,9 @@ std::optional<DataLine> DataFileReader::next() {
     }
     if (is_blank_line(line->text)) continue;
     RecordParse parsed = parse_record_line(line->text);
-    if (parsed.record) {
-      out.record = parsed.record;
-    } else {
-      out.fault = "not a record (" + parsed.fault + ")";
-      out.text = std::move(line->text);
-    }
+    if (parsed.record) out.record = parsed.record;
+    else out.fault = "not a record (" + parsed.fault + ")";
+    out.text = std::move(line->text);
     return out;
   }
   return std::nullopt;

@@ -30,7 +30,9 @@ struct DataFileError : std::runtime_error {
 /// pipe's lines arrive as they are written). Each line is given without its
 /// line feed and without a carriage return just before it. A line longer than
 /// the limit asked for is given cut to the limit and marked too long; the rest
-/// of it is read and dropped. Not copyable.
+/// of it is read and dropped, or, when the caller stops there, left unread (a
+/// stream that never ends its line, such as /dev/zero, is then not read on).
+/// Not copyable.
 class LineReader {
  public:
   /// Reads the open file descriptor fd (not closed by the reader).
@@ -46,8 +48,10 @@ class LineReader {
     bool too_long = false;  ///< text was cut to the limit
   };
   /// The next line (limit: bytes kept), or nothing at the end of the stream
-  /// or after a read error.
-  std::optional<Line> next(std::size_t limit);
+  /// or after a read error. With stop_when_too_long, a line longer than the
+  /// limit is given as soon as that is known, the rest of it unread: the
+  /// caller is to read no further.
+  std::optional<Line> next(std::size_t limit, bool stop_when_too_long = false);
   /// Gives a line back: the next call to next returns it again.
   void push_back(Line line);
   /// The errno of a failed read, 0 when none failed.
@@ -89,7 +93,7 @@ struct DataLine {
   long number = 0;                  ///< line number in the file
   std::optional<DataRecord> record; ///< the record, when the line is one
   std::string fault;                ///< otherwise why not: "not a record (REASON)" or "line longer than N bytes"
-  std::string text;                 ///< a line that is not a record, as read (empty otherwise and for a line too long);
+  std::string text;                 ///< the line as read, record or not (empty for a line too long);
                                     ///< escape it (escape_for_terminal) before showing it
 };
 

@@ -119,6 +119,7 @@ TEST(DataFileReader, RecordsReasonsAndLongLines) {
   EXPECT_EQ(lines[0].number, 3);
   ASSERT_TRUE(lines[0].record.has_value());
   EXPECT_EQ(lines[0].record->date, 20240102);
+  EXPECT_EQ(lines[0].text, "20240102 16.00 0");  // a record keeps its text too
   EXPECT_EQ(lines[1].number, 5);  // the blank line skipped
   EXPECT_EQ(lines[1].fault, "not a record (no date)");
   EXPECT_EQ(lines[1].text, "bad\x1b[2J line");
@@ -130,6 +131,15 @@ TEST(DataFileReader, RecordsReasonsAndLongLines) {
   const std::string long_first = std::string(syzygy::header_line_limit + 1, 'x') + "\n";
   DataFileReader long_header = DataFileReader::from_bytes(long_first);
   const syzygy::DataHeader h = long_header.read_header();
+  EXPECT_EQ(h.fault, "line longer than 512 bytes");
+  EXPECT_EQ(h.fault_line, 1);
+}
+
+TEST(DataFileReader, EndlessFirstLineStopsAtItsLimit) {
+  // /dev/zero never ends its first line: the header is refused after the
+  // first block, not read on until memory or patience runs out.
+  DataFileReader zero{std::filesystem::path("/dev/zero")};
+  const syzygy::DataHeader h = zero.read_header();
   EXPECT_EQ(h.fault, "line longer than 512 bytes");
   EXPECT_EQ(h.fault_line, 1);
 }
