@@ -25,6 +25,7 @@
 #include "syzygy/events/rise_set.hpp"
 #include "syzygy/events/seasons.hpp"
 #include "syzygy/observe/observer.hpp"
+#include "syzygy/observe/place.hpp"
 #include "syzygy/orbits/elements.hpp"
 #include "syzygy/orbits/kepler.hpp"
 #include "syzygy/orbits/photometry.hpp"

@@ -11,4 +11,9 @@ inline constexpr double earth_equatorial_radius_km = 6378.14;
 /// Light time for one astronomical unit (days).
 inline constexpr double light_days_per_au = 0.0057755183;
 
+/// The constant of aberration, 20.49552 arc-seconds, in radians: the annual
+/// aberration of the equatorial places and of the apparent places of the Sun
+/// and the planets.
+inline constexpr double aberration_constant = 20.49552 * 4.84813681109536e-6;
+
 }  // namespace syzygy
