@@ -23,6 +23,7 @@
 #include "syzygy/events/phases.hpp"
 #include "syzygy/events/planet_events.hpp"
 #include "syzygy/events/rise_set.hpp"
+#include "syzygy/events/rise_set_search.hpp"
 #include "syzygy/events/seasons.hpp"
 #include "syzygy/observe/observer.hpp"
 #include "syzygy/observe/place.hpp"

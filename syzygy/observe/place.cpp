@@ -1,5 +1,7 @@
 #include "syzygy/observe/place.hpp"
 
+#include "syzygy/observe/internal/place.hpp"
+
 #include <cmath>
 
 #include "syzygy/core/constants.hpp"
@@ -39,10 +41,11 @@ void ecliptic_aberration(double T, double& lon, double& lat) {
 
 // Heliocentric place of a planet (1..9) at T (TT) and its geocentric place from
 // the Earth at T, light time iterated; ecliptic and mean equinox of date.
-void planet_geometry(const PlanetTerms& terms, BodyId body, double T, SphericalCoord& helio,
-                     SphericalCoord& geo) {
+// earth: the Earth's heliocentric place of date at T.
+void planet_geometry(const PlanetTerms& terms, BodyId body, double T, const SphericalCoord& earth,
+                     SphericalCoord& helio, SphericalCoord& geo) {
   const bool pluto = body == body_pluto;
-  const SphericalCoord e = terms.heliocentric(pluto ? slot_earth_j2000 : slot_earth, T);
+  const SphericalCoord e = pluto ? terms.heliocentric(slot_earth_j2000, T) : earth;
   double tau = 0;  // light time, days
   for (int pass = 0; pass < 3; ++pass) {
     if (pluto)
@@ -63,10 +66,8 @@ void planet_geometry(const PlanetTerms& terms, BodyId body, double T, SphericalC
   }
 }
 
-}  // namespace
-
-ApparentPlace apparent_place(const PlanetTerms& terms, BodyId body, double jd_ut,
-                             const std::optional<Observer>& site, double delta_t_s) {
+// The geocentric fields; the Sun's place too when with_sun (always for the Sun).
+ApparentPlace geocentric(const PlanetTerms& terms, BodyId body, double jd_ut, double delta_t_s, bool with_sun) {
   ApparentPlace p;
   p.ra = p.dec = p.distance = p.longitude = p.latitude = p.sidereal_time = p.obliquity = p.parallax = nan;
   p.topo_ra = p.topo_dec = p.altitude = p.azimuth = p.hour_angle = nan;
@@ -81,21 +82,23 @@ ApparentPlace apparent_place(const PlanetTerms& terms, BodyId body, double jd_ut
   nutation(T, dpsi, deps);
   p.obliquity = mean_obliquity(T) + deps;
 
-  const SphericalCoord sun = sun_geocentric(terms, T);
-  double e_lon, e;
-  sun_true_longitude(T, e_lon, e);
-  // The Sun's aberration: the constant times a (1 - e^2) / R, a = 1 AU.
-  p.sun_longitude = reduce_2pi(sun.longitude - aberration_constant * (1 - e * e) / sun.radius + dpsi);
-  p.sun_latitude = sun.latitude;
-  p.sun_distance = sun.radius;
-  p.earth = terms.heliocentric(slot_earth, T);
+  if (with_sun || body != body_moon) p.earth = terms.heliocentric(slot_earth, T);
+  if (with_sun || body == body_sun) {
+    const SphericalCoord sun = sun_geocentric(p.earth);
+    double e_lon, e;
+    sun_true_longitude(T, e_lon, e);
+    // The Sun's aberration: the constant times a (1 - e^2) / R, a = 1 AU.
+    p.sun_longitude = reduce_2pi(sun.longitude - aberration_constant * (1 - e * e) / sun.radius + dpsi);
+    p.sun_latitude = sun.latitude;
+    p.sun_distance = sun.radius;
+    if (body == body_sun) p.geometric = sun;
+  }
 
   if (body == body_sun) {
-    p.geometric = sun;
     p.longitude = p.sun_longitude;
-    p.latitude = sun.latitude;
-    p.distance = sun.radius;
-    p.parallax = sun_parallax_1au / sun.radius;
+    p.latitude = p.sun_latitude;
+    p.distance = p.sun_distance;
+    p.parallax = sun_parallax_1au / p.distance;
   } else if (body == body_moon) {
     moon_position(T, p.geometric);
     p.longitude = p.geometric.longitude + dpsi;
@@ -103,7 +106,7 @@ ApparentPlace apparent_place(const PlanetTerms& terms, BodyId body, double jd_ut
     p.distance = p.geometric.radius / km_per_au;
     p.parallax = std::asin(earth_equatorial_radius_km / p.geometric.radius);
   } else {
-    planet_geometry(terms, body, T, p.heliocentric, p.geometric);
+    planet_geometry(terms, body, T, p.earth, p.heliocentric, p.geometric);
     p.longitude = p.geometric.longitude;
     p.latitude = p.geometric.latitude;
     ecliptic_aberration(T, p.longitude, p.latitude);
@@ -114,7 +117,19 @@ ApparentPlace apparent_place(const PlanetTerms& terms, BodyId body, double jd_ut
   p.longitude = reduce_2pi(p.longitude);
   ecliptic_to_equatorial(p.longitude, p.latitude, p.obliquity, p.ra, p.dec);
   p.sidereal_time = reduce_2pi(mean_sidereal_time(T_ut) + dpsi * std::cos(p.obliquity));
+  return p;
+}
 
+}  // namespace
+
+ApparentPlace geocentric_place(const PlanetTerms& terms, BodyId body, double jd_ut, double delta_t_s) {
+  return geocentric(terms, body, jd_ut, delta_t_s, false);
+}
+
+ApparentPlace apparent_place(const PlanetTerms& terms, BodyId body, double jd_ut,
+                             const std::optional<Observer>& site, double delta_t_s) {
+  ApparentPlace p = geocentric(terms, body, jd_ut, delta_t_s, true);
+  if (std::isnan(p.ra)) return p;
   if (site) {
     const double theta = p.sidereal_time + site->longitude;  // local apparent sidereal time
     double rc, rs, az;
