@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/almanac/almanac.hpp"
+#include "syzygy/core/constants.hpp"
 #include "app/almanac/ephemeris.hpp"
 #include "syzygy/core/units.hpp"
 #include "syzygy/ephem/moon.hpp"
@@ -25,8 +26,8 @@ struct Eclipse {
   double magnitude;  // NaN where none is known (non-central total or annular)
 };
 
-constexpr double synodic_month = 29.530588861;         // days
-constexpr double mean_new_moon_epoch = 2451550.09766;  // JDE of lunation 0
+constexpr double synodic_month = syzygy::synodic_month_days;
+constexpr double mean_new_moon_epoch = syzygy::mean_new_moon_epoch_jde;
 constexpr double moon_radius = 0.2725076;               // Earth equatorial radii
 constexpr double sun_semidiameter_1au = 959.63 * syzygy::rad_per_arcsec;  // radians
 

@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "app/almanac/almanac.hpp"
+#include "syzygy/core/constants.hpp"
 #include "syzygy/events/phases.hpp"
 
 namespace almanac {
 
 namespace {
-constexpr double synodic_month = 29.530588861;     // days
-constexpr double mean_new_moon_epoch = 2451550.09766;  // JDE of lunation 0
+constexpr double synodic_month = syzygy::synodic_month_days;
+constexpr double mean_new_moon_epoch = syzygy::mean_new_moon_epoch_jde;
 constexpr const char* phase_names[] = {"new moon", "first quarter", "full moon", "last quarter"};
 }  // namespace
 
