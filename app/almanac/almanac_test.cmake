@@ -156,13 +156,18 @@ expect_run(ARGS rise-set sun 2024-04-08 STATUS 2 ERR "rise-set: needs --site")
 
 # --- phenomena: Venus 2024-2025: superior conjunction 2024 June 4 15h,
 # greatest eastern elongation 2025 Jan 10 (47.2°), inferior conjunction 2025
-# March 23 01h, greatest western elongation 2025 June 1 (45.9°); Mars
-# opposition 2025 January 16 (within the method's hour or two).
+# March 23 01h, greatest western elongation 2025 June 1 (45.9°), stationary
+# 2025 March 2 and April 13; Mars stationary 2024 December 7 and 2025
+# February 24, opposition 2025 January 16 02:38 UT on these places (JPL DE405
+# with the same definitions, within a minute).
 expect_run(ARGS phenomena venus 2024-01-01 2026-01-01 STATUS 0
-  MATCH "2024-06-04T1[45]:[^\n]*superior conjunction" "2025-01-10T[^\n]*greatest eastern elongation +47\\.[12]"
-        "2025-03-23T0[01]:[^\n]*inferior conjunction" "2025-06-01T[^\n]*greatest western elongation +45\\.[89]")
+  MATCH "2024-06-04T15:[^\n]*superior conjunction" "2025-01-10T[^\n]*greatest eastern elongation +47\\.[12]"
+        "2025-03-23T01:[^\n]*inferior conjunction" "2025-06-01T[^\n]*greatest western elongation +45\\.[89]"
+        "2025-03-02T[^\n]*retrograde station" "2025-04-13T[^\n]*direct station")
 expect_run(ARGS --json phenomena mars 2024-06-01 2026-01-01 STATUS 0
-  MATCH "^{\"event\":\"opposition\",\"body\":\"mars\",\"ut\":\"2025-01-16T0[0-3]")
+  MATCH "^{\"event\":\"retrograde station\",\"body\":\"mars\",\"ut\":\"2024-12-0[67]"
+        "\n{\"event\":\"opposition\",\"body\":\"mars\",\"ut\":\"2025-01-16T02:3[89]"
+        "\n{\"event\":\"direct station\",\"body\":\"mars\",\"ut\":\"2025-02-2[34]")
 expect_run(ARGS phenomena sun 2024-01-01 2025-01-01 STATUS 2 ERR "PLANET 'sun'")
 
 # --- physical: the Sun on 1992 October 13.0 TT: P 26.27°, B0 5.99°,

@@ -41,7 +41,7 @@ class Reference {
  public:
   static constexpr double node = 1.0 / 48;  // days
 
-  Reference(int body, double t0, double t1) : body_(body), t0_(t0) {
+  Reference(int body, double t0, double t1) : t0_(t0) {
     const int n = static_cast<int>(std::ceil((t1 - t0) / node)) + 4;
     double rnpb[3][3], eo = 0;
     for (int i = 0; i < n; ++i) {
@@ -98,13 +98,12 @@ class Reference {
     return -a * (u - 1) * (u - 2) * (u - 3) / 6 + b * u * (u - 2) * (u - 3) / 2 -
            c * u * (u - 1) * (u - 3) / 2 + d * u * (u - 1) * (u - 2) / 6;
   }
-  int body_;
   double t0_;
   std::vector<double> ha_, dec_, h0_;
 };
 
 // Events by the reference: sign changes of the altitude above the standard
-// altitude and of the sine of the hour angle on a 5-minute grid, refined by
+// altitude and of the sine of the hour angle on a 10-minute grid, refined by
 // bisection; a grid extremum near the standard altitude is searched for a
 // crossing hidden between two grid points.
 struct RefResult {
@@ -113,7 +112,7 @@ struct RefResult {
 };
 
 RefResult reference_events(const Reference& ref, double lat, double lon, double from, double to) {
-  const double h = 5.0 / 1440;
+  const double h = 10.0 / 1440;
   const auto height = [&](double t) { double a, b; ref.at(t, lat, lon, a, b); return b; };
   const auto sin_ha = [&](double t) { double a, b; ref.at(t, lat, lon, a, b); return std::sin(a); };
   const auto bisect = [](const auto& f, double a, double b) {
@@ -292,8 +291,10 @@ TEST(RiseSetSearch, PlanetsAgreeWithThePerDayRoutine) {
     syzygy::rise_transit_set(syzygy::julian_centuries(d0), dt, ra[0], dec[0], ra[1], dec[1], ra[2], dec[2],
                              -0.5667 * rad_per_deg, -boston.longitude, boston.latitude, rise, transit, set, flags);
     ASSERT_EQ(flags, 0);
-    for (const auto& [kind, frac] : {std::pair{RiseSetKind::rise, rise}, std::pair{RiseSetKind::transit, transit},
-                                    std::pair{RiseSetKind::set, set}}) {
+    for (const std::pair<RiseSetKind, double>& event :
+         {std::pair{RiseSetKind::rise, rise}, std::pair{RiseSetKind::transit, transit}, std::pair{RiseSetKind::set, set}}) {
+      const RiseSetKind kind = event.first;
+      const double frac = event.second;
       const double t = d0 + frac / syzygy::two_pi;
       if (t < from || t >= to) continue;
       const auto near = std::find_if(events.begin(), events.end(), [&](const RiseSetEvent& e) {
