@@ -239,6 +239,8 @@ TEST(RiseSetSearch, EventsTheDayAtATimeSearchMissedOrMoved) {
       {21.31, -157.86, moon, R, jd(2024, 10, 13, 1, 4), 90},
       {21.31, -157.86, moon, R, jd(2024, 10, 14, 1, 46), 90},
       {21.31, -157.86, moon, R, jd(2024, 10, 15, 2, 26), 90},
+      // Far south, a setting the day-at-a-time search put 28 minutes early.
+      {-59.9, 170.0, moon, S, jd(2024, 7, 31, 23, 10, 40), 60},
       // At Anchorage, a rising the day-at-a-time search put 25 minutes late.
       {61.22, -149.9, moon, R, jd(2022, 10, 3, 2, 49), 90},
       // Washington: the Sun sets a few seconds before 0h UT.
