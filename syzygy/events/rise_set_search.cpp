@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/units.hpp"
@@ -31,7 +30,7 @@ constexpr double extremum_window = 0.03;
 
 // Bracketing step (days). The hour angle grows by about 60 degrees in 4 hours
 // for the Sun, the planets and Pluto (their right ascensions move by at most
-// 1.5 degrees a day) and by about 44 degrees in 3 hours for the Moon (13
+// 2.5 degrees a day) and by about 44 degrees in 3 hours for the Moon (13
 // degrees a day): well under 180 degrees a step, so the hour angle unwraps
 // without doubt and each culmination falls in a step of its own. Risings and
 // settings are bracketed between culminations, where the altitude is monotonic.
