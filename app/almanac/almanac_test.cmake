@@ -179,17 +179,36 @@ expect_run(ARGS --site 42.3333,-71.0833 --json rise-set venus 1988-03-20 STATUS 
         "\"transit\":\"1988-03-20T19:4[012]" "\"set\":\"1988-03-20T02:5[456]")
 # The Moon skips a setting in April 2024 at London: that day's set is null.
 expect_run(ARGS --site 51.5,0 --json rise-set moon 2024-04-12 STATUS 0 OUT "\"set\":null")
+# At Apia the Moon transits just after 0h UT, one a day (JPL DE405: 00:08:45,
+# 01:09:13 UT); every row carries its state.
+expect_run(ARGS --site -13.83,-171.76 --json rise-set moon 2024-01-12 2024-01-14 STATUS 0
+  MATCH "\"date\":\"2024-01-12\"[^\n]*\"transit\":\"2024-01-12T00:08:4[4-6][^\n]*\"state\":null}"
+        "\"date\":\"2024-01-13\"[^\n]*\"transit\":\"2024-01-13T01:09:1[2-4]")
+# With --tz an event belongs to the local day of its local time: Washington's
+# sunset of 2024-08-17 at 23:59:26 UT (DE405), 18:59 local.
+expect_run(ARGS --site 38.89,-77.04 --tz -5 --json rise-set sun 2024-08-17 STATUS 0
+  MATCH "\"set\":\"2024-08-17T23:59:2[5-7]")
+# Midnight Sun and polar night at 70°N: a transit, no rising or setting, and the state.
+expect_run(ARGS --site 70,25 rise-set sun 2024-06-20 STATUS 0
+  MATCH "2024-06-20   --:--  10:2[12]    --:--  up all day")
+expect_run(ARGS --site 70,25 --json rise-set sun 2024-12-20 STATUS 0
+  OUT "\"rise\":null,\"transit\":\"2024-12-20T10:17" "\"set\":null,\"state\":\"down all day\"}")
 expect_run(ARGS rise-set sun 2024-04-08 STATUS 2 ERR "rise-set: needs --site")
 
 # --- phenomena: Venus 2024-2025: superior conjunction 2024 June 4 15h,
 # greatest eastern elongation 2025 Jan 10 (47.2°), inferior conjunction 2025
-# March 23 01h, greatest western elongation 2025 June 1 (45.9°); Mars
-# opposition 2025 January 16 (within the method's hour or two).
+# March 23 01h, greatest western elongation 2025 June 1 (45.9°), stationary
+# 2025 March 2 and April 13; Mars stationary 2024 December 7 and 2025
+# February 24, opposition 2025 January 16 02:38 UT on these places (JPL DE405
+# with the same definitions, within a minute).
 expect_run(ARGS phenomena venus 2024-01-01 2026-01-01 STATUS 0
-  MATCH "2024-06-04T1[45]:[^\n]*superior conjunction" "2025-01-10T[^\n]*greatest eastern elongation +47\\.[12]"
-        "2025-03-23T0[01]:[^\n]*inferior conjunction" "2025-06-01T[^\n]*greatest western elongation +45\\.[89]")
+  MATCH "2024-06-04T15:[^\n]*superior conjunction" "2025-01-10T[^\n]*greatest eastern elongation +47\\.[12]"
+        "2025-03-23T01:[^\n]*inferior conjunction" "2025-06-01T[^\n]*greatest western elongation +45\\.[89]"
+        "2025-03-02T[^\n]*retrograde station" "2025-04-13T[^\n]*direct station")
 expect_run(ARGS --json phenomena mars 2024-06-01 2026-01-01 STATUS 0
-  MATCH "^{\"event\":\"opposition\",\"body\":\"mars\",\"ut\":\"2025-01-16T0[0-3]")
+  MATCH "^{\"event\":\"retrograde station\",\"body\":\"mars\",\"ut\":\"2024-12-0[67]"
+        "\n{\"event\":\"opposition\",\"body\":\"mars\",\"ut\":\"2025-01-16T02:3[89]"
+        "\n{\"event\":\"direct station\",\"body\":\"mars\",\"ut\":\"2025-02-2[34]")
 expect_run(ARGS phenomena sun 2024-01-01 2025-01-01 STATUS 2 ERR "PLANET 'sun'")
 
 # --- physical: the Sun on 1992 October 13.0 TT: P 26.27°, B0 5.99°,

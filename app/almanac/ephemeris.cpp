@@ -14,55 +14,9 @@ namespace almanac {
 namespace {
 
 using syzygy::km_per_au;
-using syzygy::rad_per_arcsec;
-using syzygy::rad_per_deg;
-
-constexpr double aberration_constant = 20.49552 * rad_per_arcsec;
-constexpr double sun_parallax_1au = 8.794148 * rad_per_arcsec;  // equatorial horizontal parallax at 1 AU
 
 constexpr const char* names[] = {"sun",    "mercury", "venus",   "earth",   "mars", "jupiter",
                                  "saturn", "uranus",  "neptune", "pluto",   "moon"};
-
-// Aberration in ecliptic longitude and latitude (radians) of a place (lon, lat) at T.
-void ecliptic_aberration(double T, double& lon, double& lat) {
-  double sun_lon, e;
-  syzygy::sun_true_longitude(T, sun_lon, e);
-  const double perihelion = (102.93735 + (1.71946 + 0.00046 * T) * T) * rad_per_deg;
-  const double dlon = (-aberration_constant * std::cos(sun_lon - lon) +
-                       e * aberration_constant * std::cos(perihelion - lon)) / std::cos(lat);
-  const double dlat = -aberration_constant * std::sin(lat) *
-                      (std::sin(sun_lon - lon) - e * std::sin(perihelion - lon));
-  lon += dlon;
-  lat += dlat;
-}
-
-// Heliocentric place of a planet (1..9) at T and its geocentric place from the
-// Earth at T, corrected for light time; ecliptic and mean equinox of date.
-void planet_geometry(const syzygy::PlanetTerms& terms, int body, double T, syzygy::SphericalCoord& helio,
-                     syzygy::SphericalCoord& geo, syzygy::SphericalCoord& earth) {
-  const bool pluto = body == syzygy::body_pluto;
-  const syzygy::SphericalCoord e =
-      terms.heliocentric(pluto ? syzygy::slot_earth_j2000 : syzygy::slot_earth, T);
-  earth = terms.heliocentric(syzygy::slot_earth, T);
-  double tau = 0;  // light time, days
-  for (int pass = 0; pass < 3; ++pass) {
-    if (pluto)
-      syzygy::pluto_heliocentric(T - tau / 36525, helio);
-    else
-      helio = terms.heliocentric(body, T - tau / 36525);
-    syzygy::geocentric_from_heliocentric(helio, e, geo);
-    tau = syzygy::light_days_per_au * geo.radius;
-  }
-  if (pluto) {  // J2000.0 ecliptic to the ecliptic of date, through the equator
-    const double eps2000 = syzygy::mean_obliquity(0), eps = syzygy::mean_obliquity(T);
-    for (syzygy::SphericalCoord* c : {&helio, &geo}) {
-      double ra, dec;
-      syzygy::ecliptic_to_equatorial(c->longitude, c->latitude, eps2000, ra, dec);
-      syzygy::precess_fk5(0, T, ra, dec);
-      syzygy::ecliptic_to_equatorial(ra, dec, -eps, c->longitude, c->latitude);
-    }
-  }
-}
 
 }  // namespace
 
@@ -104,79 +58,48 @@ void sidereal_times(const Instant& t, double& gmst, double& gast) {
 
 Place apparent_place(const syzygy::PlanetTerms& terms, int body, const Instant& t,
                      const std::optional<Site>& site) {
-  const double T = t.T_tt();
-  const Obliquity o = obliquity_at(T);
+  std::optional<syzygy::Observer> observer;
+  if (site) observer = syzygy::observer_from_degrees(site->latitude_deg, site->longitude_deg, site->height_m);
+  const syzygy::ApparentPlace a = syzygy::apparent_place(terms, body, t.jd_ut, observer, t.delta_t_s);
   Place p{};
-  p.r_au = p.elongation = p.illuminated = p.magnitude = p.alt = p.az = NAN;
+  p.lon = a.longitude;
+  p.lat = a.latitude;
+  p.ra = a.ra;
+  p.dec = a.dec;
+  p.distance_au = a.distance;
+  p.r_au = a.heliocentric.radius;
+  p.R_au = a.sun_distance;
+  p.alt = a.altitude;
+  p.az = a.azimuth;
+  p.helio = a.heliocentric;
+  p.geo = a.geometric;
+  p.earth = a.earth;
+  p.elongation = p.illuminated = p.magnitude = NAN;
+  if (body == syzygy::body_sun) return p;
 
-  const syzygy::SphericalCoord sun = syzygy::sun_geocentric(terms, T);
-  p.R_au = sun.radius;
-  const double sun_lon = sun.longitude - 20.4898 * rad_per_arcsec / sun.radius + o.dpsi;
-  const double sun_lat = sun.latitude;
-  double sin_parallax;
-
-  if (body == syzygy::body_sun) {
-    p.geo = sun;
-    p.earth = terms.heliocentric(syzygy::slot_earth, T);
-    p.lon = sun_lon;
-    p.lat = sun_lat;
-    p.distance_au = sun.radius;
-    sin_parallax = std::sin(sun_parallax_1au / sun.radius);
-  } else if (body == moon_body) {
-    syzygy::moon_position(T, p.geo);
-    p.lon = p.geo.longitude + o.dpsi;
-    p.lat = p.geo.latitude;
-    p.distance_au = p.geo.radius / km_per_au;
-    sin_parallax = syzygy::earth_equatorial_radius_km / p.geo.radius;
+  const double T = t.T_tt();
+  p.elongation = std::acos(std::clamp(std::sin(p.lat) * std::sin(a.sun_latitude) +
+                                          std::cos(p.lat) * std::cos(a.sun_latitude) *
+                                              std::cos(p.lon - a.sun_longitude),
+                                      -1.0, 1.0));
+  if (body == moon_body) {
+    // Phase angle from the elongation and the two distances.
+    const double R = a.sun_distance * km_per_au;
+    const double i = std::atan2(R * std::sin(p.elongation), p.geo.radius - R * std::cos(p.elongation));
+    p.illuminated = (1 + std::cos(i)) / 2;
   } else {
-    planet_geometry(terms, body, T, p.helio, p.geo, p.earth);
-    p.lon = p.geo.longitude;
-    p.lat = p.geo.latitude;
-    ecliptic_aberration(T, p.lon, p.lat);
-    p.lon += o.dpsi;
-    p.distance_au = p.geo.radius;
-    p.r_au = p.helio.radius;
-    sin_parallax = std::sin(sun_parallax_1au / p.geo.radius);
-  }
-  p.lon = syzygy::reduce_2pi(p.lon);
-  syzygy::ecliptic_to_equatorial(p.lon, p.lat, o.eps, p.ra, p.dec);
-
-  if (body != syzygy::body_sun) {
-    p.elongation = std::acos(std::clamp(std::sin(p.lat) * std::sin(sun_lat) +
-                                            std::cos(p.lat) * std::cos(sun_lat) *
-                                                std::cos(p.lon - sun_lon),
-                                        -1.0, 1.0));
-    if (body == moon_body) {
-      // Phase angle from the elongation and the two distances.
-      const double R = sun.radius * km_per_au;
-      const double i = std::atan2(R * std::sin(p.elongation), p.geo.radius - R * std::cos(p.elongation));
-      p.illuminated = (1 + std::cos(i)) / 2;
-    } else {
-      const double i = syzygy::phase_angle(p.r_au, p.R_au, p.distance_au);
-      p.illuminated = syzygy::illuminated_fraction(p.r_au, p.R_au, p.distance_au);
-      double delta_u = 0, b = 0;
-      if (body == syzygy::body_saturn) {
-        syzygy::SphericalCoord h = p.helio, g = p.geo;
-        syzygy::SaturnRings rings;
-        syzygy::saturn_rings(T, h, g, o.eps0, o.dpsi, o.deps, rings);
-        delta_u = rings.delta_u;
-        b = rings.b_earth;
-      }
-      p.magnitude = syzygy::planet_magnitude(body, p.r_au, p.distance_au, i, delta_u, b);
+    const double i = syzygy::phase_angle(p.r_au, p.R_au, p.distance_au);
+    p.illuminated = syzygy::illuminated_fraction(p.r_au, p.R_au, p.distance_au);
+    double delta_u = 0, b = 0;
+    if (body == syzygy::body_saturn) {
+      const Obliquity o = obliquity_at(T);
+      syzygy::SphericalCoord h = p.helio, g = p.geo;
+      syzygy::SaturnRings rings;
+      syzygy::saturn_rings(T, h, g, o.eps0, o.dpsi, o.deps, rings);
+      delta_u = rings.delta_u;
+      b = rings.b_earth;
     }
-  }
-
-  if (site) {
-    double gmst, gast;
-    sidereal_times(t, gmst, gast);
-    const double phi = site->latitude_deg * rad_per_deg;
-    const double theta = gast + site->longitude_deg * rad_per_deg;  // local sidereal time
-    double rc, rs;
-    syzygy::observer_geocentric(phi, site->height_m, rc, rs);
-    double ra = p.ra, dec = p.dec, az;
-    syzygy::topocentric_equatorial(sin_parallax, theta, rc, rs, ra, dec);
-    syzygy::equatorial_to_horizontal(ra, dec, theta, phi, az, p.alt);
-    p.az = syzygy::reduce_2pi(az + syzygy::pi);  // from the south westward to from the north eastward
+    p.magnitude = syzygy::planet_magnitude(body, p.r_au, p.distance_au, i, delta_u, b);
   }
   return p;
 }

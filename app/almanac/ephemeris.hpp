@@ -9,12 +9,13 @@
 #include "syzygy/core/constants.hpp"
 #include "syzygy/core/types.hpp"
 #include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/observe/place.hpp"
 
 namespace almanac {
 
 /// Body codes of the command line: the library's 0..9 (the Sun, Mercury, ...,
 /// Pluto; 3 is the Earth and not accepted) and the Moon.
-constexpr int moon_body = 10;
+constexpr int moon_body = syzygy::body_moon;
 
 /// Body code of a lower-case name (sun, moon, mercury, ..., pluto), else UsageError.
 int body_from_name(const std::string& name, const std::string& what);

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/ephem/moon.hpp"
 #include "syzygy/time/centuries.hpp"
 #include "syzygy/core/units.hpp"
@@ -13,8 +14,8 @@ namespace syzygy {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double mean_new_moon_epoch = 2451550.09765;  // JDE of the mean new moon k = 0
-constexpr double synodic_month = 29.530588853;         // days
+constexpr double mean_new_moon_epoch = mean_new_moon_epoch_jde;
+constexpr double synodic_month = synodic_month_days;
 // An eclipse of each kind occurs at least every 6 lunations; a search longer
 // than this can only come from a date far outside the theory's range.
 constexpr int max_lunations = 100;

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/units.hpp"
 
@@ -17,7 +18,7 @@ struct LunationPolynomial {
   double p0, p1, p2, p3, p4;  // row 0: days; rows 1-4: degrees
 };
 constexpr LunationPolynomial lunation_polynomials[] = {
-    {2451550.09765, 29.530588853, 0.0001337, 0.00000015, 0.00000000073},  // mean phase
+    {mean_new_moon_epoch_jde, synodic_month_days, 0.0001337, 0.00000015, 0.00000000073},  // mean phase
     {2.5534, 29.10535669, -0.0000218, -0.00000011, 0},                     // M
     {201.5643, 385.81693528, 0.0107438, 0.00001239, -0.000000058},         // M'
     {160.7108, 390.67050274, -0.0016341, -0.00000227, 0.000000011},        // F
@@ -77,8 +78,8 @@ constexpr PlanetaryArgument planetary_arguments[] = {
 };
 static_assert(std::size(planetary_arguments) == 14);
 
-constexpr double mean_new_moon_epoch = 2451550.09765;  // JDE of the mean new moon k = 0
-constexpr double synodic_month = 29.530588853;         // days
+constexpr double mean_new_moon_epoch = mean_new_moon_epoch_jde;
+constexpr double synodic_month = synodic_month_days;
 
 }  // namespace
 

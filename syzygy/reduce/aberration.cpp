@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double kappa = 9.936508497454117e-05;  // constant of aberration, 20.49552", radians
+constexpr double kappa = aberration_constant;  // radians
 
 // A cos(delta) below this is a pole: the right-ascension corrections, which
 // divide by it, are undefined there (the double nearest pi/2 has cos 6.1e-17).

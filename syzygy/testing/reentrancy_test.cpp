@@ -15,6 +15,7 @@
 #include "syzygy/events/eclipses.hpp"
 #include "syzygy/events/phases.hpp"
 #include "syzygy/events/rise_set.hpp"
+#include "syzygy/events/rise_set_search.hpp"
 #include "syzygy/events/seasons.hpp"
 #include "syzygy/physical/galilean.hpp"
 #include "syzygy/physical/jupiter.hpp"
@@ -22,6 +23,7 @@
 #include "syzygy/physical/moon_physical.hpp"
 #include "syzygy/physical/saturn_rings.hpp"
 #include "syzygy/physical/sun_physical.hpp"
+#include "syzygy/observe/place.hpp"
 #include "syzygy/reduce/nutation.hpp"
 
 namespace {
@@ -79,6 +81,17 @@ std::vector<std::uint64_t> results_at(const PlanetTerms& terms, int i) {
   put(transit);
   put(set);
   put(flags);
+
+  const Observer site = observer_from_degrees(-40 + 2 * i, -170 + 9 * i, 10 * i);
+  for (const BodyId body : {BodyId{body_sun}, BodyId{body_mars}, body_moon}) {
+    const ApparentPlace p = apparent_place(terms, body, jd, site);
+    put(p.ra);
+    put(p.topo_dec);
+    put(p.altitude);
+    put(p.azimuth);
+  }
+  for (const RiseSetEvent& e : rise_set_events(terms, i % 2 ? body_moon : BodyId{body_sun}, site, jd, jd + 2))
+    put(e.jd_ut);
 
   // Satellites in an order that depends on the instant.
   for (int k = 0; k < 5; ++k) {

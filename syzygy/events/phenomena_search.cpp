@@ -1,0 +1,197 @@
+#include "syzygy/events/phenomena_search.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "syzygy/core/math.hpp"
+#include "syzygy/core/units.hpp"
+#include "syzygy/observe/place.hpp"
+
+namespace syzygy {
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double time_tolerance = 1e-6;  // days (0.086 s)
+constexpr double max_range = 365250;     // days, 1000 years
+constexpr int max_steps = 100;           // of a refinement
+// Half-width (days) of the differences that give the rate of the longitude at
+// a station: small enough that the third derivative moves the root by under a
+// second, large enough that rounding of the longitude (1e-15 radian) does not.
+constexpr double rate_half_width = 0.01;
+
+// Sampling step (days). Each function sampled, the longitude from the Sun,
+// the elongation and the planet's rate, has at most one root or extremum of a
+// kind within three steps: Mercury's retrograde arc lasts at least 19 days and
+// its conjunctions come at least 40 days apart; Venus's arc lasts 40 days,
+// Mars's 60, the outer planets' four months and more.
+double sample_step(BodyId planet) {
+  if (planet == body_mercury) return 2;
+  if (planet == body_venus || planet == body_mars) return 4;
+  return 8;
+}
+
+struct Sample {
+  double t;           // days, UT
+  double from_sun;    // planet's apparent longitude less the Sun's, (-pi, pi]
+  double elongation;  // angular distance from the Sun, [0, pi]
+  double longitude;   // planet's apparent longitude, [0, 2pi)
+  bool nearer;        // the planet nearer than the Sun
+};
+
+class Track {
+ public:
+  Track(const PlanetTerms& terms, BodyId planet, double delta_t_s)
+      : terms_(terms), planet_(planet), delta_t_s_(delta_t_s) {}
+
+  Sample at(double t) const {
+    const ApparentPlace p = apparent_place(terms_, planet_, t, std::nullopt, delta_t_s_);
+    Sample s;
+    s.t = t;
+    s.from_sun = reduce_pm_pi(p.longitude - p.sun_longitude);
+    s.elongation = std::acos(std::clamp(std::sin(p.latitude) * std::sin(p.sun_latitude) +
+                                            std::cos(p.latitude) * std::cos(p.sun_latitude) * std::cos(s.from_sun),
+                                        -1.0, 1.0));
+    s.longitude = p.longitude;
+    s.nearer = p.distance < p.sun_distance;
+    return s;
+  }
+
+  // The planet's rate in longitude (radians per day) at t.
+  double rate(double t) const {
+    return reduce_pm_pi(at(t + rate_half_width).longitude - at(t - rate_half_width).longitude) /
+           (2 * rate_half_width);
+  }
+
+ private:
+  const PlanetTerms& terms_;
+  BodyId planet_;
+  double delta_t_s_;
+};
+
+// A root of g in [a, b] where ga = g(a) and gb = g(b) differ in sign, by the
+// Illinois form of regula falsi, to time_tolerance.
+template <class G>
+double find_root(const G& g, double a, double b, double ga, double gb) {
+  if (ga == 0) return a;
+  if (gb == 0) return b;
+  int side = 0;
+  for (int step = 0; step < max_steps && b - a > time_tolerance; ++step) {
+    double c = (a * gb - b * ga) / (gb - ga);
+    if (!(c > a && c < b)) c = (a + b) / 2;
+    const double gc = g(c);
+    if (gc == 0) return c;
+    if ((gc < 0) == (ga < 0)) {
+      a = c;
+      ga = gc;
+      if (side == -1) gb /= 2;
+      side = -1;
+    } else {
+      b = c;
+      gb = gc;
+      if (side == 1) ga /= 2;
+      side = 1;
+    }
+  }
+  return (a * gb - b * ga) / (gb - ga);
+}
+
+// The largest value of h in [a, b], by golden-section search: its instant.
+template <class H>
+double find_maximum(const H& h, double a, double b) {
+  const double r = (std::sqrt(5.0) - 1) / 2;
+  double c = b - r * (b - a), d = a + r * (b - a);
+  double hc = h(c), hd = h(d);
+  while (b - a > time_tolerance) {
+    if (hc > hd) {
+      b = d;
+      d = c;
+      hd = hc;
+      c = b - r * (b - a);
+      hc = h(c);
+    } else {
+      a = c;
+      c = d;
+      hc = hd;
+      d = a + r * (b - a);
+      hd = h(d);
+    }
+  }
+  return hc > hd ? c : d;
+}
+
+}  // namespace
+
+std::vector<PlanetPhenomenon> planet_phenomena(const PlanetTerms& terms, BodyId planet, double from_jd_ut,
+                                               double to_jd_ut, double delta_t_s) {
+  std::vector<PlanetPhenomenon> out;
+  if (planet < body_mercury || planet > body_neptune || planet == body_earth || !std::isfinite(from_jd_ut) ||
+      !std::isfinite(to_jd_ut) || !(from_jd_ut < to_jd_ut))
+    return out;
+  to_jd_ut = std::min(to_jd_ut, from_jd_ut + max_range);
+  const bool inner = planet <= body_venus;
+  const Track track(terms, planet, delta_t_s);
+  const double step = sample_step(planet);
+  const auto add = [&](PhenomenonEvent e, double t, double elongation) {
+    if (t >= from_jd_ut && t < to_jd_ut) out.push_back({e, t, elongation});
+  };
+
+  // Samples from two steps before the range to two after it.
+  const long n = static_cast<long>(std::ceil((to_jd_ut - from_jd_ut) / step)) + 4;
+  std::vector<Sample> s;
+  s.reserve(static_cast<std::size_t>(n) + 1);
+  for (long i = 0; i <= n; ++i) s.push_back(track.at(from_jd_ut + (static_cast<double>(i) - 2) * step));
+
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    const Sample& a = s[i];
+    const Sample& b = s[i + 1];
+    // Conjunctions: the longitude from the Sun changes sign by a small step;
+    // oppositions: it wraps through 180 degrees.
+    if ((a.from_sun < 0) != (b.from_sun < 0)) {
+      const bool opposition = std::fabs(b.from_sun - a.from_sun) > pi;
+      const double offset = opposition ? pi : 0;
+      const auto g = [&](double t) { return reduce_pm_pi(track.at(t).from_sun - offset); };
+      const double t = find_root(g, a.t, b.t, reduce_pm_pi(a.from_sun - offset), reduce_pm_pi(b.from_sun - offset));
+      PhenomenonEvent e = PhenomenonEvent::opposition;
+      if (!opposition)
+        e = !inner ? PhenomenonEvent::conjunction
+            : track.at(t).nearer ? PhenomenonEvent::inferior_conjunction
+                                 : PhenomenonEvent::superior_conjunction;
+      add(e, t, nan);
+    }
+    if (i == 0 || i + 1 == s.size() - 1) continue;
+    const Sample& prev = s[i - 1];
+    // Greatest elongations: a sample above both neighbours.
+    if (inner && a.elongation > prev.elongation && a.elongation >= b.elongation) {
+      const auto h = [&](double t) { return track.at(t).elongation; };
+      const double t = find_maximum(h, prev.t, b.t);
+      const Sample m = track.at(t);
+      add(m.from_sun > 0 ? PhenomenonEvent::greatest_eastern_elongation
+                         : PhenomenonEvent::greatest_western_elongation,
+          t, m.elongation);
+    }
+    // Stations: the steps' changes in longitude, which stand for the rate at
+    // their midpoints, change sign.
+    const double before = reduce_pm_pi(a.longitude - prev.longitude);
+    const double after = reduce_pm_pi(b.longitude - a.longitude);
+    if ((before < 0) != (after < 0)) {
+      double lo = prev.t + step / 2, hi = a.t + step / 2;
+      double rlo = track.rate(lo), rhi = track.rate(hi);
+      if ((rlo < 0) == (rhi < 0)) {  // the station within rounding of a midpoint: widen
+        lo -= step;
+        hi += step;
+        rlo = track.rate(lo);
+        rhi = track.rate(hi);
+      }
+      if ((rlo < 0) == (rhi < 0)) continue;
+      const auto g = [&](double t) { return track.rate(t); };
+      const double t = find_root(g, lo, hi, rlo, rhi);
+      add(after < 0 ? PhenomenonEvent::retrograde_station : PhenomenonEvent::direct_station, t, nan);
+    }
+  }
+  std::sort(out.begin(), out.end(),
+            [](const PlanetPhenomenon& x, const PlanetPhenomenon& y) { return x.jd_ut < y.jd_ut; });
+  return out;
+}
+
+}  // namespace syzygy

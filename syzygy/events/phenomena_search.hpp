@@ -1,0 +1,58 @@
+#pragma once
+// The phenomena of a planet over a range of instants in UT, found on the
+// library's apparent places (apparent_place): conjunctions with the Sun and
+// oppositions, greatest elongations of Mercury and Venus, and the stations,
+// where the apparent longitude turns.
+//
+// Definitions, all geocentric, ecliptic and true equinox of date: a
+// conjunction when the planet's apparent longitude equals the Sun's (inferior
+// when the planet is the nearer), an opposition when they differ by 180
+// degrees, a greatest elongation at a largest angular distance from the Sun
+// (eastern when the planet's longitude is the greater), a station when the
+// planet's apparent longitude stops moving (retrograde motion begins or ends).
+//
+// Accuracy: each instant is refined to 0.1 s of the instant the places give.
+// Against JPL DE405 places (light time, aberration without light deflection,
+// IAU 2006/2000A precession-nutation) with an independent search, 1990-2030:
+// conjunctions and oppositions within 0.73 minute (Mercury's and Venus's
+// within 0.01), greatest elongations within 0.11 minute, stations within 2.6
+// minutes (the longitude stands still there, so a tenth of an arc-second in
+// the series moves the instant by minutes).
+
+#include <limits>
+#include <vector>
+
+#include "syzygy/core/types.hpp"
+#include "syzygy/ephem/planet_terms.hpp"
+
+namespace syzygy {
+
+enum class PhenomenonEvent {
+  conjunction,           // of Mars to Neptune
+  inferior_conjunction,  // of Mercury and Venus
+  superior_conjunction,  // of Mercury and Venus
+  opposition,
+  greatest_eastern_elongation,  // evening
+  greatest_western_elongation,  // morning
+  retrograde_station,           // the longitude starts decreasing
+  direct_station,               // the longitude starts increasing again
+};
+
+/// One phenomenon: what it is, its instant (Julian Day, UT) and, for the
+/// greatest elongations, the elongation (radians; NaN for the others).
+struct PlanetPhenomenon {
+  PhenomenonEvent event;
+  double jd_ut;
+  double elongation;
+};
+
+/// The phenomena of planet (1 Mercury, 2 Venus, 4..8 Mars to Neptune) with
+/// from_jd_ut <= instant < to_jd_ut (Julian Days, UT), in time order. TT = UT +
+/// delta_t_s seconds; NaN takes the library's delta_t. Another body, an empty,
+/// reversed or non-finite range gives none; the range is capped at 1000 years.
+/// Reentrant: terms may be shared by any number of threads.
+std::vector<PlanetPhenomenon> planet_phenomena(const PlanetTerms& terms, BodyId planet, double from_jd_ut,
+                                               double to_jd_ut,
+                                               double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+
+}  // namespace syzygy

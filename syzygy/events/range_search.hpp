@@ -1,0 +1,64 @@
+#pragma once
+// The Moon's phases, the equinoxes and solstices and the eclipses over a range
+// of instants in UT, from the published per-event routines (moon_phase,
+// equinox_solstice, solar_eclipse, lunar_eclipse), in time order; and the
+// magnitude of a central solar eclipse.
+//
+// Each event carries its instant in TT (JDE) as the routine gives it and in
+// UT: jd_ut = jde - delta_t / 86400 s, delta_t the caller's (delta_t_s) or,
+// when that is NaN, the library's delta_t at jde. The ranges select on jd_ut.
+// Accuracy is that of the routines: the phases within a minute or two of
+// the true instants over 1900-2100, the seasons within a minute over
+// 1951-2050, the eclipses' greatest instants within minutes.
+
+#include <limits>
+#include <vector>
+
+namespace syzygy {
+
+/// A principal phase: 0 new moon, 1 first quarter, 2 full moon, 3 last quarter.
+struct PhaseEvent {
+  int phase;
+  double jde, jd_ut;
+};
+
+/// The phases with from_jd_ut <= jd_ut < to_jd_ut. An empty, reversed or
+/// non-finite range gives none; the range is capped at 10000 years.
+std::vector<PhaseEvent> moon_phases_between(double from_jd_ut, double to_jd_ut,
+                                            double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+
+/// An equinox or solstice: 0 March equinox, 1 June solstice, 2 September
+/// equinox, 3 December solstice.
+struct SeasonEvent {
+  int season;
+  double jde, jd_ut;
+};
+
+/// The equinoxes and solstices with from_jd_ut <= jd_ut < to_jd_ut, as
+/// moon_phases_between.
+std::vector<SeasonEvent> seasons_between(double from_jd_ut, double to_jd_ut,
+                                         double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+
+/// An eclipse at its greatest: solar or lunar, its kind (EclipseKind) and
+/// magnitude: a partial solar eclipse's from solar_eclipse, a central one's
+/// from central_solar_magnitude, NaN for a non-central total or annular one;
+/// a lunar eclipse's umbral magnitude (penumbral for a penumbral eclipse).
+struct EclipseEvent {
+  bool solar;
+  int kind;
+  double magnitude;
+  double jde, jd_ut;
+};
+
+/// The eclipses with from_jd_ut <= jd_ut < to_jd_ut, as moon_phases_between.
+std::vector<EclipseEvent> eclipses_between(double from_jd_ut, double to_jd_ut,
+                                           double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+
+/// Magnitude of a central solar eclipse at its greatest (jde, TT): the Moon's
+/// apparent diameter over the Sun's from the point of the shadow axis on the
+/// Earth's surface, sqrt(1 - gamma^2) Earth radii nearer the Moon than the
+/// centre. Within 0.003 of published values (1.0306 for 2017 August 21,
+/// 1.0566 for 2024 April 8). NaN when the axis misses the Earth (gamma >= 1).
+double central_solar_magnitude(double jde);
+
+}  // namespace syzygy

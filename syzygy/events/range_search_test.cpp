@@ -1,0 +1,68 @@
+#include "syzygy/events/range_search.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "syzygy/events/eclipses.hpp"
+#include "syzygy/time/julian.hpp"
+
+namespace {
+
+double jd(int y, int m, double d) { return syzygy::julian_day({y, m, d}); }
+
+TEST(RangeSearch, PhasesCycleInOrderWithHalfOpenEnds) {
+  const auto phases = syzygy::moon_phases_between(jd(2000, 1, 1), jd(2030, 1, 1));
+  ASSERT_EQ(phases.size(), 1484u);  // 371 lunations of four phases in 30 years
+  for (std::size_t i = 1; i < phases.size(); ++i) {
+    EXPECT_EQ(phases[i].phase, (phases[i - 1].phase + 1) % 4) << i;
+    EXPECT_GT(phases[i].jd_ut, phases[i - 1].jd_ut) << i;
+    EXPECT_LT(phases[i].jd_ut - phases[i - 1].jd_ut, 8.5) << i;  // quarters 6.4 to 8.4 days apart
+  }
+  // A range starting on an event holds it; one ending on it does not.
+  const double t = phases[100].jd_ut;
+  const auto from_t = syzygy::moon_phases_between(t, t + 1);
+  ASSERT_EQ(from_t.size(), 1u);
+  EXPECT_EQ(from_t[0].jd_ut, t);
+  EXPECT_TRUE(syzygy::moon_phases_between(t - 1, t).empty());
+  // A given Delta-T moves UT only: 2024-04-08 new moon at 18:21 TT.
+  const auto fixed = syzygy::moon_phases_between(jd(2024, 4, 8), jd(2024, 4, 9), 3600);
+  ASSERT_EQ(fixed.size(), 1u);
+  EXPECT_DOUBLE_EQ(fixed[0].jd_ut, fixed[0].jde - 3600.0 / 86400);
+  EXPECT_TRUE(syzygy::moon_phases_between(jd(2024, 4, 9), jd(2024, 4, 8)).empty());
+  EXPECT_TRUE(syzygy::moon_phases_between(NAN, jd(2024, 4, 8)).empty());
+}
+
+TEST(RangeSearch, SeasonsOfAYear) {
+  const auto seasons = syzygy::seasons_between(jd(2024, 1, 1), jd(2025, 1, 1));
+  ASSERT_EQ(seasons.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(seasons[i].season, i);
+  // 2024 March 20, 03:06 UT (published almanac), to the minute.
+  EXPECT_NEAR(seasons[0].jd_ut, jd(2024, 3, 20) + (3 + 6 / 60.0) / 24, 1.0 / 1440);
+}
+
+TEST(RangeSearch, EclipsesOf2024WithMagnitudes) {
+  struct Case { bool solar; int kind; double day, magnitude, tol; };  // published magnitudes
+  const Case cases[] = {
+      {false, syzygy::eclipse_penumbral, jd(2024, 3, 25), 0.956, 0.01},
+      {true, syzygy::eclipse_total, jd(2024, 4, 8), 1.0566, 0.003},
+      {false, syzygy::eclipse_partial, jd(2024, 9, 18), 0.085, 0.01},
+      {true, syzygy::eclipse_annular, jd(2024, 10, 2), 0.9326, 0.003},
+  };
+  const auto eclipses = syzygy::eclipses_between(jd(2024, 1, 1), jd(2025, 1, 1));
+  ASSERT_EQ(eclipses.size(), std::size(cases));
+  for (std::size_t i = 0; i < eclipses.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(eclipses[i].solar, cases[i].solar);
+    EXPECT_EQ(eclipses[i].kind, cases[i].kind);
+    EXPECT_NEAR(eclipses[i].jd_ut, cases[i].day + 0.5, 0.5);
+    EXPECT_NEAR(eclipses[i].magnitude, cases[i].magnitude, cases[i].tol);
+  }
+  // 2017 August 21, total, 1.0306.
+  const auto e2017 = syzygy::eclipses_between(jd(2017, 8, 21), jd(2017, 8, 22));
+  ASSERT_EQ(e2017.size(), 1u);
+  EXPECT_NEAR(e2017[0].magnitude, 1.0306, 0.003);
+  EXPECT_NEAR(syzygy::central_solar_magnitude(e2017[0].jde), e2017[0].magnitude, 0);
+}
+
+}  // namespace

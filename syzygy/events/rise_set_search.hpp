@@ -1,0 +1,69 @@
+#pragma once
+// Rising, transit and setting of the Sun, the Moon, a planet or Pluto at a
+// site over a range of instants in UT, and the days on which the body stays
+// above or below the horizon throughout.
+//
+// Convention: the geocentric apparent place (apparent_place) against the
+// standard altitudes of the centre, -0.8333 degrees for the Sun (semidiameter
+// and refraction), 0.7275 parallax - 0.5667 degrees for the Moon
+// (moon_standard_altitude), -0.5667 degrees for the planets and Pluto
+// (refraction); the transit at the geocentric hour angle 0 (upper culmination).
+//
+// Accuracy: each event is refined to 0.1 s of the instant the places give
+// (places tabulated over the range and interpolated, to 0.001 arc-second).
+// Against ERFA's places (eraEpv00 with aberration, eraMoon98, IAU 2006/2000A
+// precession-nutation and sidereal time) with an independent root finder, over
+// 2024 at 19 sites between latitudes -60 and +61 and all longitudes, and at
+// +-70: the Sun within 0.21 s, the Moon within 0.57 s, no event missing or
+// extra, the same up-all-day and down-all-day days.
+
+#include <limits>
+#include <vector>
+
+#include "syzygy/core/types.hpp"
+#include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/observe/observer.hpp"
+
+namespace syzygy {
+
+enum class RiseSetKind { rise, transit, set };
+
+/// One event: its kind and its instant (Julian Day, UT).
+struct RiseSetEvent {
+  RiseSetKind kind;
+  double jd_ut;
+};
+
+/// Every rising, transit and setting of body (0 the Sun, 1, 2, 4..8 the
+/// planets, 9 Pluto, body_moon) at site with from_jd_ut <= instant < to_jd_ut
+/// (Julian Days, UT), in time order. TT = UT + delta_t_s seconds; NaN takes the
+/// library's delta_t. An empty, reversed or non-finite range, a body without a
+/// theory or a site with a latitude beyond +-90 degrees gives no events. The
+/// range is capped at 400 years (a longer one is searched over its first 400
+/// years). Reentrant: terms may be shared by any number of threads.
+std::vector<RiseSetEvent> rise_set_events(const PlanetTerms& terms, BodyId body, const Observer& site,
+                                          double from_jd_ut, double to_jd_ut,
+                                          double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+
+/// The body's state over a day: rising or setting within it, or neither with
+/// the body above (up_all_day) or below (down_all_day) its standard altitude
+/// throughout.
+enum class DayState { rises_or_sets, up_all_day, down_all_day };
+
+/// One day of rise_set_days: its start (Julian Day, UT), the first rising,
+/// transit and setting within it (Julian Days, UT; NaN for none) and its state.
+struct RiseSetDay {
+  double start_jd_ut;
+  double rise, transit, set;
+  DayState state;
+};
+
+/// The days [first_start_jd_ut + k, first_start_jd_ut + k + 1), k = 0 ..
+/// days - 1 (a day may start at any instant: local midnight in UT for local
+/// days), from one search over them all. Arguments as for rise_set_events;
+/// days at most 146100 (400 years), fewer or none for a count outside 0..146100.
+std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, const Observer& site,
+                                      double first_start_jd_ut, long days,
+                                      double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+
+}  // namespace syzygy

@@ -1,0 +1,72 @@
+#pragma once
+// The apparent place of the Sun, the Moon, a planet or Pluto at an instant in
+// UT, geocentric or seen from a site: equatorial and ecliptic coordinates of
+// date and, at a site, altitude, azimuth and hour angle.
+
+#include <limits>
+#include <optional>
+
+#include "syzygy/core/types.hpp"
+#include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/observe/observer.hpp"
+
+namespace syzygy {
+
+/// Body code of the Moon for apparent_place and the searches (the codes 0..9
+/// of Body name the Sun, the planets and Pluto).
+inline constexpr BodyId body_moon = 10;
+
+/// An apparent place. Angles in radians, distances in AU.
+struct ApparentPlace {
+  /// Geocentric apparent right ascension ([0, 2pi)) and declination, true
+  /// equator and equinox of date; distance from the Earth's centre (for the
+  /// planets and Pluto, at the time the light left them).
+  double ra, dec, distance;
+  /// Geocentric apparent ecliptic longitude ([0, 2pi)) and latitude, ecliptic
+  /// and true equinox of date.
+  double longitude, latitude;
+  /// Greenwich apparent sidereal time ([0, 2pi)) and the true obliquity of the
+  /// instant.
+  double sidereal_time, obliquity;
+  /// Equatorial horizontal parallax (radians): from the Earth's equatorial
+  /// radius for the Moon, 8.794148" / distance for the others.
+  double parallax;
+  /// With a site: topocentric right ascension ([0, 2pi)) and declination,
+  /// altitude (no refraction), azimuth from the north through the east ([0,
+  /// 2pi)) and the local hour angle ((-pi, pi], west positive) of the
+  /// topocentric place. NaN without a site.
+  double topo_ra, topo_dec, altitude, azimuth, hour_angle;
+  /// Geometric places, ecliptic and mean equinox of date, no aberration or
+  /// nutation: the body from the Earth's centre (km for the Moon), the Earth
+  /// from the Sun, and a planet's or Pluto's from the Sun at the time its light
+  /// left (NaN for the Sun and the Moon).
+  SphericalCoord geometric, earth, heliocentric;
+  /// The Sun's geocentric apparent ecliptic longitude and latitude and its
+  /// distance (AU) at the instant, of the elongations and phases.
+  double sun_longitude, sun_latitude, sun_distance;
+};
+
+/// The apparent place of body (0 the Sun, 1, 2, 4..8 the planets, 9 Pluto,
+/// body_moon) at the instant jd_ut (Julian Day, UT), from terms (any number of
+/// threads may share them). TT = UT + delta_t_s seconds; NaN (the default)
+/// takes the library's delta_t. With site, the topocentric place, altitude,
+/// azimuth and hour angle too (ellipsoid of 6378.14 km, 1/298.257).
+///
+/// The Sun and the planets: the series of terms, light time iterated, the
+/// annual aberration of the circular and eccentric terms with the constant
+/// aberration_constant, nutation of the 1980 theory. The Moon: its truncated
+/// series plus nutation. Pluto: its series on J2000.0, precessed to date,
+/// valid 1885-2099 (values outside it are extrapolations).
+///
+/// Measured against ERFA (eraEpv00, eraMoon98, eraPlan94 with light time,
+/// eraAb and the IAU 2006/2000A precession-nutation matrix), largest
+/// separation seen at 1800-2200: the Sun 0.6" (3.8" at 1000-3000), the Moon
+/// 3.8", Mercury 1.4"; Venus 7.9", Mars 35", Jupiter 69", Saturn 92", Uranus
+/// 87", Neptune 14", which are eraPlan94's own errors. The topocentric place
+/// and the horizon agree with a vector reduction through ERFA to 0.01". A body code
+/// outside these, or the Earth (3), gives NaN throughout.
+ApparentPlace apparent_place(const PlanetTerms& terms, BodyId body, double jd_ut,
+                             const std::optional<Observer>& site = std::nullopt,
+                             double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+
+}  // namespace syzygy
