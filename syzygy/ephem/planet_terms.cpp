@@ -10,6 +10,7 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/units.hpp"
+#include "syzygy/ephem/internal/series_kernel.hpp"
 #include "syzygy/ephem/series_sum.hpp"
 #include "syzygy/ephem/terms_check.hpp"
 
@@ -108,6 +109,7 @@ SphericalCoord fk5_heliocentric(const SphericalCoord& sums, double T) {
 
 struct PlanetTerms::Slots {
   std::array<Block, term_slot_count> blocks;
+  std::array<internal::TermColumns, term_slot_count> columns;  // the blocks as columns for the sums
 };
 
 PlanetTerms PlanetTerms::load(const std::filesystem::path& folder) {
@@ -140,13 +142,15 @@ PlanetTerms PlanetTerms::load(const std::filesystem::path& folder) {
                          ") cannot belong to the series: " + fault);
     }
   }
+  // The blocks' terms as columns for the sums, once all are read.
+  for (int slot = 0; slot < term_slot_count; ++slot)
+    slots->columns[slot] = internal::term_columns(slots->blocks[slot].index, slots->blocks[slot].terms.get());
   return PlanetTerms(std::move(slots));
 }
 
 SphericalCoord PlanetTerms::series_sums(BodyId slot, double t) const {
   if (slot < 0 || slot >= term_slot_count) return {nan, nan, nan};
-  const Block& b = slots_->blocks[slot];
-  return term_series_sums(b.index, b.terms.get(), t);
+  return internal::term_columns_sums(slots_->columns[slot], t);
 }
 
 SphericalCoord PlanetTerms::heliocentric(BodyId slot, double t) const {
