@@ -57,12 +57,10 @@ using v4d = double __attribute__((vector_size(32)));
 }
 [[gnu::always_inline]] inline void store(double* p, const v8d& v) { std::memcpy(p, &v, sizeof v); }
 
-// One batch reduced once: sin r, cos r and the quadrant's bits, and whether
-// some argument lies beyond the kernel's range or is not finite.
+// One batch reduced once: sin r, cos r and the quadrant's bits.
 struct Reduced {
   v8d sin_r, cos_r;
   v8u q;
-  bool outside;
 };
 
 [[gnu::always_inline]] inline void reduce(const v8d& x, Reduced& out) {
@@ -74,14 +72,20 @@ struct Reduced {
   const v8d poly = z * z * (c1 + z * (c2 + z * (c3 + z * (c4 + z * (c5 + z * c6)))));
   const v8d hz = 0.5 * z, w = 1.0 - hz;
   out.cos_r = w + (((1.0 - w) - hz) + poly);
-  // n mod 4 sits in the low bits of t.
-  out.q = std::bit_cast<v8u>(t);
-  // |x| > kernel_limit, or NaN, compared on the representation: the top bit
-  // of the difference is set exactly when |x| has the larger pattern.
-  const v8u beyond = (limit_bits - (std::bit_cast<v8u>(x) & magnitude_mask)) >> 63;
-  std::uint64_t any = 0;
-  for (std::size_t j = 0; j < batch; ++j) any |= beyond[j];
-  out.outside = any != 0;
+  out.q = std::bit_cast<v8u>(t);  // n mod 4 sits in its low bits
+}
+
+// 1 in the lanes where |x| > kernel_limit or x is NaN, 0 elsewhere, compared
+// on the representation: the top bit of the difference is set exactly when
+// |x| has the larger pattern.
+[[gnu::always_inline]] inline v8u beyond(const v8d& x) {
+  return (limit_bits - (std::bit_cast<v8u>(x) & magnitude_mask)) >> 63;
+}
+
+[[gnu::always_inline]] inline bool any(const v8u& v) {
+  std::uint64_t a = 0;
+  for (std::size_t j = 0; j < batch; ++j) a |= v[j];
+  return a != 0;
 }
 
 // cos(n pi/2 + r) for q the bits of n: odd n takes the sine, n = 1, 2 (mod 4)
@@ -93,11 +97,17 @@ struct Reduced {
   return std::bit_cast<v8d>(v ^ sign);
 }
 
-[[gnu::always_inline]] inline v8d cos_batch(const v8d& x) {
+// Cosines of a batch by the kernel alone: valid where beyond(x) is 0.
+[[gnu::always_inline]] inline v8d kernel_cos(const v8d& x) {
   Reduced a;
   reduce(x, a);
-  v8d y = quadrant(a, a.q);
-  if (a.outside)
+  return quadrant(a, a.q);
+}
+
+// Cosines of a batch, arguments beyond the kernel's range by std::cos.
+[[gnu::always_inline]] inline v8d cos_batch(const v8d& x) {
+  v8d y = kernel_cos(x);
+  if (any(beyond(x)))
     for (std::size_t j = 0; j < batch; ++j)
       if (!(std::fabs(x[j]) <= kernel_limit)) y[j] = std::cos(x[j]);
   return y;
@@ -108,7 +118,7 @@ struct Reduced {
   reduce(x, a);
   c = quadrant(a, a.q);
   s = quadrant(a, a.q - 1);
-  if (a.outside)
+  if (any(beyond(x)))
     for (std::size_t j = 0; j < batch; ++j)
       if (!(std::fabs(x[j]) <= kernel_limit)) {
         s[j] = std::sin(x[j]);
@@ -149,37 +159,60 @@ struct Reduced {
 
 // The products of one batch into four partial sums held in a register: term
 // k into sum k mod 4, the batch's first half before its second.
-[[gnu::always_inline]] inline void accumulate(v4d& acc, const v8d& a, const v8d& x) {
-  const v8d p = a * cos_batch(x);
+[[gnu::always_inline]] inline void accumulate(v4d& acc, const v8d& p) {
   acc += __builtin_shufflevector(p, p, 0, 1, 2, 3);
   acc += __builtin_shufflevector(p, p, 4, 5, 6, 7);
 }
 
 [[gnu::always_inline]] inline double total(const v4d& acc) { return (acc[0] + acc[1]) + (acc[2] + acc[3]); }
 
+// A sum over batches given by batch_at(k, a, x) (amplitudes and arguments of
+// the batch from term k). The kernel runs alone, the arguments' range being
+// checked once at the end; when some argument lay beyond it (rare: |b + c tau|
+// above 1.6e6), the sum is made again with those cosines from std::cos, which
+// leaves every other product, and so the result's bits, as they were.
+template <class BatchAt>
+[[gnu::always_inline]] inline double sum_batches(std::size_t n, BatchAt batch_at) {
+  v4d acc = {0, 0, 0, 0};
+  v8u outside = {};
+  for (std::size_t k = 0; k < n; k += batch) {
+    v8d a, x;
+    batch_at(k, a, x);
+    outside |= beyond(x);
+    accumulate(acc, a * kernel_cos(x));
+  }
+  if (!any(outside)) return total(acc);
+  acc = v4d{0, 0, 0, 0};
+  for (std::size_t k = 0; k < n; k += batch) {
+    v8d a, x;
+    batch_at(k, a, x);
+    accumulate(acc, a * cos_batch(x));
+  }
+  return total(acc);
+}
+
 // Terms as records: each batch gathered, a short last one padded with zero
 // arguments and amplitudes, which add 0.
 [[gnu::always_inline]] inline double sum_records(const PeriodicTerm* terms, std::size_t n, double tau) {
-  v4d acc = {0, 0, 0, 0};
-  for (std::size_t k = 0; k < n; k += batch) {
+  return sum_batches(n, [terms, n, tau](std::size_t k, v8d& a, v8d& x) {
     const std::size_t m = n - k < batch ? n - k : batch;
-    v8d a = {}, x = {};
+    a = v8d{};
+    x = v8d{};
     for (std::size_t j = 0; j < m; ++j) {
       a[j] = terms[k + j].a;
       x[j] = terms[k + j].b + terms[k + j].c * tau;
     }
-    accumulate(acc, a, x);
-  }
-  return total(acc);
+  });
 }
 
 // Terms as columns padded to whole batches with zero terms (argument
 // 0 + 0 tau, amplitude 0): the same operations as sum_records.
 [[gnu::always_inline]] inline double sum_columns(const double* a, const double* b, const double* c, std::size_t n,
                                                  double tau) {
-  v4d acc = {0, 0, 0, 0};
-  for (std::size_t k = 0; k < n; k += batch) accumulate(acc, load(a + k), load(b + k) + load(c + k) * tau);
-  return total(acc);
+  return sum_batches(n, [a, b, c, tau](std::size_t k, v8d& amplitude, v8d& x) {
+    amplitude = load(a + k);
+    x = load(b + k) + load(c + k) * tau;
+  });
 }
 
 #if defined(__x86_64__) || defined(__i386__)
