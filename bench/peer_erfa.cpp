@@ -15,18 +15,21 @@
 // the apparent sidereal time from eraGmst82 and the equation of the equinoxes
 // dpsi cos(eps); the site from eraGd2gc on WGS84. Prints the records and the
 // CPU seconds on standard error; with --parts, also the CPU time per record of
-// each part (Earth, Moon, precession-nutation, the rest: reading, the
+// each part (Earth, Moon, precession-nutation, each timed again on its own
+// over the same instants after the run) and of the rest (reading, the
 // arithmetic of the site and the pull, formatting and writing).
 
 #include <erfa.h>
 #include <erfam.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -40,19 +43,11 @@ double cpu_seconds() {
   return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-// Accumulated CPU time of one part when --parts is on.
-struct Part {
-  double seconds = 0;
-  double started = 0;
-};
+// With --parts, the records' instants (Julian Days: the Sun's, the Moon's),
+// for timing each part again on its own after the run.
 bool timing_parts = false;
-void start_part(Part& p) {
-  if (timing_parts) p.started = cpu_seconds();
-}
-void stop_part(Part& p) {
-  if (timing_parts) p.seconds += cpu_seconds() - p.started;
-}
-Part earth_part, moon_part, rotation_part;
+std::vector<std::array<double, 2>> instants;
+volatile double kept;  // a result of each timed call, so that none is left out
 
 // dd.mmss (or hh.mmss) to decimal degrees (hours), sign kept.
 double packed_to_decimal(double v) {
@@ -77,7 +72,6 @@ struct Orientation {
 };
 
 Orientation orientation_at(double jd) {
-  start_part(rotation_part);
   Orientation o{};
   double dpsi, deps, rp[3][3], rn[3][3];
   eraNut80(jd, 0, &dpsi, &deps);
@@ -86,7 +80,6 @@ Orientation orientation_at(double jd) {
   eraNumat(eps, dpsi, deps, rn);
   eraRxr(rn, rp, o.rnp);
   o.gast = eraAnp(eraGmst82(jd, 0) + dpsi * std::cos(eps));
-  stop_part(rotation_part);
   return o;
 }
 
@@ -116,6 +109,38 @@ void add_pull(Site site, Orientation o, double p_au[3], double constant, double 
   f[0] += -n * k;
   f[1] += -e * k;
   f[2] += u * k;
+}
+
+// Times each part on its own over the run's instants, as the run calls it
+// (the Earth at the Sun's instant, the Moon at its own, one rotation per
+// distinct instant), and prints the CPU time per record of each and of the
+// rest (site, pull, reading, formatting, writing): the run's total less them.
+void print_parts(double run_cpu) {
+  double t0 = cpu_seconds();
+  for (const auto& jd : instants) {
+    double pvh[2][3], pvb[2][3];
+    eraEpv00(jd[0], 0, pvh, pvb);
+    kept = pvh[0][0];
+  }
+  const double earth = cpu_seconds() - t0;
+  t0 = cpu_seconds();
+  for (const auto& jd : instants) {
+    double pv[2][3];
+    eraMoon98(jd[1], 0, pv);
+    kept = pv[0][0];
+  }
+  const double moon = cpu_seconds() - t0;
+  t0 = cpu_seconds();
+  for (const auto& jd : instants) {
+    kept = orientation_at(jd[0]).gast;
+    if (jd[1] != jd[0]) kept = orientation_at(jd[1]).gast;
+  }
+  const double rotation = cpu_seconds() - t0;
+  const double us = 1e6 / double(instants.size());
+  std::fprintf(stderr,
+               "peer_erfa parts per record: Earth %.2f us, Moon %.2f us, precession-nutation %.2f us, "
+               "rest (I/O and arithmetic) %.2f us\n",
+               earth * us, moon * us, rotation * us, (run_cpu - earth - moon - rotation) * us);
 }
 
 int run(const char* data_path, const char* output_path) {
@@ -175,14 +200,13 @@ int run(const char* data_path, const char* output_path) {
     }
     const double jd_sun = djm0 + djm + (packed_to_decimal(hour) - zone) / 24;
     const double jd_moon = jd_sun + extra / 24;
+    if (timing_parts) instants.push_back({jd_sun, jd_moon});
 
     // The Sun: the Earth's heliocentric and barycentric positions and
     // velocities, the direction corrected for aberration.
-    start_part(earth_part);
-    double pvh[2][3], pvb[2][3];
+      double pvh[2][3], pvb[2][3];
     eraEpv00(jd_sun, 0, pvh, pvb);
-    stop_part(earth_part);
-    double sun[3], dist, unit[3], v[3], apparent[3];
+      double sun[3], dist, unit[3], v[3], apparent[3];
     eraSxp(-1, pvh[0], sun);
     eraPn(sun, &dist, unit);
     eraSxp(ERFA_AULT / ERFA_DAYSEC, pvb[1], v);
@@ -190,11 +214,9 @@ int run(const char* data_path, const char* output_path) {
     eraAb(unit, v, dist, bm1, apparent);
     eraSxp(dist, apparent, sun);
 
-    start_part(moon_part);
-    double moon_pv[2][3];
+      double moon_pv[2][3];
     eraMoon98(jd_moon, 0, moon_pv);
-    stop_part(moon_part);
-
+  
     const Orientation at_sun = orientation_at(jd_sun);
     const Orientation at_moon = jd_moon == jd_sun ? at_sun : orientation_at(jd_moon);
     double f[3] = {0, 0, 0};
@@ -220,13 +242,7 @@ int run(const char* data_path, const char* output_path) {
   }
   const double cpu = cpu_seconds() - start;
   std::fprintf(stderr, "peer_erfa: %ld records in %.3f s CPU\n", records, cpu);
-  if (timing_parts && records > 0) {
-    const double us = 1e6 / double(records);
-    const double rest = cpu - earth_part.seconds - moon_part.seconds - rotation_part.seconds;
-    std::fprintf(stderr, "peer_erfa parts per record: Earth %.2f us, Moon %.2f us, precession-nutation %.2f us, "
-                 "rest (I/O and arithmetic) %.2f us\n",
-                 earth_part.seconds * us, moon_part.seconds * us, rotation_part.seconds * us, rest * us);
-  }
+  if (timing_parts && records > 0) print_parts(cpu);
   return 0;
 }
 
