@@ -3,8 +3,8 @@
 // one record: the arithmetic of a record with extra hours (two evaluations of
 // the Earth's series, the Moon's series, two nutations; a record without them
 // makes one of each), one reading of the terms pair (once per run, and when a
-// file changes), the whole record in-process, and the floor of ~5,000 scalar
-// cosines.
+// file changes), the whole record in-process, its parts alone (the Earth's
+// series, the Moon's, the nutation), and the floor of ~5,000 scalar cosines.
 
 #include <benchmark/benchmark.h>
 
