@@ -41,7 +41,7 @@ constexpr double c1 = 4.16666666666666019037e-02, c2 = -1.38888888888741095749e-
 
 constexpr std::size_t batch = internal::series_batch;
 
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 // The vector values never cross a call: every routine taking or giving one is
 // inlined into its caller, so the calling convention for them does not matter.
 #pragma GCC diagnostic ignored "-Wpsabi"
