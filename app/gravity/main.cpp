@@ -56,7 +56,7 @@ constexpr unsigned max_jobs = 1024;
 // Records between two looks at the terms files (two stat calls).
 constexpr long terms_check_interval = 128;
 // Bytes of the report's and the console's output buffers.
-constexpr std::size_t output_buffer_bytes = std::size_t{1} << 18;
+constexpr std::size_t output_buffer_bytes = std::size_t{1} << 16;
 
 // The number of cores, at least 1.
 unsigned default_jobs() { return std::max(1u, std::thread::hardware_concurrency()); }

@@ -108,7 +108,7 @@ SphericalCoord fk5_heliocentric(const SphericalCoord& sums, double T) {
 }
 
 struct PlanetTerms::Slots {
-  std::array<Block, term_slot_count> blocks;
+  std::array<Block, term_slot_count> blocks;  // index records and counts (terms released once laid out)
   std::array<internal::TermColumns, term_slot_count> columns;  // the blocks as columns for the sums
 };
 
@@ -142,9 +142,12 @@ PlanetTerms PlanetTerms::load(const std::filesystem::path& folder) {
                          ") cannot belong to the series: " + fault);
     }
   }
-  // The blocks' terms as columns for the sums, once all are read.
-  for (int slot = 0; slot < term_slot_count; ++slot)
+  // The blocks' terms as columns for the sums, once all are read; the
+  // records themselves are not kept.
+  for (int slot = 0; slot < term_slot_count; ++slot) {
     slots->columns[slot] = internal::term_columns(slots->blocks[slot].index, slots->blocks[slot].terms.get());
+    slots->blocks[slot].terms.reset();
+  }
   return PlanetTerms(std::move(slots));
 }
 
