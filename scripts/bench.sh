@@ -3,14 +3,15 @@
 # (New York site, extra hours 0), then the cost of each part of a record, then
 # the library's per-call figures beside ERFA's.
 #
-#   scripts/bench.sh [RECORDS]     (default 20000; REPEAT=3 runs of each program)
+#   scripts/bench.sh [RECORDS]     (default 20000; REPEAT=5 runs of each program)
 #
 # Builds the Release tree build/release (benchmarks on) and, when pybind11 is
 # there, the Python module in build/py; writes the records to
 # build/release/bench-tmp/. gravity (default options, then --jobs 1), the
 # native ERFA peer (bench/peer_erfa.cpp) and the Python module
 # (bench/python_force.py: read_data_file, then gravity_force) get 10 x RECORDS
-# records, each program run REPEAT times, the run of least CPU time kept; the
+# records, the programs run in turn REPEAT times, each one's run of least CPU
+# time kept (the Python module once); the
 # astropy peer (bench/peer_astropy.py, vectorised, its interpreter start and
 # imports not timed) gets RECORDS records, once. Console lines go to
 # /dev/null. Rates are records per CPU-second (user + system of all threads),
@@ -21,7 +22,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 records=${1:-20000}
 [[ $records =~ ^[1-9][0-9]*$ ]] || { echo "bench: RECORDS must be a positive integer" >&2; exit 2; }
-repeat=${REPEAT:-3}
+repeat=${REPEAT:-5}
 [[ $repeat =~ ^[1-9][0-9]?$ ]] || { echo "bench: REPEAT must be from 1 to 99" >&2; exit 2; }
 big=$((records * 10))
 
@@ -45,26 +46,30 @@ python3 bench/make_records.py "$data" --count "$big"
 python3 bench/make_records.py "$small" --count "$records"
 [[ -x /usr/bin/time ]] || { echo "bench: needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 
-# best LABEL N COMMAND...: runs COMMAND (output to /dev/null) REPEAT times on
-# N records, keeps the run of least CPU time and prints its figures; sets
+# measure K COMMAND...: runs COMMAND once (output to /dev/null) and keeps, as
+# program K's figures, those of its run of least CPU time so far.
+best_cpu=() best_wall=() best_rss=()
+measure() {
+  local k=$1 wall user sys rss cpu
+  shift
+  /usr/bin/time -f '%e %U %S %M' -o "$tmp/time.txt" "$@" >/dev/null 2>"$tmp/stderr.txt" ||
+    { cat "$tmp/stderr.txt" >&2; echo "bench: $1 failed" >&2; exit 1; }
+  read -r wall user sys rss <"$tmp/time.txt"
+  cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')
+  if [[ -z ${best_cpu[k]:-} ]] || awk -v a="$cpu" -v b="${best_cpu[k]}" 'BEGIN { exit !(a < b) }'; then
+    best_cpu[k]=$cpu best_wall[k]=$wall best_rss[k]=$rss
+  fi
+}
+
+# report K LABEL N: prints program K's best figures on N records; sets
 # cpu_rate, wall_rate and cpu_per_record (microseconds).
-best() {
-  local label=$1 n=$2 wall user sys rss cpu best_cpu="" best_wall="" best_rss=""
-  shift 2
-  for ((i = 0; i < repeat; ++i)); do
-    /usr/bin/time -f '%e %U %S %M' -o "$tmp/time.txt" "$@" >/dev/null 2>"$tmp/stderr.txt" ||
-      { cat "$tmp/stderr.txt" >&2; echo "bench: $label failed" >&2; exit 1; }
-    read -r wall user sys rss <"$tmp/time.txt"
-    cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')
-    if [[ -z $best_cpu ]] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then
-      best_cpu=$cpu best_wall=$wall best_rss=$rss
-    fi
-  done
-  cpu_rate=$(awk -v n="$n" -v t="$best_cpu" 'BEGIN { printf "%.0f", n / t }')
-  wall_rate=$(awk -v n="$n" -v t="$best_wall" 'BEGIN { printf "%.0f", n / t }')
-  cpu_per_record=$(awk -v n="$n" -v t="$best_cpu" 'BEGIN { printf "%.3f", t / n * 1e6 }')
+report() {
+  local k=$1 label=$2 n=$3
+  cpu_rate=$(awk -v n="$n" -v t="${best_cpu[k]}" 'BEGIN { printf "%.0f", n / t }')
+  wall_rate=$(awk -v n="$n" -v t="${best_wall[k]}" 'BEGIN { printf "%.0f", n / t }')
+  cpu_per_record=$(awk -v n="$n" -v t="${best_cpu[k]}" 'BEGIN { printf "%.3f", t / n * 1e6 }')
   printf '%-24s %8.2f s CPU %8.2f s wall %9s rec/s CPU %9s rec/s wall  %s kB peak resident\n' \
-    "$label" "$best_cpu" "$best_wall" "$cpu_rate" "$wall_rate" "$best_rss"
+    "$label" "${best_cpu[k]}" "${best_wall[k]}" "$cpu_rate" "$wall_rate" "${best_rss[k]}"
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
@@ -72,12 +77,19 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
 gravity=$build/app/gravity/gravity
 echo "== $big daily records from 1980, New York, extra hours 0; best of $repeat by CPU time" \
      "($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
-best "gravity" "$big" "$gravity" "$data" "$tmp/report.txt"
+# The three programs take turns, so that a change in the machine's load
+# falls on each alike.
+for ((i = 0; i < repeat; ++i)); do
+  measure 0 "$gravity" "$data" "$tmp/report.txt"
+  measure 1 "$gravity" --jobs 1 "$data" "$tmp/report.txt"
+  measure 2 "$build/bench/peer_erfa" "$data" "$tmp/peer-report.txt"
+done
+report 0 "gravity" "$big"
 default_cpu=$cpu_rate default_wall=$wall_rate
-best "gravity --jobs 1" "$big" "$gravity" --jobs 1 "$data" "$tmp/report.txt"
+report 1 "gravity --jobs 1" "$big"
 jobs1_cpu=$cpu_rate jobs1_us=$cpu_per_record
-best "ERFA peer" "$big" "$build/bench/peer_erfa" "$data" "$tmp/peer-report.txt"
-erfa_cpu=$cpu_rate erfa_us=$cpu_per_record
+report 2 "ERFA peer" "$big"
+erfa_cpu=$cpu_rate
 
 python_force_rate=""
 if ((have_python)); then
@@ -118,14 +130,12 @@ other=$(awk -v f="$force" -v a="$earth" -v b="$moon" -v c="$nut" 'BEGIN { printf
 io=$(awk -v t="$jobs1_us" -v f="$force" 'BEGIN { printf "%.2f", t - f }')
 printf 'gravity --jobs 1:  Earth %s, Moon %s, nutation %s, other arithmetic %s, I/O (read, format, write) %s; total %.2f\n' \
   "$earth" "$moon" "$nut" "$other" "$io" "$jobs1_us"
-# The peer times its own parts with the CPU clock around each call (a system
-# call each, so the part run is slower); the rest is the plain run's total
-# minus those parts.
+# The peer times its parts again on their own after a run, over the same
+# instants; the rest is that run's total less them.
 "$build/bench/peer_erfa" --parts "$data" "$tmp/peer-report.txt" 2>"$tmp/peer-parts.txt" >/dev/null
-read -r p_earth p_moon p_rot < <(sed -n 's/.*Earth \([0-9.]*\) us, Moon \([0-9.]*\) us, precession-nutation \([0-9.]*\) us.*/\1 \2 \3/p' "$tmp/peer-parts.txt")
-p_rest=$(awk -v t="$erfa_us" -v a="$p_earth" -v b="$p_moon" -v c="$p_rot" 'BEGIN { printf "%.2f", t - a - b - c }')
-printf 'ERFA peer:         Earth %s, Moon %s, precession-nutation %s, the rest (site, pull, I/O) %s; total %.2f\n' \
-  "$p_earth" "$p_moon" "$p_rot" "$p_rest" "$erfa_us"
+read -r p_earth p_moon p_rot p_rest < <(sed -n 's/.*Earth \([0-9.]*\) us, Moon \([0-9.]*\) us, precession-nutation \([0-9.]*\) us, rest (I\/O and arithmetic) \([-0-9.]*\) us.*/\1 \2 \3 \4/p' "$tmp/peer-parts.txt")
+printf 'ERFA peer:         Earth %s, Moon %s, precession-nutation %s, the rest (site, pull, I/O) %s\n' \
+  "$p_earth" "$p_moon" "$p_rot" "$p_rest"
 
 echo
 echo "== per call, the library beside ERFA"
