@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -56,6 +57,13 @@ double packed_to_decimal(double v) {
   const double d = double(units / 10000) + double(units / 100 % 100) / 60 + double(units % 100) / 3600;
   return v < 0 ? -d : d;
 }
+
+struct Closer {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+struct LineFree {
+  void operator()(char** line) const { std::free(*line); }
+};
 
 // The site in the local frame: geodetic latitude and east longitude (radians)
 // and its Earth-fixed position (metres).
@@ -144,7 +152,8 @@ void print_parts(double run_cpu) {
 }
 
 int run(const char* data_path, const char* output_path) {
-  std::FILE* in = std::fopen(data_path, "r");
+  const std::unique_ptr<std::FILE, Closer> in_file(std::fopen(data_path, "r"));
+  std::FILE* const in = in_file.get();
   if (in == nullptr) {
     std::fprintf(stderr, "peer_erfa: cannot open %s: %s\n", data_path, std::strerror(errno));
     return 1;
@@ -154,12 +163,14 @@ int run(const char* data_path, const char* output_path) {
     std::fprintf(stderr, "peer_erfa: cannot create %s: %s\n", output_path, std::strerror(errno));
     return 1;
   }
+  const std::unique_ptr<std::FILE, Closer> out_file(out);
   static char out_buffer[1 << 18], console_buffer[1 << 18];
   std::setvbuf(out, out_buffer, _IOFBF, sizeof out_buffer);
   std::setvbuf(stdout, console_buffer, _IOFBF, sizeof console_buffer);
 
-  char* line = nullptr;
+  char* line = nullptr;  // getline's buffer, freed on every way out
   size_t capacity = 0;
+  const std::unique_ptr<char*, LineFree> line_owner(&line);
   double lat = 0, lon_west = 0, zone = 0;
   if (getline(&line, &capacity, in) < 0 ||
       std::sscanf(line, "%*s %lf %*s %lf %*s %lf", &lat, &lon_west, &zone) != 3) {
@@ -233,9 +244,8 @@ int run(const char* data_path, const char* output_path) {
     std::fwrite(text, 1, size, stdout);
     ++records;
   }
-  std::free(line);
-  const bool failed = std::ferror(in) != 0 || std::fclose(out) != 0 || std::fflush(stdout) != 0;
-  std::fclose(in);
+  const bool failed = std::ferror(in) != 0 || std::fflush(out) != 0 || std::ferror(out) != 0 ||
+                      std::fflush(stdout) != 0;
   if (failed) {
     std::fprintf(stderr, "peer_erfa: a read or a write failed\n");
     return 1;
