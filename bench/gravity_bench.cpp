@@ -3,8 +3,8 @@
 // one record: the arithmetic of a record with extra hours (two evaluations of
 // the Earth's series, the Moon's series, two nutations; a record without them
 // makes one of each), one reading of the terms pair (once per run, and when a
-// file changes), the whole record in-process, and the floor of ~5,000 scalar
-// cosines.
+// file changes), the whole record in-process, its parts alone (the Earth's
+// series, the Moon's, the nutation), and the floor of ~5,000 scalar cosines.
 
 #include <benchmark/benchmark.h>
 
@@ -91,6 +91,36 @@ void BM_RecordForce(benchmark::State& state) {
   state.counters["records/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The parts of a record without extra hours, one each: the Earth's series,
+// the Moon's, the nutation.
+void BM_PartEarth(benchmark::State& state) {
+  const syzygy::PlanetTerms& t = planet_terms();
+  double T = 0.1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(t.heliocentric(syzygy::slot_earth, T));
+    T += 1.0 / 36525;
+  }
+}
+
+void BM_PartMoon(benchmark::State& state) {
+  double T = 0.1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(syzygy::moon_place(T));
+    T += 1.0 / 36525;
+  }
+}
+
+void BM_PartNutation(benchmark::State& state) {
+  double T = 0.1;
+  for (auto _ : state) {
+    double dpsi, deps;
+    syzygy::nutation(T, dpsi, deps);
+    benchmark::DoNotOptimize(dpsi);
+    benchmark::DoNotOptimize(deps);
+    T += 1.0 / 36525;
+  }
+}
+
 // The floor: the number of cosines one record needs, with the library's cos.
 void BM_CosineFloor(benchmark::State& state) {
   const int earth_terms = planet_terms().term_count(syzygy::slot_earth);
@@ -110,6 +140,9 @@ BENCHMARK(BM_GravityProgram)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMi
 BENCHMARK(BM_RecordArithmetic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TermsPairRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecordForce)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PartEarth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PartMoon)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PartNutation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CosineFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -23,6 +23,8 @@ package_set=(
 test_set=(
   # test suite and benchmarks; ERFA as the tests' reference
   googletest libgtest-dev libgmock-dev liberfa-dev libbenchmark-dev
+  # the benchmark's CPU times
+  time
   # the clang builds: sanitizers and fuzzing
   clang libclang-rt-14-dev libfuzzer-14-dev
   # manual pages, the package's checks, the consumer test

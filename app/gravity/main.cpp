@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/gravity/ordered_parallel.hpp"
 #include "app/gravity/path_checks.hpp"
@@ -68,6 +69,8 @@ constexpr unsigned batches_per_job = 8;
 constexpr unsigned max_jobs = 1024;
 // Records between two looks at the terms files (two stat calls).
 constexpr long terms_check_interval = 128;
+// Bytes of the report's and the console's output buffers.
+constexpr std::size_t output_buffer_bytes = std::size_t{1} << 16;
 
 // The number of cores, at least 1.
 unsigned default_jobs() { return std::max(1u, std::thread::hardware_concurrency()); }
@@ -504,6 +507,8 @@ int run(int argc, char* argv[]) {
   if (status != exit_ok) return status;
 
   ReportFile report(s.report_path);
+  static char report_buffer[output_buffer_bytes];  // the report goes out in large blocks
+  std::setvbuf(report.stream(), report_buffer, _IOFBF, sizeof report_buffer);
   write_banner(stdout, s, lat, lon);
   write_banner(report.stream(), s, lat, lon);
   std::fputs(column_header, report.stream());
@@ -539,6 +544,10 @@ int run(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Console lines go out in large blocks unless a terminal shows them (every
+  // question and diagnostic flushes what is pending first).
+  static char console_buffer[output_buffer_bytes];
+  if (::isatty(STDOUT_FILENO) == 0) std::setvbuf(stdout, console_buffer, _IOFBF, sizeof console_buffer);
   try {
     syzygy::reserve_standard_descriptors(syzygy::ClosedOutput::discard);
     return run(argc, argv);

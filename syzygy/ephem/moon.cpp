@@ -1,10 +1,13 @@
 #include "syzygy/ephem/moon.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/units.hpp"
+#include "syzygy/ephem/internal/moon_series.hpp"
+#include "syzygy/ephem/internal/series_kernel.hpp"
 
 namespace syzygy {
 
@@ -202,32 +205,85 @@ void moon_arguments(double T, double& omega, double& d, double& m, double& mp, d
   e = 1 - (0.002516 + 7.4e-6 * T) * T;
 }
 
-double moon_longitude_terms(const MoonSeriesArgs& a) {
+namespace {
+
+constexpr std::size_t row_count = std::size(longitude_distance_terms);  // 60, and 60 latitude rows
+// The arguments of moon_place: the longitude and distance rows, the latitude
+// rows, then the eight of the additive terms; whole batches of the kernel.
+constexpr std::size_t additive_at = 2 * row_count, argument_count = additive_at + 8;
+static_assert(argument_count % internal::series_batch == 0);
+
+// The series arguments of the longitude and distance rows into x[0..60).
+void longitude_distance_arguments(const MoonSeriesArgs& a, double* x) {
+  for (std::size_t i = 0; i < row_count; ++i) {
+    const LongitudeDistanceTerm& t = longitude_distance_terms[i];
+    x[i] = term_argument(a, t.d, t.m, t.mp, t.f);
+  }
+}
+
+// The series arguments of the latitude rows into x[0..60).
+void latitude_arguments(const MoonSeriesArgs& a, double* x) {
+  for (std::size_t i = 0; i < std::size(latitude_terms); ++i) {
+    const LatitudeTerm& t = latitude_terms[i];
+    x[i] = term_argument(a, t.d, t.m, t.mp, t.f);
+  }
+}
+
+// The three series from the sines and cosines of their rows' arguments,
+// summed in table order.
+double longitude_sum(const MoonSeriesArgs& a, const double* sin_arg) {
   double sum = 0;
-  for (const LongitudeDistanceTerm& t : longitude_distance_terms) {
+  for (std::size_t i = 0; i < row_count; ++i) {
+    const LongitudeDistanceTerm& t = longitude_distance_terms[i];
     if (t.sin_l == 0) continue;
-    sum += t.sin_l * a.e_powers[t.e_power] * std::sin(term_argument(a, t.d, t.m, t.mp, t.f));
+    sum += t.sin_l * a.e_powers[t.e_power] * sin_arg[i];
   }
   return sum;
+}
+
+double distance_sum(const MoonSeriesArgs& a, const double* cos_arg) {
+  double sum = 0;
+  for (std::size_t i = 0; i < row_count; ++i) {
+    const LongitudeDistanceTerm& t = longitude_distance_terms[i];
+    if (t.cos_r == 0) continue;
+    sum += t.cos_r * a.e_powers[t.e_power] * cos_arg[i];
+  }
+  return sum;
+}
+
+double latitude_sum(const MoonSeriesArgs& a, const double* sin_arg) {
+  double sum = 0;
+  for (std::size_t i = 0; i < std::size(latitude_terms); ++i)
+    sum += latitude_terms[i].sin_b * a.e_powers[latitude_terms[i].e_power] * sin_arg[i];
+  return sum;
+}
+
+}  // namespace
+
+double moon_longitude_terms(const MoonSeriesArgs& a) {
+  double x[row_count], s[row_count], c[row_count];
+  longitude_distance_arguments(a, x);
+  internal::series_sincos(x, s, c, row_count);
+  return longitude_sum(a, s);
 }
 
 double moon_latitude_terms(const MoonSeriesArgs& a) {
-  double sum = 0;
-  for (const LatitudeTerm& t : latitude_terms)
-    sum += t.sin_b * a.e_powers[t.e_power] * std::sin(term_argument(a, t.d, t.m, t.mp, t.f));
-  return sum;
+  double x[row_count], s[row_count], c[row_count];
+  latitude_arguments(a, x);
+  internal::series_sincos(x, s, c, row_count);
+  return latitude_sum(a, s);
 }
 
 double moon_distance_terms(const MoonSeriesArgs& a) {
-  double sum = 0;
-  for (const LongitudeDistanceTerm& t : longitude_distance_terms) {
-    if (t.cos_r == 0) continue;
-    sum += t.cos_r * a.e_powers[t.e_power] * std::cos(term_argument(a, t.d, t.m, t.mp, t.f));
-  }
-  return sum;
+  double x[row_count], s[row_count], c[row_count];
+  longitude_distance_arguments(a, x);
+  internal::series_sincos(x, s, c, row_count);
+  return distance_sum(a, c);
 }
 
-MoonPlace moon_place(double T) {
+namespace internal {
+
+MoonPlace moon_place_with(double T, SincosFn sincos) {
   MoonPlace place;
   MoonSeriesArgs& a = place.args;
   const double Lp = angle_from_poly(mean_longitude_poly, 4, T);
@@ -238,21 +294,41 @@ MoonPlace moon_place(double T) {
   const double a3 = (313.45 + 481266.484 * T) * rad_per_deg;
   a.e_powers[1] = e;
   a.e_powers[2] = e * e;
-
-  double sl = moon_longitude_terms(a);
-  double sb = moon_latitude_terms(a);
-  const double sr = moon_distance_terms(a);
   const double F = a.f, Mp = a.mp;
-  sl += 0.003958 * std::sin(a1) + 0.001962 * std::sin(Lp - F) + 0.000318 * std::sin(a2);
+
+  // Every argument once, all sines and cosines in one pass.
+  double x[argument_count], s[argument_count], c[argument_count];
+  longitude_distance_arguments(a, x);
+  latitude_arguments(a, x + row_count);
+  double* const add = x + additive_at;
+  add[0] = a1;
+  add[1] = Lp - F;
+  add[2] = a2;
+  add[3] = Lp;
+  add[4] = a3;
+  add[5] = F;
+  add[6] = Lp - Mp;
+  add[7] = Lp + Mp;
+  sincos(x, s, c, argument_count);
+  const double* const sin_add = s + additive_at;
+
+  double sl = longitude_sum(a, s);
+  double sb = latitude_sum(a, s + row_count);
+  const double sr = distance_sum(a, c);
+  sl += 0.003958 * sin_add[0] + 0.001962 * sin_add[1] + 0.000318 * sin_add[2];
   // 0.00035 sin A1 cos F is the pair 0.000175 sin(A1 - F) + 0.000175 sin(A1 + F).
-  sb += -0.002235 * std::sin(Lp) + 0.000382 * std::sin(a3) + 0.00035 * std::sin(a1) * std::cos(F) +
-        0.000127 * std::sin(Lp - Mp) - 0.000115 * std::sin(Lp + Mp);
+  sb += -0.002235 * sin_add[3] + 0.000382 * sin_add[4] + 0.00035 * sin_add[0] * c[additive_at + 5] +
+        0.000127 * sin_add[6] - 0.000115 * sin_add[7];
 
   double lambda = Lp + sl * rad_per_deg;
   if (lambda < 0) lambda = std::fmod(lambda, two_pi) + two_pi;  // exactly lambda + 2pi above -2pi
   place.position = {lambda, sb * rad_per_deg, 385000.56 + sr};
   return place;
 }
+
+}  // namespace internal
+
+MoonPlace moon_place(double T) { return internal::moon_place_with(T, internal::series_sincos); }
 
 void moon_position(double T, SphericalCoord& result) {
   const MoonPlace place = moon_place(T);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "syzygy/core/units.hpp"
+#include "syzygy/ephem/internal/moon_series.hpp"
 
 namespace {
 
@@ -102,6 +104,32 @@ TEST(MoonPosition, AgreesWithIndependentLunarTheory) {
 TEST(MoonSemidiameter, PublishedValues) {
   EXPECT_NEAR(syzygy::moon_semidiameter(385000.56), 931.0984, 0.5e-4);
   EXPECT_NEAR(syzygy::moon_semidiameter(358473.4), 1000.0, 1e-9);
+}
+
+// The vectorised sines and cosines against the scalar path (libm) from 4000 BC
+// to AD 8000: the angles within 1e-15 rad, the distance within 1e-10 km, and
+// the three series of the position's arguments from the same pass.
+TEST(MoonPosition, VectorPathWithinBoundsOfTheScalarPath) {
+  double worst_angle = 0, worst_km = 0;
+  for (double T = -60; T <= 60; T += 0.00917) {
+    const syzygy::MoonPlace fast = syzygy::moon_place(T);
+    const syzygy::MoonPlace slow = syzygy::internal::moon_place_with(T, syzygy::internal::series_sincos_libm);
+    worst_angle = std::fmax(worst_angle, std::fabs(fast.position.longitude - slow.position.longitude));
+    worst_angle = std::fmax(worst_angle, std::fabs(fast.position.latitude - slow.position.latitude));
+    worst_km = std::fmax(worst_km, std::fabs(fast.position.radius - slow.position.radius));
+  }
+  EXPECT_LE(worst_angle, 1e-15);
+  EXPECT_LE(worst_km, 1e-10);
+  std::printf("largest difference from the scalar path: %.3g rad, %.3g km\n", worst_angle, worst_km);
+}
+
+TEST(MoonSeries, ArgumentFormsAgreeWithThePosition) {
+  for (const double T : {-12.3, 0.0, 0.24, 7.7}) {
+    const syzygy::MoonPlace place = syzygy::moon_place(T);
+    // The distance has no additive terms: the series is the whole offset.
+    EXPECT_EQ(place.position.radius, 385000.56 + syzygy::moon_distance_terms(place.args)) << T;
+    EXPECT_NEAR(place.position.latitude / rad_per_deg, syzygy::moon_latitude_terms(place.args), 0.004) << T;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/units.hpp"
+#include "syzygy/ephem/internal/series_kernel.hpp"
 #include "syzygy/ephem/internal/terms_digest.hpp"
 #include "syzygy/ephem/series_sum.hpp"
 #include "syzygy/ephem/terms_check.hpp"
@@ -110,7 +111,8 @@ SphericalCoord fk5_heliocentric(const SphericalCoord& sums, double T) {
 }
 
 struct PlanetTerms::Slots {
-  std::array<Block, term_slot_count> blocks;
+  std::array<Block, term_slot_count> blocks;  // index records and counts (terms released once laid out)
+  std::array<internal::TermColumns, term_slot_count> columns;  // the blocks as columns for the sums
 };
 
 PlanetTerms PlanetTerms::load(const std::filesystem::path& folder) {
@@ -149,13 +151,18 @@ PlanetTerms PlanetTerms::load(const std::filesystem::path& folder) {
   if (const auto fault = check_terms_digest(index_file.get(), index_path, terms_file.get(), terms_path,
                                             folder / terms_digest_name))
     throw TermsError(*fault);
+  // The blocks' terms as columns for the sums, once all are read; the
+  // records themselves are not kept.
+  for (int slot = 0; slot < term_slot_count; ++slot) {
+    slots->columns[slot] = internal::term_columns(slots->blocks[slot].index, slots->blocks[slot].terms.get());
+    slots->blocks[slot].terms.reset();
+  }
   return PlanetTerms(std::move(slots));
 }
 
 SphericalCoord PlanetTerms::series_sums(BodyId slot, double t) const {
   if (slot < 0 || slot >= term_slot_count) return {nan, nan, nan};
-  const Block& b = slots_->blocks[slot];
-  return term_series_sums(b.index, b.terms.get(), t);
+  return internal::term_columns_sums(slots_->columns[slot], t);
 }
 
 SphericalCoord PlanetTerms::heliocentric(BodyId slot, double t) const {

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <limits>
 #include <random>
 #include <span>
 #include <vector>
 
+#include "syzygy/ephem/internal/series_kernel.hpp"
+#include "syzygy/ephem/planet_terms.hpp"
 #include "syzygy/ephem/planets.hpp"
 #include "syzygy/ephem/terms.hpp"
 #include "syzygy/core/units.hpp"
@@ -84,6 +88,60 @@ TEST(SeriesCos, EveryLengthAndInPlace) {
     syzygy::series_cos(x.data(), x.data(), n);
     EXPECT_EQ(x, y);
   }
+}
+
+// The paired kernel: the cosines are series_cos's bits, the sines within the
+// same bound, in and beyond the kernel's range, at every length around the batch.
+TEST(SeriesSincos, SineAndCosineFromOneReduction) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::mt19937_64 rng(24);
+  std::uniform_real_distribution<double> pick(-2e3, 2e3);
+  std::vector<double> x(50000);
+  for (double& v : x) v = pick(rng);
+  for (const double odd : {0.0, -0.0, pi / 2, -pi, 1.6e6, 1.7e6, -3e9, 1e300, nan}) x.push_back(odd);
+  for (std::size_t n : {x.size(), std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{13}}) {
+    const double* in = n == x.size() ? x.data() : x.data() + x.size() - n;
+    std::vector<double> s(n), c(n), cos_only(n);
+    syzygy::internal::series_sincos(in, s.data(), c.data(), n);
+    syzygy::series_cos(in, cos_only.data(), n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const double v = in[i];
+      if (std::isnan(v)) {
+        EXPECT_TRUE(std::isnan(s[i]) && std::isnan(c[i]));
+        continue;
+      }
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(c[i]), std::bit_cast<std::uint64_t>(cos_only[i])) << v;
+      if (std::fabs(v) > 1.6e6) {
+        EXPECT_EQ(s[i], std::sin(v)) << v;
+      } else {
+        EXPECT_NEAR(s[i], std::sin(static_cast<long double>(v)), cos_error_bound) << v;
+      }
+    }
+  }
+}
+
+// The columns laid out for PlanetTerms give the record sum's bits for every
+// slot, through series of every length (padded to whole batches), and NaN for
+// a non-finite time.
+TEST(TermColumns, SameBitsAsTheRecordSum) {
+  const syzygy::PlanetTerms terms = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
+  syzygy::init_terms_cache(SYZYGY_TERMS_DIR "/");
+  for (int body = 0; body <= 8; ++body) {
+    syzygy::load_body_terms(body);
+    const syzygy::TermSlotView slot = syzygy::term_slot(body);
+    ASSERT_NE(slot.terms, nullptr) << body;
+    const syzygy::internal::TermColumns columns = syzygy::internal::term_columns(*slot.index, slot.terms);
+    for (double T = -47; T <= 47; T += 0.731) {
+      const syzygy::SphericalCoord a = syzygy::internal::term_columns_sums(columns, T);
+      const syzygy::SphericalCoord b = syzygy::term_series_sums(*slot.index, slot.terms, T);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(a.longitude), std::bit_cast<std::uint64_t>(b.longitude)) << body << " " << T;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(a.latitude), std::bit_cast<std::uint64_t>(b.latitude)) << body << " " << T;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(a.radius), std::bit_cast<std::uint64_t>(b.radius)) << body << " " << T;
+    }
+    const syzygy::SphericalCoord n = terms.series_sums(body, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_TRUE(std::isnan(n.longitude) && std::isnan(n.latitude) && std::isnan(n.radius)) << body;
+  }
+  syzygy::free_all_body_terms();
 }
 
 // Every series of every slot of the built terms files over four millennia of

@@ -1,10 +1,13 @@
 #include "syzygy/reduce/nutation.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/units.hpp"
+#include "syzygy/ephem/internal/series_kernel.hpp"
+#include "syzygy/reduce/internal/nutation_series.hpp"
 
 namespace syzygy {
 
@@ -108,21 +111,34 @@ static_assert(std::size(obliquity_poly) == 11);
 double angle_from_poly(const double c[], double T) { return reduce_2pi(poly_eval(c, 3, T) * rad_per_deg); }
 }  // namespace
 
-void nutation(double T, double& dpsi, double& deps) {
+namespace internal {
+
+void nutation_with(double T, SincosFn sincos, double& dpsi, double& deps) {
   const double om = angle_from_poly(node_poly, T);
   const double m = angle_from_poly(sun_anomaly_poly, T);
   const double mp = angle_from_poly(moon_anomaly_poly, T);
   const double f = angle_from_poly(latitude_arg_poly, T);
   const double d = angle_from_poly(elongation_poly, T);
-  double sum_psi = 0, sum_eps = 0;  // arcsec
-  for (const NutationTerm& t : nutation_terms) {
-    const double arg = t.d * d + t.m * m + t.mp * mp + t.f * f + t.om * om;
-    sum_psi += (t.sin0 + t.sin1 * T) * std::sin(arg);
-    if (t.cos0 != 0) sum_eps += (t.cos0 + t.cos1 * T) * std::cos(arg);
+  constexpr std::size_t n = std::size(nutation_terms);
+  double arg[n], sin_arg[n], cos_arg[n];
+  for (std::size_t i = 0; i < n; ++i) {
+    const NutationTerm& t = nutation_terms[i];
+    arg[i] = t.d * d + t.m * m + t.mp * mp + t.f * f + t.om * om;
+  }
+  sincos(arg, sin_arg, cos_arg, n);
+  double sum_psi = 0, sum_eps = 0;  // arcsec, in table order
+  for (std::size_t i = 0; i < n; ++i) {
+    const NutationTerm& t = nutation_terms[i];
+    sum_psi += (t.sin0 + t.sin1 * T) * sin_arg[i];
+    if (t.cos0 != 0) sum_eps += (t.cos0 + t.cos1 * T) * cos_arg[i];
   }
   dpsi = sum_psi * rad_per_arcsec;
   deps = sum_eps * rad_per_arcsec;
 }
+
+}  // namespace internal
+
+void nutation(double T, double& dpsi, double& deps) { internal::nutation_with(T, internal::series_sincos, dpsi, deps); }
 
 double mean_obliquity(double T) { return poly_eval(obliquity_poly, 10, T / 100) * rad_per_arcsec; }
 

@@ -8,6 +8,7 @@
 
 #include "syzygy/time/sidereal.hpp"
 #include "syzygy/core/units.hpp"
+#include "syzygy/reduce/internal/nutation_series.hpp"
 
 namespace {
 
@@ -85,6 +86,21 @@ TEST(MeanSiderealTime, AgreesWithGmst82) {
     EXPECT_NEAR(diff, 0.0, 5e-5) << T;
   });
   std::printf("GMST vs ERFA: %.2e s\n", worst);
+}
+
+// The vectorised sines and cosines against the scalar path (libm) from 4000 BC
+// to AD 8000: both angles within 1e-15 rad (in practice far closer, the
+// series being a few 1e-5 rad).
+TEST(Nutation, VectorPathWithinBoundsOfTheScalarPath) {
+  double worst = 0;
+  for (double T = -60; T <= 60; T += 0.00917) {
+    double dpsi, deps, dpsi_libm, deps_libm;
+    syzygy::nutation(T, dpsi, deps);
+    syzygy::internal::nutation_with(T, syzygy::internal::series_sincos_libm, dpsi_libm, deps_libm);
+    worst = std::fmax(worst, std::fmax(std::fabs(dpsi - dpsi_libm), std::fabs(deps - deps_libm)));
+  }
+  EXPECT_LE(worst, 1e-15);
+  std::printf("largest difference from the scalar path: %.3g rad\n", worst);
 }
 
 }  // namespace
