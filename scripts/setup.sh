@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   # build and tests
   g++ cmake make googletest libgtest-dev libgmock-dev liberfa-dev libbenchmark-dev
+  libhowardhinnant-date-dev tzdata  # the C++ date library and the time-zone database it reads
   # the clang builds: sanitizers and fuzzing
   clang libclang-rt-14-dev libfuzzer-14-dev
   # API reference, manual pages, the Debian package and its checks, the consumer test

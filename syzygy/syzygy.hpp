@@ -44,3 +44,4 @@
 #include "syzygy/time/date_text.hpp"
 #include "syzygy/time/julian.hpp"
 #include "syzygy/time/sidereal.hpp"
+#include "syzygy/time/time_zone.hpp"
