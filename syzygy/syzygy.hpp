@@ -21,6 +21,7 @@
 #include "syzygy/ephem/terms_location.hpp"
 #include "syzygy/events/eclipses.hpp"
 #include "syzygy/events/equation_of_time.hpp"
+#include "syzygy/events/moon_tonight.hpp"
 #include "syzygy/events/phases.hpp"
 #include "syzygy/events/planet_events.hpp"
 #include "syzygy/events/rise_set.hpp"
