@@ -47,6 +47,9 @@ TEST(TimeZone, LocalDaysAcrossDaylightSavingChanges) {
       {"Australia/Sydney", 2050, 4, 3, 2, 13, 0, 25},   {"Australia/Sydney", 2050, 10, 2, 1, 14, 0, 23},
       {"Europe/Oslo", 2100, 3, 28, 27, 23, 0, 23},      {"Europe/Oslo", 2100, 10, 31, 30, 22, 0, 25},
       {"Asia/Kolkata", 2024, 6, 1, 31, 18, 30, 24},     {"Australia/Lord_Howe", 2024, 4, 7, 6, 13, 0, 24.5},
+      // Havana changes at midnight: 00:00 CST skipped (the day begins at the
+      // change, 01:00 CDT), then 00:00 to 01:00 lived twice (from the first).
+      {"America/Havana", 2024, 3, 10, 10, 5, 0, 23},    {"America/Havana", 2024, 11, 3, 3, 4, 0, 25},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.zone << " " << c.y << "-" << c.m << "-" << c.d);
@@ -63,7 +66,7 @@ TEST(TimeZone, LocalDaysAcrossDaylightSavingChanges) {
       EXPECT_EQ(lt.day, c.d) << f;
       EXPECT_NEAR(z.day_of(t).begin_jd_ut, day.begin_jd_ut, 1e-3 * second) << f;
     }
-    EXPECT_EQ(z.local(day.begin_jd_ut).hour, 0);
+    EXPECT_EQ(z.local(day.begin_jd_ut).hour, std::string(c.zone) == "America/Havana" && c.m == 3 ? 1 : 0);
   }
 }
 
