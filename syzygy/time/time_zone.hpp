@@ -87,7 +87,8 @@ class TimeZone {
   /// "2024-03-31T07:12:00+02:00" (an offset of zero is "+00:00"). Empty out of range.
   std::string iso_local(double jd_ut) const;
 
-  struct Impl;  // the zone's data: database entry, rule for later years
+  /// The zone's data (its database entry and its rule for later years), opaque.
+  struct Impl;
 
  private:
   explicit TimeZone(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
