@@ -17,6 +17,7 @@
 
 #include "syzygy/core/types.hpp"
 #include "syzygy/time/date_text.hpp"
+#include "syzygy/time/internal/zone_rule.hpp"
 #include "syzygy/time/julian.hpp"
 
 namespace syzygy {
@@ -368,6 +369,16 @@ TimeZone TimeZone::named(std::string_view text) {
                                   zoneinfo_dir + ")");
   }
   return TimeZone(std::move(impl));
+}
+
+std::vector<int> zone_rule_offsets(const std::string& zone_name, const std::vector<std::int64_t>& t) {
+  std::vector<int> out;
+  if (!plausible_zone_name(zone_name)) return out;
+  const std::optional<YearRule> rule = read_year_rule(zone_name);
+  if (!rule) return out;
+  out.reserve(t.size());
+  for (const std::int64_t s : t) out.push_back(rule_segment(*rule, s).offset);
+  return out;
 }
 
 const std::string& TimeZone::name() const noexcept { return impl_->name; }

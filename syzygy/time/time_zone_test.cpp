@@ -9,10 +9,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "syzygy/core/types.hpp"
+#include "syzygy/time/internal/zone_rule.hpp"
 #include "syzygy/time/julian.hpp"
 
 namespace {
@@ -155,6 +160,47 @@ TEST(TimeZone, OutOfRangeGivesNaN) {
   EXPECT_TRUE(std::isnan(z.day(2023, 2, 29).begin_jd_ut));
   EXPECT_TRUE(std::isnan(z.day(1582, 10, 10).begin_jd_ut));  // dropped by the calendar reform
   EXPECT_NEAR((z.day(-9999, 1, 1).end_jd_ut - z.day(-9999, 1, 1).begin_jd_ut) * 24, 24, 1e-6);
+}
+
+// The rule for later years, read from each zone file's last line, against
+// the changes the database lists for 2031 and 2036 (every zone whose file
+// carries a rule with daylight saving): the same offset every three hours.
+// Catches faults of the rule's parts: offsets counted west, a change at a
+// negative hour or past 24 h, the last week of a month, half-hour saving.
+TEST(TimeZone, RuleForLaterYearsAgreesWithListedYears) {
+  namespace fs = std::filesystem;
+  const fs::path root = "/usr/share/zoneinfo";
+  if (!fs::is_directory(root)) GTEST_SKIP() << "no time-zone database";
+  std::vector<std::int64_t> instants;
+  for (const int year : {2031, 2036}) {
+    const std::int64_t jan1 = std::llround((jd_ut(year, 1, 1) - 2440587.5) * 86400);
+    for (std::int64_t s = jan1; s < jan1 + 365 * 86400; s += 3 * 3600) instants.push_back(s);
+  }
+  int zones_with_rules = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = fs::relative(entry.path(), root).string();
+    if (name.rfind("posix/", 0) == 0 || name.rfind("right/", 0) == 0) continue;  // copies
+    // Listed through 2086 with changes that follow the lunar calendar; the
+    // rule line stands for the years after that only.
+    if (name == "Asia/Gaza" || name == "Asia/Hebron") continue;
+    char magic[4] = {};
+    std::ifstream(entry.path(), std::ios::binary).read(magic, 4);
+    if (std::string(magic, 4) != "TZif") continue;
+    const std::vector<int> rule = syzygy::zone_rule_offsets(name, instants);
+    if (rule.empty()) continue;
+    ++zones_with_rules;
+    const TimeZone z = TimeZone::named(name);
+    int mismatches = 0;
+    for (std::size_t i = 0; i < instants.size() && mismatches < 3; ++i) {
+      const double jd = 2440587.5 + static_cast<double>(instants[i]) / 86400;
+      if (z.offset_s(jd) != rule[i]) {
+        ADD_FAILURE() << name << " at " << z.iso_local(jd) << ": rule " << rule[i] << " s";
+        ++mismatches;
+      }
+    }
+  }
+  EXPECT_GT(zones_with_rules, 50);
 }
 
 // Hides the database: an empty folder mounted over it in a mount namespace of
