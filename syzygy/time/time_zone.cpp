@@ -197,11 +197,11 @@ Segment rule_segment(const YearRule& r, Seconds t) {
     Seconds at;
     bool to_dst;
   };
-  std::vector<Change> changes;
+  std::array<Change, 6> changes{};
   const int y = year_of(t);
-  for (int k = y - 1; k <= y + 1; ++k) {
-    changes.push_back({rule_day(r.end, k) * 86400 + r.end.time - r.dst_offset, false});
-    changes.push_back({rule_day(r.start, k) * 86400 + r.start.time - r.std_offset, true});
+  for (int k = 0; k < 3; ++k) {
+    changes[2 * k] = {rule_day(r.end, y - 1 + k) * 86400 + r.end.time - r.dst_offset, false};
+    changes[2 * k + 1] = {rule_day(r.start, y - 1 + k) * 86400 + r.start.time - r.std_offset, true};
   }
   // Changes at one instant: out of daylight saving first, so that a rule of
   // summer time all year ends in it.

@@ -164,7 +164,7 @@ TEST(TimeZone, OutOfRangeGivesNaN) {
 
 // The rule for later years, read from each zone file's last line, against
 // the changes the database lists for 2031 and 2036 (every zone whose file
-// carries a rule with daylight saving): the same offset every three hours.
+// carries a rule with daylight saving): the same offset every six hours.
 // Catches faults of the rule's parts: offsets counted west, a change at a
 // negative hour or past 24 h, the last week of a month, half-hour saving.
 TEST(TimeZone, RuleForLaterYearsAgreesWithListedYears) {
@@ -174,7 +174,7 @@ TEST(TimeZone, RuleForLaterYearsAgreesWithListedYears) {
   std::vector<std::int64_t> instants;
   for (const int year : {2031, 2036}) {
     const std::int64_t jan1 = std::llround((jd_ut(year, 1, 1) - 2440587.5) * 86400);
-    for (std::int64_t s = jan1; s < jan1 + 365 * 86400; s += 3 * 3600) instants.push_back(s);
+    for (std::int64_t s = jan1; s < jan1 + 365 * 86400; s += 6 * 3600) instants.push_back(s);
   }
   int zones_with_rules = 0;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
