@@ -164,7 +164,8 @@ TEST(TimeZone, OutOfRangeGivesNaN) {
 
 // The rule for later years, read from each zone file's last line, against
 // the changes the database lists for 2031 and 2036 (every zone whose file
-// carries a rule with daylight saving): the same offset every six hours.
+// carries a rule with daylight saving): the same offset every six hours and
+// on either side of each change, to the second.
 // Catches faults of the rule's parts: offsets counted west, a change at a
 // negative hour or past 24 h, the last week of a month, half-hour saving.
 TEST(TimeZone, RuleForLaterYearsAgreesWithListedYears) {
@@ -187,15 +188,30 @@ TEST(TimeZone, RuleForLaterYearsAgreesWithListedYears) {
     char magic[4] = {};
     std::ifstream(entry.path(), std::ios::binary).read(magic, 4);
     if (std::string(magic, 4) != "TZif") continue;
-    const std::vector<int> rule = syzygy::zone_rule_offsets(name, instants);
-    if (rule.empty()) continue;
+    if (syzygy::zone_rule_offsets(name, {0}).empty()) continue;
     ++zones_with_rules;
     const TimeZone z = TimeZone::named(name);
+    const auto jd_of = [](std::int64_t s) { return 2440587.5 + static_cast<double>(s) / 86400; };
+    // The samples, and each listed change found between two of them (by
+    // bisection to the second) with the second before it.
+    std::vector<std::int64_t> t;
+    for (std::size_t i = 0; i < instants.size(); ++i) {
+      t.push_back(instants[i]);
+      if (i + 1 == instants.size() || z.offset_s(jd_of(instants[i])) == z.offset_s(jd_of(instants[i + 1])))
+        continue;
+      std::int64_t lo = instants[i], hi = instants[i + 1];
+      while (hi - lo > 1) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        (z.offset_s(jd_of(mid)) == z.offset_s(jd_of(lo)) ? lo : hi) = mid;
+      }
+      t.push_back(lo);
+      t.push_back(hi);
+    }
+    const std::vector<int> rule = syzygy::zone_rule_offsets(name, t);
     int mismatches = 0;
-    for (std::size_t i = 0; i < instants.size() && mismatches < 3; ++i) {
-      const double jd = 2440587.5 + static_cast<double>(instants[i]) / 86400;
-      if (z.offset_s(jd) != rule[i]) {
-        ADD_FAILURE() << name << " at " << z.iso_local(jd) << ": rule " << rule[i] << " s";
+    for (std::size_t i = 0; i < t.size() && mismatches < 3; ++i) {
+      if (z.offset_s(jd_of(t[i])) != rule[i]) {
+        ADD_FAILURE() << name << " at " << z.iso_local(jd_of(t[i])) << ": rule " << rule[i] << " s";
         ++mismatches;
       }
     }
