@@ -25,6 +25,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Time zones: the date library's runtime and the database it reads; the static
+# library and the CMake package link against the date library's development files.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libdate-tz3, tzdata")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libhowardhinnant-date-dev")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 
 # Debian's own documents: the copyright file and the changelog, compressed.

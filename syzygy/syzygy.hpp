@@ -22,6 +22,7 @@
 #include "syzygy/ephem/terms_location.hpp"
 #include "syzygy/events/eclipses.hpp"
 #include "syzygy/events/equation_of_time.hpp"
+#include "syzygy/events/moon_tonight.hpp"
 #include "syzygy/events/phases.hpp"
 #include "syzygy/events/phenomena_search.hpp"
 #include "syzygy/events/planet_events.hpp"
@@ -53,3 +54,4 @@
 #include "syzygy/time/date_text.hpp"
 #include "syzygy/time/julian.hpp"
 #include "syzygy/time/sidereal.hpp"
+#include "syzygy/time/time_zone.hpp"

@@ -41,33 +41,41 @@ constexpr ObservedDeltaT observed_delta_t[] = {
 };
 static_assert(std::size(observed_delta_t) >= 12);
 
-// Long-term parabola -20 + 32 u^2 s, u in centuries from 1820, and its slope (s/year).
+// Long-term parabola -20 + 32 u^2 s, u in centuries from 1820.
 double long_term_delta_t(double y) {
   const double u = (y - 1820) / 100;
   return -20 + 32 * u * u;
 }
-double long_term_slope(double y) { return 0.64 * (y - 1820) / 100; }
 
 // Years over which the extrapolation blends into the long-term parabola.
 constexpr double blend_years = 100;
-// Years before the last observation over which its trend is measured.
-constexpr double trend_years = 10;
+// Years before the last observation over which its rate is measured: short,
+// since the Earth's rate changes from one decade to the next.
+constexpr double trend_years = 3;
 
-// From the last observed value, with the mean slope of its last decade, to the
-// long-term parabola blend_years later with that parabola's slope: a cubic
-// Hermite arc, so Delta-T and its rate are both continuous at either end.
+// Observed Delta-T at year y (within the observed table), linear between entries.
+double observed_at(double y) {
+  const auto next = std::upper_bound(std::begin(observed_delta_t), std::end(observed_delta_t), y,
+                                     [](double v, const ObservedDeltaT& o) { return v < o.year; });
+  if (next == std::end(observed_delta_t)) return observed_delta_t[std::size(observed_delta_t) - 1].seconds;
+  const ObservedDeltaT& a = next[-1];
+  const ObservedDeltaT& b = next[0];
+  return a.seconds + (b.seconds - a.seconds) * (y - a.year) / (b.year - a.year);
+}
+
+// After the last observation: the line through it with the mean rate of the
+// three years before it, blended into the long-term parabola over blend_years
+// by the weight w(t) = t^3 (10 - 15 t + 6 t^2), t = 0..1, whose first and
+// second derivatives vanish at both ends. Delta-T and its rate are continuous
+// at either join, and the first years follow the observed rate with no added
+// curvature (0.03 s in four years).
 double extrapolated_delta_t(double y) {
   const ObservedDeltaT& last = observed_delta_t[std::size(observed_delta_t) - 1];
-  const auto earlier =
-      std::find_if(std::begin(observed_delta_t), std::end(observed_delta_t),
-                   [&](const ObservedDeltaT& o) { return o.year >= last.year - trend_years; });
-  const double s0 = (last.seconds - earlier->seconds) / (last.year - earlier->year);
-  const double y1 = last.year + blend_years;
+  const double rate = (last.seconds - observed_at(last.year - trend_years)) / trend_years;
+  const double line = last.seconds + rate * (y - last.year);
   const double t = (y - last.year) / blend_years;
-  const double h00 = (2 * t - 3) * t * t + 1, h10 = ((t - 2) * t + 1) * t;
-  const double h01 = (3 - 2 * t) * t * t, h11 = (t - 1) * t * t;
-  return h00 * last.seconds + h10 * blend_years * s0 + h01 * long_term_delta_t(y1) +
-         h11 * blend_years * long_term_slope(y1);
+  const double w = t * t * t * (10 + t * (-15 + 6 * t));
+  return line + w * (long_term_delta_t(y) - line);
 }
 }  // namespace
 
@@ -79,13 +87,7 @@ double delta_t(double T) {
   const ObservedDeltaT& last = observed_delta_t[std::size(observed_delta_t) - 1];
   if (y >= last.year + blend_years) return long_term_delta_t(y);
   if (y >= last.year) return extrapolated_delta_t(y);
-  if (y >= observed_delta_t[0].year) {
-    const auto next = std::upper_bound(std::begin(observed_delta_t), std::end(observed_delta_t), y,
-                                       [](double v, const ObservedDeltaT& o) { return v < o.year; });
-    const ObservedDeltaT& a = next[-1];
-    const ObservedDeltaT& b = next[0];
-    return a.seconds + (b.seconds - a.seconds) * (y - a.year) / (b.year - a.year);
-  }
+  if (y >= observed_delta_t[0].year) return observed_at(y);
   if (y >= 1620) {
     const int i = static_cast<int>((y - 1620) / 2);  // 0..185
     const double f = y / 2 - i - 810;
