@@ -58,8 +58,8 @@ struct RiseSetDay {
   DayState state;
 };
 
-/// The days [first_start_jd_ut + k, first_start_jd_ut + k + 1), k = 0 ..
-/// days - 1 (a day may start at any instant: local midnight in UT for local
+/// The days [first_start_jd_ut + k, first_start_jd_ut + k + 1) for k from 0
+/// to days minus 1 (a day may start at any instant: local midnight in UT for local
 /// days), from one search over them all. Arguments as for rise_set_events;
 /// days at most 146100 (400 years), fewer or none for a count outside 0..146100.
 std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, const Observer& site,

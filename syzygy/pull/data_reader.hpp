@@ -133,9 +133,10 @@ class DataFileReader {
 };
 
 /// text with every byte that a terminal would act on written as an escape, for
-/// quoting a file's text in a diagnostic: \r, \n and \e as such, the other
-/// control bytes (tab aside), DEL, the C1 controls and bytes that are not
-/// valid UTF-8 as \xHH. Tabs, printable ASCII and valid UTF-8 stay.
+/// quoting a file's text in a diagnostic: carriage return, line feed and
+/// escape as the two characters `\r`, `\n` and `\e`, the other control
+/// bytes (tab aside), DEL, the C1 controls and bytes that are not valid UTF-8
+/// as `\xHH`. Tabs, printable ASCII and valid UTF-8 stay.
 std::string escape_for_terminal(std::string_view text);
 
 }  // namespace syzygy
