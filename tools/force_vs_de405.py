@@ -14,7 +14,7 @@ quantity from the DE405 positions with standard reductions:
       the record's UT), the site on WGS84 (eraGd2gc, 8 m height), no refraction;
   the record's instant = local time minus the zone (UT); TT = UT + Delta-T,
       Delta-T from the IERS EOP C04 series bundled with astropy (1962-2022)
-      and from the Espenak-Meeus polynomials outside it; TDB = TT + eraDtdb.
+      and from the published long-term polynomials (2006) outside it; TDB = TT + eraDtdb.
 
 The two forces are summed in the site's horizontal frame (x south, y west,
 z up) and compared with the report's columns. The same sum with the DE405
@@ -115,7 +115,7 @@ class De405:
 
 class DeltaT:
     """TT - UT in seconds: IERS EOP C04 (astropy's bundled copy) where it has
-    values, the Espenak-Meeus polynomials elsewhere."""
+    values, the published long-term polynomials (2006) elsewhere."""
 
     def __init__(self):
         self.mjd = self.ut1_utc = None
