@@ -94,6 +94,10 @@ std::optional<LineReader::Line> LineReader::next(std::size_t limit, bool stop_wh
     }
     // Past limit + 1 the line is too long whatever its end holds.
     if (stop_when_too_long && length > limit + 1) break;
+    if (length > limit + endless_line_bytes) {
+      error_ = EFBIG;
+      break;
+    }
   }
   if (!any) return std::nullopt;
   line.number = ++number_;

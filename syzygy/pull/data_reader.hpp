@@ -20,6 +20,10 @@ namespace syzygy {
 inline constexpr std::size_t record_line_limit = std::size_t{1} << 20;
 /// Longest site header or titles line, in bytes; a longer one is refused.
 inline constexpr std::size_t header_line_limit = 512;
+/// Bytes of one over-long line read and dropped before the line is taken to
+/// have no end (/dev/zero, a stream of bytes with no line feed): the reading
+/// then stops, with error() EFBIG, so that no input keeps a reader busy forever.
+inline constexpr std::size_t endless_line_bytes = std::size_t{64} << 20;
 
 /// A data file that cannot be opened or read; what() names the path.
 struct DataFileError : std::runtime_error {
@@ -54,7 +58,8 @@ class LineReader {
   std::optional<Line> next(std::size_t limit, bool stop_when_too_long = false);
   /// Gives a line back: the next call to next returns it again.
   void push_back(Line line);
-  /// The errno of a failed read, 0 when none failed.
+  /// The errno of a failed read, 0 when none failed; EFBIG after a line of
+  /// more than endless_line_bytes (given as too long, the last line read).
   int error() const { return error_; }
 
  private:
@@ -118,7 +123,8 @@ class DataFileReader {
   DataHeader read_header();
   /// The next non-blank line after the header; nothing at the end of the file.
   std::optional<DataLine> next();
-  /// The errno of a failed read, 0 when none failed.
+  /// The errno of a failed read, 0 when none failed; EFBIG after a line of
+  /// more than endless_line_bytes (given as too long, the last line read).
   int error() const { return lines_.error(); }
 
  private:

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,6 +145,28 @@ TEST(DataFileReader, EndlessFirstLineStopsAtItsLimit) {
   const syzygy::DataHeader h = zero.read_header();
   EXPECT_EQ(h.fault, "line longer than 512 bytes");
   EXPECT_EQ(h.fault_line, 1);
+}
+
+TEST(DataFileReader, EndlessRecordLineEndsTheReading) {
+  // After a sound header, a line with no end is dropped for a while, then the
+  // reading stops with EFBIG rather than reading on for ever.
+  const std::string bytes = "Lat 40.4251 Lon 74.0021 TZ -5 Site\nDate\n20240102 16.00 0\n" +
+                            std::string(syzygy::record_line_limit + syzygy::endless_line_bytes + (1 << 20), 'x') +
+                            "\n20240103 16.00 0\n";
+  const std::filesystem::path file = std::filesystem::path(SYZYGY_TEST_TMPDIR) / "endless-record-line.txt";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+  }
+  DataFileReader in{file};
+  ASSERT_TRUE(in.read_header().fault.empty());
+  ASSERT_TRUE(in.next()->record);
+  const std::optional<syzygy::DataLine> endless = in.next();
+  ASSERT_TRUE(endless);
+  EXPECT_EQ(endless->fault, "line longer than 1048576 bytes");
+  EXPECT_FALSE(in.next());
+  EXPECT_EQ(in.error(), EFBIG);
+  std::filesystem::remove(file);
 }
 
 TEST(DataFileReader, PathThatCannotBeRead) {
