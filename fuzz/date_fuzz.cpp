@@ -1,4 +1,4 @@
-// Dates as text, on arbitrary input: almanac's TIME arguments
+// Dates as text, on arbitrary input: ISO 8601 instants (almanac's TIME arguments)
 // (YYYY-MM-DD[THH:MM[:SS[.s]]][Z]) and the library's YYYY.MMDD date word.
 // A text read as a date must give back the same instant when written and
 // read again; anything else must be refused with a usage error.
@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/almanac/almanac.hpp"
 #include "syzygy/syzygy.hpp"
 
 namespace {
@@ -18,16 +17,16 @@ void check_time_argument(const std::string& text) {
   if (text == "now") return;  // the clock, not the text
   double jd = 0;
   try {
-    jd = almanac::parse_time(text, "TIME");
-  } catch (const almanac::UsageError&) {
+    jd = syzygy::parse_iso_instant(text);
+  } catch (const syzygy::TimeTextError&) {
     return;
   }
   if (!std::isfinite(jd)) __builtin_trap();
   // Written to a tenth of a second and read back (a refusal traps: what almanac
   // writes it must read): the same instant within 0.05 s, or within 0.1 s for
   // the last tenth of the served years, where the seconds are truncated.
-  const double back = almanac::parse_time(almanac::iso_time(jd, "Z"), "TIME");
-  const double end_of_years = syzygy::julian_day({almanac::last_year + 1, 1, 1.0});
+  const double back = syzygy::parse_iso_instant(syzygy::format_iso_instant(jd, "Z"));
+  const double end_of_years = syzygy::julian_day({syzygy::served_last_year + 1, 1, 1.0});
   const double tolerance = (end_of_years - jd) * 86400 < 0.1 ? 0.1001 : 0.0501;
   if (std::fabs(back - jd) * 86400 > tolerance) __builtin_trap();
 }

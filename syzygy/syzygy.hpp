@@ -52,6 +52,7 @@
 #include "syzygy/reduce/transform.hpp"
 #include "syzygy/time/centuries.hpp"
 #include "syzygy/time/date_text.hpp"
+#include "syzygy/time/iso_time.hpp"
 #include "syzygy/time/julian.hpp"
 #include "syzygy/time/sidereal.hpp"
 #include "syzygy/time/time_zone.hpp"

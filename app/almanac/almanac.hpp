@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "syzygy/time/iso_time.hpp"
+
 namespace almanac {
 
 constexpr int exit_ok = 0, exit_failure = 1, exit_usage = 2;
@@ -17,7 +19,7 @@ constexpr int exit_ok = 0, exit_failure = 1, exit_usage = 2;
 /// Years served: from -1999 (2000 BC) to 3000. Outside them Delta-T is unknown
 /// by more than an hour and the truncated planetary and lunar theories drift by
 /// arc-minutes.
-constexpr int first_year = -1999, last_year = 3000;
+constexpr int first_year = syzygy::served_first_year, last_year = syzygy::served_last_year;
 
 /// A bad command line: one line naming the argument; exit status 2.
 struct UsageError : std::runtime_error {

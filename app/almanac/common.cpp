@@ -13,6 +13,7 @@
 #include "syzygy/core/units.hpp"
 #include "syzygy/time/centuries.hpp"
 #include "syzygy/time/date_text.hpp"
+#include "syzygy/time/iso_time.hpp"
 #include "syzygy/time/julian.hpp"
 
 namespace almanac {
@@ -21,16 +22,6 @@ namespace {
 
 constexpr double seconds_per_day = 86400;
 constexpr double jd_unix_epoch = 2440587.5;  // 1970-01-01T00:00Z
-
-// Reads exactly n digits at s[i], advancing i; false if they are not there.
-bool digits(const std::string& s, std::size_t& i, std::size_t n, int& value) {
-  value = 0;
-  for (std::size_t k = 0; k < n; ++k, ++i) {
-    if (i >= s.size() || s[i] < '0' || s[i] > '9') return false;
-    value = value * 10 + (s[i] - '0');
-  }
-  return true;
-}
 
 // At most 40 characters of text, others than printable ASCII shown as '?'.
 std::string excerpt(const std::string& text) {
@@ -44,11 +35,6 @@ std::string excerpt(const std::string& text) {
 
 [[noreturn]] void bad(const std::string& what, const std::string& text, const char* why) {
   throw UsageError(what + " '" + excerpt(text) + "': " + why);
-}
-
-void check_year(int year, const std::string& what, const std::string& text) {
-  if (year < first_year || year > last_year)
-    bad(what, text, "year outside the served years -1999..3000");
 }
 
 }  // namespace
@@ -72,130 +58,30 @@ double parse_time(const std::string& text, const std::string& what) {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     return jd_unix_epoch + std::chrono::duration<double>(since).count() / seconds_per_day;
   }
-  const char* form = "not a time of the form YYYY-MM-DD[THH:MM[:SS[.s]]][Z]";
-  std::size_t i = 0;
-  int sign = 1;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) sign = text[i++] == '-' ? -1 : 1;
-  // The year: four digits, or five or six with a sign.
-  std::size_t n = 0;
-  while (i + n < text.size() && n < 7 && text[i + n] >= '0' && text[i + n] <= '9') ++n;
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, whole_second = 0;
-  double fraction = 0;
-  if (n < 4 || n > 6 || !digits(text, i, n, year)) bad(what, text, form);
-  year *= sign;
-  if (i >= text.size() || text[i++] != '-' || !digits(text, i, 2, month) ||
-      i >= text.size() || text[i++] != '-' || !digits(text, i, 2, day))
-    bad(what, text, form);
-  if (i < text.size() && text[i] == 'T') {
-    ++i;
-    if (!digits(text, i, 2, hour) || i >= text.size() || text[i++] != ':' ||
-        !digits(text, i, 2, minute))
-      bad(what, text, form);
-    if (i < text.size() && text[i] == ':') {
-      ++i;
-      if (!digits(text, i, 2, whole_second)) bad(what, text, form);
-      if (i < text.size() && text[i] == '.') {
-        ++i;
-        double scale = 0.1;
-        const std::size_t start = i;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
-          if (i - start < 9) fraction += (text[i] - '0') * scale;  // nanoseconds at most
-        if (i == start) bad(what, text, form);
-      }
-    }
+  try {
+    return syzygy::parse_iso_instant(text);
+  } catch (const syzygy::TimeTextError& e) {
+    bad(what, text, e.what());
   }
-  if (i < text.size() && text[i] == 'Z') ++i;
-  if (i != text.size()) bad(what, text, form);
-  check_year(year, what, text);
-  if (!syzygy::is_calendar_date(year, month, day))
-    bad(what, text, "not a calendar date (Julian calendar to 1582-10-04, Gregorian from 1582-10-15)");
-  if (hour > 23 || minute > 59 || whole_second > 59) bad(what, text, "not a time of day");
-  const double hours = hour + minute / 60.0 + (whole_second + fraction) / 3600.0;
-  // The day's midnight first: the calendar switch looks at the day with its fraction.
-  const double jd = syzygy::julian_day(syzygy::CalendarDate{year, month, static_cast<double>(day)}) + hours / 24;
-  // A Julian Day near 3000 resolves about 40 microseconds: the last ones of the
-  // year round to the first instant of the next, which is not served.
-  if (jd >= syzygy::julian_day(syzygy::CalendarDate{last_year + 1, 1, 1.0}))
-    bad(what, text, "the instant rounds to the first of 3001, outside the served years -1999..3000");
-  return jd;
 }
 
 int parse_year(const std::string& text, const std::string& what) {
-  std::size_t i = 0;
-  int sign = 1;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) sign = text[i++] == '-' ? -1 : 1;
-  const std::size_t n = text.size() - i;
-  int year = 0;
-  if (n < 1 || n > 6 || !digits(text, i, n, year)) bad(what, text, "not a year number");
-  year *= sign;
-  check_year(year, what, text);
-  return year;
-}
-
-namespace {
-// Calendar date of the midnight day0 (a JD ending in .5) and the tenths of a
-// second after it (rounded, or truncated when truncate is set), with the carry
-// into the next day done.
-void split_tenths(double jd, syzygy::DateTime& date, long long& tenths, bool truncate = false) {
-  double day0 = std::floor(jd - 0.5) + 0.5;
-  const double t = (jd - day0) * seconds_per_day * 10;
-  tenths = truncate ? static_cast<long long>(std::floor(t)) : std::llround(t);
-  if (tenths >= 864000) {
-    day0 += 1;
-    tenths -= 864000;
+  try {
+    return syzygy::parse_year_number(text);
+  } catch (const syzygy::TimeTextError& e) {
+    bad(what, text, e.what());
   }
-  syzygy::calendar_from_jd(day0, date);
-  date.day = std::floor(date.day + 1e-6);
 }
 
-std::string year_text(int year) {
-  char buf[16];
-  if (year < 0 || year > 9999)
-    std::snprintf(buf, sizeof buf, "%c%04d", year < 0 ? '-' : '+', std::abs(year));
-  else
-    std::snprintf(buf, sizeof buf, "%04d", year);
-  return buf;
-}
-}  // namespace
+std::string iso_time(double jd, const char* suffix) { return syzygy::format_iso_instant(jd, suffix); }
 
-std::string iso_time(double jd, const char* suffix) {
-  if (!std::isfinite(jd)) return "";
-  syzygy::DateTime d;
-  long long tenths;
-  split_tenths(jd, d, tenths);
-  // An instant of the last served year is never written as one of the year
-  // after, which a TIME argument refuses: its seconds are truncated instead.
-  if (d.year > last_year) {
-    syzygy::DateTime t;
-    long long truncated;
-    split_tenths(jd, t, truncated, true);
-    if (t.year <= last_year) {
-      d = t;
-      tenths = truncated;
-    }
-  }
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "-%02d-%02dT%02lld:%02lld:%02lld.%lld%s", d.month,
-                static_cast<int>(d.day), tenths / 36000, tenths / 600 % 60, tenths / 10 % 60,
-                tenths % 10, suffix);
-  return year_text(d.year) + buf;
-}
-
-std::string iso_date(double jd) {
-  syzygy::DateTime d;
-  long long tenths;
-  split_tenths(jd, d, tenths);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "-%02d-%02d", d.month, static_cast<int>(d.day));
-  return year_text(d.year) + buf;
-}
+std::string iso_date(double jd) { return syzygy::format_iso_date(jd); }
 
 std::string hh_mm(double jd) {
   if (!std::isfinite(jd)) return "--:--";
   const double rounded = jd + 30 / seconds_per_day;  // to the nearest minute
-  syzygy::DateTime d;
-  long long tenths;
-  split_tenths(rounded, d, tenths);
+  const double day0 = std::floor(rounded - 0.5) + 0.5;
+  const long long tenths = std::llround((rounded - day0) * seconds_per_day * 10) % 864000;
   char buf[64];
   std::snprintf(buf, sizeof buf, "%02lld:%02lld", tenths / 36000, tenths / 600 % 60);
   return buf;
