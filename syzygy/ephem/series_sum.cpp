@@ -44,6 +44,8 @@ constexpr std::size_t batch = internal::series_batch;
 #if defined(__GNUC__)
 // The vector values never cross a call: every routine taking or giving one is
 // inlined into its caller, so the calling convention for them does not matter.
+// (Their bit casts use the compiler's builtin, not std::bit_cast, which an
+// unoptimised build would call with the vector in a register of another width.)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 using v8d = double __attribute__((vector_size(64)));
@@ -72,14 +74,14 @@ struct Reduced {
   const v8d poly = z * z * (c1 + z * (c2 + z * (c3 + z * (c4 + z * (c5 + z * c6)))));
   const v8d hz = 0.5 * z, w = 1.0 - hz;
   out.cos_r = w + (((1.0 - w) - hz) + poly);
-  out.q = std::bit_cast<v8u>(t);  // n mod 4 sits in its low bits
+  out.q = __builtin_bit_cast(v8u, t);  // n mod 4 sits in its low bits
 }
 
 // 1 in the lanes where |x| > kernel_limit or x is NaN, 0 elsewhere, compared
 // on the representation: the top bit of the difference is set exactly when
 // |x| has the larger pattern.
 [[gnu::always_inline]] inline v8u beyond(const v8d& x) {
-  return (limit_bits - (std::bit_cast<v8u>(x) & magnitude_mask)) >> 63;
+  return (limit_bits - (__builtin_bit_cast(v8u, x) & magnitude_mask)) >> 63;
 }
 
 [[gnu::always_inline]] inline bool any(const v8u& v) {
@@ -93,8 +95,8 @@ struct Reduced {
 [[gnu::always_inline]] inline v8d quadrant(const Reduced& a, const v8u& q) {
   const v8u take_sin = 0 - (q & 1);
   const v8u sign = ((q + 1) & 2) << 62;
-  const v8u v = (std::bit_cast<v8u>(a.sin_r) & take_sin) | (std::bit_cast<v8u>(a.cos_r) & ~take_sin);
-  return std::bit_cast<v8d>(v ^ sign);
+  const v8u v = (__builtin_bit_cast(v8u, a.sin_r) & take_sin) | (__builtin_bit_cast(v8u, a.cos_r) & ~take_sin);
+  return __builtin_bit_cast(v8d, v ^ sign);
 }
 
 // Cosines of a batch by the kernel alone: valid where beyond(x) is 0.
