@@ -5,6 +5,7 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/units.hpp"
+#include "syzygy/events/internal/root_find.hpp"
 #include "syzygy/observe/place.hpp"
 
 namespace syzygy {
@@ -69,31 +70,10 @@ class Track {
   double delta_t_s_;
 };
 
-// A root of g in [a, b] where ga = g(a) and gb = g(b) differ in sign, by the
-// Illinois form of regula falsi, to time_tolerance.
+// A root of g in [a, b] to time_tolerance.
 template <class G>
 double find_root(const G& g, double a, double b, double ga, double gb) {
-  if (ga == 0) return a;
-  if (gb == 0) return b;
-  int side = 0;
-  for (int step = 0; step < max_steps && b - a > time_tolerance; ++step) {
-    double c = (a * gb - b * ga) / (gb - ga);
-    if (!(c > a && c < b)) c = (a + b) / 2;
-    const double gc = g(c);
-    if (gc == 0) return c;
-    if ((gc < 0) == (ga < 0)) {
-      a = c;
-      ga = gc;
-      if (side == -1) gb /= 2;
-      side = -1;
-    } else {
-      b = c;
-      gb = gc;
-      if (side == 1) ga /= 2;
-      side = 1;
-    }
-  }
-  return (a * gb - b * ga) / (gb - ga);
+  return internal::find_root(g, a, b, ga, gb, time_tolerance, max_steps);
 }
 
 // The largest value of h in [a, b], by golden-section search: its instant.
