@@ -28,7 +28,7 @@ __all__ = [
     "DataFile", "ECLIPSE_FIELDS", "FORCE_FIELDS", "MAX_SPAN_YEARS", "PlanetTerms", "TermsError",
     "calendar", "delta_t", "eclipses", "gravity_force", "julian_day", "moon_position", "nutation",
     "phases", "read_data_file", "read_report", "record_jd", "rise_transit_set", "seasons",
-    "sun_apparent", "tidal_acceleration",
+    "sun_apparent", "TIDE_FIELDS", "tidal_acceleration",
 ]
 
 __version__ = _core.version
@@ -292,7 +292,7 @@ def tidal_acceleration(jd_ut, latitude, longitude, height=0.0, *, delta_t=None, 
     ``moon_up_nm_s2``. A latitude beyond +-pi/2 or a time that is not finite
     gives NaN. Raises TermsError when the terms files cannot be read.
     """
-    dt = np.nan if delta_t is None else delta_t
+    dt = _np.nan if delta_t is None else delta_t
     (j, la, lo, h, d, g, t), shape = _broadcast(jd_ut, latitude, longitude, height, dt, gravimetric_factor,
                                                 tilt_factor)
     columns = _core.tidal_acceleration(j, la, lo, h, d, g, t, _checked_prefix(terms))

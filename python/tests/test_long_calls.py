@@ -37,10 +37,10 @@ def test_seasons_refuses_years_that_are_not_integers():
 
 
 LONG_CALLS = {
-    # Each runs for many seconds uninterrupted on two cores.
+    # Each runs for many seconds uninterrupted on two cores. (The eclipses over
+    # the whole capped span take well under a second: nothing to interrupt.)
     "gravity_force": "syzygy.gravity_force(np.full(3_000_000, 20240102), 16.0, 0.0, 40.4251, 74.0021, -5.0)",
     "phases": "syzygy.phases(0.0, 366.0 * 19999)",
-    "eclipses": "syzygy.eclipses(0.0, 366.0 * 19999)",
     "moon_position": "syzygy.moon_position(np.linspace(-10, 10, 5_000_000))",
 }
 
@@ -52,8 +52,11 @@ def test_ctrl_c_stops_a_long_call_promptly(name, package_env, tmp_path):
             "print('started', flush=True)\n"
             f"{LONG_CALLS[name]}\n"
             "print('finished', flush=True)\n")
+    # SIGINT to its default in the child, so that Python installs its handler
+    # even when this run inherited the signal ignored (a background job).
     child = subprocess.Popen([sys.executable, "-c", code], env=package_env, cwd=tmp_path,
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                             preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
     try:
         assert child.stdout.readline() == "started\n"
         time.sleep(0.5)  # well inside the call
