@@ -1,8 +1,9 @@
 """gravity's report against the same force from JPL DE405 (tools/force_vs_de405.py):
 the accuracy the README, the manual page and gravity_force's docstring state."""
 
-import importlib.util
+import importlib
 import math
+import sys
 
 import pytest
 
@@ -14,10 +15,11 @@ ARCSEC = math.pi / 648000
 
 @pytest.fixture(scope="module")
 def tool(source_dir):
-    path = source_dir / "tools" / "force_vs_de405.py"
-    spec = importlib.util.spec_from_file_location("force_vs_de405", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    sys.path.insert(0, str(source_dir / "tools"))
+    try:
+        module = importlib.import_module("force_vs_de405")
+    finally:
+        sys.path.pop(0)
     if not module.DE405.is_dir():
         pytest.skip(f"DE405 is not installed ({module.DE405}; Debian package casacore-data-jpl-de405)")
     return module

@@ -79,25 +79,8 @@ double find_root(const G& g, double a, double b, double ga, double gb) {
 // The largest value of h in [a, b], by golden-section search: its instant.
 template <class H>
 double find_maximum(const H& h, double a, double b) {
-  const double r = (std::sqrt(5.0) - 1) / 2;
-  double c = b - r * (b - a), d = a + r * (b - a);
-  double hc = h(c), hd = h(d);
-  while (b - a > time_tolerance) {
-    if (hc > hd) {
-      b = d;
-      d = c;
-      hd = hc;
-      c = b - r * (b - a);
-      hc = h(c);
-    } else {
-      a = c;
-      c = d;
-      hc = hd;
-      d = a + r * (b - a);
-      hd = h(d);
-    }
-  }
-  return hc > hd ? c : d;
+  double best;
+  return internal::find_maximum(h, a, b, time_tolerance, best);
 }
 
 }  // namespace

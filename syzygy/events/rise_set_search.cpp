@@ -111,27 +111,9 @@ double find_root(const G& g, double a, double b, double ga, double gb) {
 // golden-section search to time_tolerance; writes its value to best.
 template <class H>
 double find_extremum(const H& h, double a, double b, bool highest, double& best) {
-  const double r = (std::sqrt(5.0) - 1) / 2;
   const double sign = highest ? 1 : -1;
-  double c = b - r * (b - a), d = a + r * (b - a);
-  double hc = sign * h(c), hd = sign * h(d);
-  while (b - a > time_tolerance) {
-    if (hc > hd) {
-      b = d;
-      d = c;
-      hd = hc;
-      c = b - r * (b - a);
-      hc = sign * h(c);
-    } else {
-      a = c;
-      c = d;
-      hc = hd;
-      d = a + r * (b - a);
-      hd = sign * h(d);
-    }
-  }
-  const double t = hc > hd ? c : d;
-  best = sign * std::max(hc, hd);
+  const double t = internal::find_maximum([&](double x) { return sign * h(x); }, a, b, time_tolerance, best);
+  best *= sign;
   return t;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// The root finder of the event searches.
+// The root finder and the maximum finder of the event searches.
+
+#include <cmath>
 
 namespace syzygy::internal {
 
@@ -30,6 +32,33 @@ double find_root(const G& g, double a, double b, double ga, double gb, double to
     }
   }
   return (a * gb - b * ga) / (gb - ga);
+}
+
+/// The instant of the largest value of h in [a, b], by golden-section search,
+/// until the bracket is no wider than tolerance; the largest value found is
+/// written to best.
+template <class H>
+double find_maximum(const H& h, double a, double b, double tolerance, double& best) {
+  const double r = (std::sqrt(5.0) - 1) / 2;
+  double c = b - r * (b - a), d = a + r * (b - a);
+  double hc = h(c), hd = h(d);
+  while (b - a > tolerance) {
+    if (hc > hd) {
+      b = d;
+      d = c;
+      hd = hc;
+      c = b - r * (b - a);
+      hc = h(c);
+    } else {
+      a = c;
+      c = d;
+      hc = hd;
+      d = a + r * (b - a);
+      hd = h(d);
+    }
+  }
+  best = hc > hd ? hc : hd;
+  return hc > hd ? c : d;
 }
 
 }  // namespace syzygy::internal
