@@ -33,6 +33,10 @@ struct Site {
   double height_m;
 };
 
+/// A site as people write it: "34.6037°S 58.3816°W", four decimals, the
+/// longitude brought into -180..180.
+std::string site_text(const Site& site);
+
 struct Options {
   std::optional<Site> site;            // --site
   double tz_hours = 0;                 // --tz: local time = UT + tz_hours
@@ -116,6 +120,7 @@ int cmd_satellites(const Options& opt);
 int cmd_delta_t(const Options& opt);
 int cmd_time(const Options& opt);
 int cmd_tide(const Options& opt);
+int cmd_moon(const Options& opt);
 
 /// The TIME arguments of a command, from args[first..] then --input-file (one a
 /// line; blank lines and # comments skipped). A bad TIME on the command line is

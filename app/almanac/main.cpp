@@ -43,6 +43,9 @@ int usage(std::FILE* out, int status) {
       "      almanac delta-t 1900-01-01 2024-01-01\n"
       "  time TIME...                  JD (UT), JDE (TT), Delta-T, mean and apparent sidereal time\n"
       "      almanac time now\n"
+      "  moon TIME...                  phase, lit fraction, age, distance, next phases; with\n"
+      "                                --site altitude, azimuth, next moonrise and moonset\n"
+      "      almanac --site 59.91,10.75 moon 2024-01-14T18:00\n"
       "  tide FROM TO [STEP]           tide-generating acceleration at --site, nm/s^2, every STEP\n"
       "      almanac --site 50.0,8.0,200 tide 2024-04-08 2024-04-09 30m\n"
       "BODY: sun moon mercury venus mars jupiter saturn uranus neptune pluto (1885-2099).\n"
@@ -53,9 +56,11 @@ int usage(std::FILE* out, int status) {
       "--tz: hours added to UT for a local-time column and local days in rise-set.\n"
       "--delta-t: TT - UT in seconds for the whole run instead of the built-in table.\n"
       "--json: one JSON object a line, times in UT; angles in degrees.\n"
-      "--input-file: more TIME arguments for position, delta-t and time, one a line\n"
-      "(lines of at most 1 MiB).\n"
+      "--input-file: more TIME arguments for position, moon, delta-t and time, one a\n"
+      "line (lines of at most 1 MiB).\n"
       "--terms: folder of PLANETS.NDX and PLANETS.DAT.\n"
+      "moon: new moon, first quarter, full moon and last quarter each name the 24 hours\n"
+      "centred on their instant; crescent and gibbous (waxing or waning) the days between.\n"
       "tide: STEP a number and s, m, h or d (default 1h); --gravimetric-factor D and\n"
       "--tilt-factor G (0..10, default 1: rigid Earth) scale up and north, east.\n"
       "Exit status: 0 done, 1 a failure (unreadable file or terms), 2 a bad command line.\n");
@@ -143,13 +148,13 @@ int run(int argc, char* argv[]) {
       {"rise-set", cmd_rise_set, false},     {"phenomena", cmd_phenomena, false},
       {"physical", cmd_physical, false},     {"satellites", cmd_satellites, false},
       {"delta-t", cmd_delta_t, true},        {"time", cmd_time, true},
-      {"tide", cmd_tide, false},
+      {"tide", cmd_tide, false},             {"moon", cmd_moon, true},
   };
   for (const Command& c : commands) {
     if (opt.command != c.name) continue;
     if (!opt.input_file.empty() && !c.takes_times)
       throw UsageError("--input-file: " + opt.command +
-                       " takes no TIME list (only position, delta-t and time read one)");
+                       " takes no TIME list (only position, moon, delta-t and time read one)");
     return c.run(opt);
   }
   throw UsageError("unknown command '" + opt.command + "' (almanac --help lists them)");
