@@ -194,6 +194,14 @@ expect_run(ARGS --site 70,25 rise-set sun 2024-06-20 STATUS 0
 expect_run(ARGS --site 70,25 --json rise-set sun 2024-12-20 STATUS 0
   OUT "\"rise\":null,\"transit\":\"2024-12-20T10:17" "\"set\":null,\"state\":\"down all day\"}")
 expect_run(ARGS rise-set sun 2024-04-08 STATUS 2 ERR "rise-set: needs --site")
+# The site as people write it: hemispheres by letter, longitudes past 180°E
+# as west, a value that prints as zero without a southern or western letter.
+foreach(case "-34.6037,-58.3816;34.6037°S 58.3816°W" "51.5,0;51.5000°N 0.0000°E"
+             "10,200;10.0000°N 160.0000°W" "-0.00001,-0.00001;0.0000°N 0.0000°E")
+  list(GET case 0 site)
+  list(GET case 1 text)
+  expect_run(ARGS --site ${site} rise-set sun 2024-06-20 STATUS 0 OUT "# sun at ${text}; times UT")
+endforeach()
 
 # --- phenomena: Venus 2024-2025: superior conjunction 2024 June 4 15h,
 # greatest eastern elongation 2025 Jan 10 (47.2°), inferior conjunction 2025

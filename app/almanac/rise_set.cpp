@@ -56,8 +56,8 @@ int cmd_rise_set(const Options& opt) {
       syzygy::rise_set_days(terms, body, site, start, days, opt.delta_t_s ? *opt.delta_t_s : NAN);
   if (!opt.json) {
     print_time_scale_note(opt);
-    std::printf("# %s at %.4f°N %.4f°E; times %s, to the minute; -- none that day\n",
-                body_name(body), opt.site->latitude_deg, opt.site->longitude_deg,
+    std::printf("# %s at %s; times %s, to the minute; -- none that day\n", body_name(body),
+                site_text(*opt.site).c_str(),
                 opt.has_tz ? "local" : "UT");
     std::printf("%-11s  %-5s  %-7s  %-5s\n", "Date", "Rise", "Transit", "Set");
   }
