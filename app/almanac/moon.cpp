@@ -130,8 +130,14 @@ void print_table(const Options& opt, const Instant& t, const MoonReport& r) {
   if (opt.site) {
     line("Altitude", format("%.2f° (topocentric, no refraction)", r.altitude * syzygy::deg_per_rad));
     line("Azimuth", format("%.2f° from the north through the east", r.azimuth * syzygy::deg_per_rad));
-    line("Next moonrise", when(opt, r.rise));
-    line("Next moonset", when(opt, r.set));
+    // In time order: the one that comes first on top.
+    if (r.set < r.rise) {
+      line("Next moonset", when(opt, r.set));
+      line("Next moonrise", when(opt, r.rise));
+    } else {
+      line("Next moonrise", when(opt, r.rise));
+      line("Next moonset", when(opt, r.set));
+    }
   }
   for (std::size_t k = 0; k < r.phases.size(); ++k)
     line(k == 0 ? "Next phases" : "", col(phase_text(r.phases[k].phase), 14) + when(opt, r.phases[k].jd_ut));

@@ -157,6 +157,12 @@ run_almanac(ARGS --site -34.6037,-58.3816 --tz -3 moon 2024-01-18T15:40 2024-02-
       "Next moonrise       2024-01-18T16:53:3" "(local 2024-01-18 13:54)"
       "Phase               waning crescent" "Azimuth ")
 expect_instant("${out}" "Next phases         full moon    " "2024-01-25T17:54" 90)
+# The next moonset and moonrise in time order (Oslo: the set first).
+run_almanac(ARGS --site 59.91,10.75 moon 2024-01-18T16:00 STATUS 0
+  OUT "Next moonset        2024-01-19T01:54:5" "Next moonrise       2024-01-19T09:52:1")
+if(NOT out MATCHES "\nNext moonset [^\n]*\nNext moonrise ")
+  fail("the moonset that comes first is not on top:\n${out}")
+endif()
 run_almanac(ARGS moon 2024-01-14 STATUS 0 OUT "Age                 2.50 days" "Apparent diameter   33.0'")
 if(out MATCHES "Altitude|moonrise")
   fail("almanac moon without --site shows the horizon:\n${out}")
