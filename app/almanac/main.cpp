@@ -59,8 +59,9 @@ int usage(std::FILE* out, int status) {
       "--input-file: more TIME arguments for position, moon, delta-t and time, one a\n"
       "line (lines of at most 1 MiB).\n"
       "--terms: folder of PLANETS.NDX and PLANETS.DAT.\n"
-      "moon: new moon, first quarter, full moon and last quarter each name the 24 hours\n"
-      "centred on their instant; crescent and gibbous (waxing or waning) the days between.\n"
+      "moon: new moon, first quarter, full moon and last quarter each name the 24\n"
+      "hours centred on their instant; the days between are waxing or waning\n"
+      "crescent or gibbous.\n"
       "tide: STEP a number and s, m, h or d (default 1h); --gravimetric-factor D and\n"
       "--tilt-factor G (0..10, default 1: rigid Earth) scale up and north, east.\n"
       "Exit status: 0 done, 1 a failure (unreadable file or terms), 2 a bad command line.\n");

@@ -4,6 +4,7 @@
 // stands and when it next rises and sets.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -19,7 +20,7 @@ namespace almanac {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr int principal_phases_shown = 4;
+constexpr std::size_t principal_phases_shown = 4;
 constexpr double arcsec_per_rad = 1 / syzygy::rad_per_arcsec;
 // The next four principal phases lie within 30 days; the window leaves room.
 constexpr double phase_window_days = 40;

@@ -173,6 +173,7 @@ file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/times.txt "2024-01-25T18:00\n2024-02-30\n")
 run_almanac(ARGS --json --input-file ${WORK}/times.txt moon STATUS 1
   OUT "\"phase\":\"full moon\"" ERR "times.txt:2: TIME '2024-02-30': not a calendar date")
+run_almanac(ARGS --help STATUS 0 OUT "moon TIME..." "hours centred on their instant")
 run_almanac(ARGS moon STATUS 2 ERR "moon: expects at least one TIME")
 run_almanac(ARGS moon 2024-01-14 3001-01-01 STATUS 2 ERR "TIME '3001-01-01': year outside the served years")
 
