@@ -111,6 +111,7 @@ std::string local_time(const Options& opt, double jd_ut);
 /// The subcommands; each returns the exit status.
 int cmd_position(const Options& opt);
 int cmd_phases(const Options& opt);
+int cmd_moon(const Options& opt);
 int cmd_seasons(const Options& opt);
 int cmd_eclipses(const Options& opt);
 int cmd_rise_set(const Options& opt);
@@ -120,7 +121,6 @@ int cmd_satellites(const Options& opt);
 int cmd_delta_t(const Options& opt);
 int cmd_time(const Options& opt);
 int cmd_tide(const Options& opt);
-int cmd_moon(const Options& opt);
 
 /// The TIME arguments of a command, from args[first..] then --input-file (one a
 /// line; blank lines and # comments skipped). A bad TIME on the command line is

@@ -27,6 +27,9 @@ int usage(std::FILE* out, int status) {
       "      almanac --site 51.4779,-0.0015 position moon 2024-04-08T18:00\n"
       "  phases FROM TO                lunar phases in [FROM, TO)\n"
       "      almanac phases 2024-04-01 2024-05-01\n"
+      "  moon TIME...                  phase, lit fraction, age, distance, next phases; with\n"
+      "                                --site altitude, azimuth, next moonrise and moonset\n"
+      "      almanac --site 59.91,10.75 moon 2024-01-14T18:00\n"
       "  seasons FROM_YEAR [TO_YEAR]   equinoxes and solstices\n"
       "      almanac seasons 2024\n"
       "  eclipses FROM TO              solar and lunar eclipses, kind and magnitude\n"
@@ -43,9 +46,6 @@ int usage(std::FILE* out, int status) {
       "      almanac delta-t 1900-01-01 2024-01-01\n"
       "  time TIME...                  JD (UT), JDE (TT), Delta-T, mean and apparent sidereal time\n"
       "      almanac time now\n"
-      "  moon TIME...                  phase, lit fraction, age, distance, next phases; with\n"
-      "                                --site altitude, azimuth, next moonrise and moonset\n"
-      "      almanac --site 59.91,10.75 moon 2024-01-14T18:00\n"
       "  tide FROM TO [STEP]           tide-generating acceleration at --site, nm/s^2, every STEP\n"
       "      almanac --site 50.0,8.0,200 tide 2024-04-08 2024-04-09 30m\n"
       "BODY: sun moon mercury venus mars jupiter saturn uranus neptune pluto (1885-2099).\n"
@@ -145,11 +145,12 @@ int run(int argc, char* argv[]) {
   };
   static constexpr Command commands[] = {
       {"position", cmd_position, true},      {"phases", cmd_phases, false},
+      {"moon", cmd_moon, true},
       {"seasons", cmd_seasons, false},       {"eclipses", cmd_eclipses, false},
       {"rise-set", cmd_rise_set, false},     {"phenomena", cmd_phenomena, false},
       {"physical", cmd_physical, false},     {"satellites", cmd_satellites, false},
       {"delta-t", cmd_delta_t, true},        {"time", cmd_time, true},
-      {"tide", cmd_tide, false},             {"moon", cmd_moon, true},
+      {"tide", cmd_tide, false},
   };
   for (const Command& c : commands) {
     if (opt.command != c.name) continue;
