@@ -121,6 +121,13 @@ foreach(case
   expect_near("${out}" distance_km ${distance} 5)
 endforeach()
 
+# The textbook example of 1992 April 12.0 TT (--delta-t 0 makes UT that TT):
+# elongation 110.7929°, illuminated fraction 0.6786, distance 368409.7 km.
+run_almanac(ARGS --json --delta-t 0 moon 1992-04-12 STATUS 0 OUT "\"phase\":\"waxing gibbous\"")
+expect_near("${out}" elongation_deg 110.7929 0.0005)
+expect_near("${out}" illuminated 0.6786 0.0002)
+expect_near("${out}" distance_km 368409.7 0.5)
+
 # Age and the next four principal phases, one of each, after the instant.
 run_almanac(ARGS --json moon 2024-01-14T00:00 STATUS 0 OUT "\"previous_new_moon\":\"2024-01-11T11:5")
 expect_near("${out}" age_days 2.5019 0.0015)
