@@ -98,8 +98,10 @@ void print_json(const Options& opt, const Instant& t, const MoonReport& r) {
   j.print();
 }
 
-// An instant's UT text, then its local time with --tz; "none in 32 days" for NaN.
+// An instant's UT text, then its local time with --tz; for NaN (no rising or
+// setting within the window searched) "none within 32 days".
 std::string when(const Options& opt, double jd_ut) {
+  static_assert(rise_set_window_days == 32, "the text below names the window");
   if (!std::isfinite(jd_ut)) return "none within 32 days";
   std::string text = iso_time(jd_ut, "Z");
   if (opt.has_tz) text += "  (local " + local_time(opt, jd_ut) + ")";
@@ -155,7 +157,8 @@ int cmd_moon(const Options& opt) {
     site = syzygy::observer_from_degrees(opt.site->latitude_deg, opt.site->longitude_deg, opt.site->height_m);
   if (!opt.json) {
     print_time_scale_note(opt);
-    std::printf("# Geocentric, apparent places of date%s\n", opt.site ? ("; site " + site_text(*opt.site)).c_str() : "");
+    const std::string where = opt.site ? "; site " + site_text(*opt.site) : "";
+    std::printf("# Geocentric, apparent places of date%s\n", where.c_str());
   }
   bool first = true;
   for (double jd : times) {
