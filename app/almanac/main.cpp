@@ -29,7 +29,7 @@ int usage(std::FILE* out, int status) {
       "      almanac phases 2024-04-01 2024-05-01\n"
       "  seasons FROM_YEAR [TO_YEAR]   equinoxes and solstices\n"
       "      almanac seasons 2024\n"
-      "  eclipses FROM TO              solar and lunar eclipses, kind and magnitude; with --site, as seen there\n"
+      "  eclipses FROM TO              solar and lunar eclipses; with --site, as seen there\n"
       "      almanac --site 32.78,-96.8 eclipses 2024-01-01 2025-01-01\n"
       "  rise-set BODY FROM [TO]       rising, transit and setting at --site, one row a local day\n"
       "      almanac --site 38.9,-77.03 --tz -4 rise-set sun 2024-04-08 2024-04-15\n"
