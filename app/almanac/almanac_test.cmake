@@ -233,6 +233,11 @@ expect_key("${out}" 2024-04-07 rise 2024-04-06T20:11:50 2)
 expect_key("${out}" 2024-04-07 set 2024-04-07T07:42:11 2)
 expect_run(ARGS ${sydney} rise-set sun 2024-10-05 2024-10-07 STATUS 0
   MATCH "\n2024-10-05   05:2[78] AEST  [^\n]*\n2024-10-06   06:25 AEDT  12:4[34] AEDT  19:02 AEDT\n$")
+# Samoa skipped 2011-12-30: its rows go from the 29th to the 31st.
+expect_run(ARGS --site -13.83,-171.76 --tz Pacific/Apia rise-set sun 2011-12-29 2012-01-01 STATUS 0
+  MATCH "\n2011-12-29   [^\n]* -10\n2011-12-31   [^\n]* \\+14\n$")
+expect_run(ARGS --site -13.83,-171.76 --tz Pacific/Apia twilight 2011-12-30 STATUS 2
+  ERR "FROM '2011-12-30': no such local day in time zone 'Pacific/Apia'")
 expect_run(ARGS ${sydney} --json rise-set sun 2024-10-06 STATUS 0)
 expect_key("${out}" 2024-10-06 rise 2024-10-05T19:25:25 2)
 expect_key("${out}" 2024-10-06 set 2024-10-06T08:01:38 2)

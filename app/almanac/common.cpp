@@ -241,8 +241,8 @@ std::vector<syzygy::LocalDay> row_days(const Options& opt, std::size_t first, lo
   syzygy::calendar_from_jd(date, d);
   std::vector<syzygy::LocalDay> days =
       syzygy::local_days(zone(opt), d.year, d.month, static_cast<int>(std::lround(d.day)), static_cast<long>(count));
-  if (days.size() != static_cast<std::size_t>(count))
-    throw UsageError("FROM '" + opt.args[first] + "': local days outside the time zone's range");
+  if (days.empty())  // a date the zone skipped, and only that
+    throw UsageError("FROM '" + opt.args[first] + "': no such local day in time zone '" + zone(opt).name() + "'");
   return days;
 }
 
