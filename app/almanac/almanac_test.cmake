@@ -290,6 +290,8 @@ expect_run(ARGS --site 78.22,15.65 --json twilight 2024-12-21 STATUS 0
 # Without --tz: UT days, one row a date, no "local".
 expect_run(ARGS --site 59.9139,10.7522 twilight 2024-01-01 2024-01-03 STATUS 0
   OUT "# Times UT\n" MATCH "\n2024-01-01   05:3[0-9]     [^\n]*\n2024-01-02   [^\n]*\n$")
+# A southern site in the header as people write it.
+expect_run(ARGS ${sydney} twilight 2024-06-21 STATUS 0 OUT "# Twilight at 33.8688°S 151.2093°E:")
 expect_run(ARGS twilight 2024-04-02 STATUS 2 ERR "twilight: needs --site")
 expect_run(ARGS ${oslo} twilight 2024-04-02 2024-04-01 STATUS 2 ERR "TO '2024-04-01': not after FROM '2024-04-02'")
 expect_run(ARGS ${oslo} twilight 2024-04-02 2024-04-03 2024-04-04 STATUS 2 ERR "twilight: expects 1 to 2 arguments, got 3")
