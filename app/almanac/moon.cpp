@@ -68,10 +68,24 @@ const char* phase_text(int phase) {
   return phase >= 0 && phase < 4 ? principal_names[phase] : "?";
 }
 
+// JSON: every instant in UT; with --tz, "local" holds each of them in local
+// time with its offset, under the same keys ("time" for the TIME itself).
 void print_json(const Options& opt, const Instant& t, const MoonReport& r) {
   const syzygy::MoonTonight& m = r.m;
-  JsonLine j;
-  j.str("body", "moon").instant(t);
+  Instant ut_only = t;
+  ut_only.zone = nullptr;
+  JsonLine j, local;
+  j.str("body", "moon").instant(ut_only);
+  if (opt.has_tz) local.str("time", opt.tz->iso_local(t.jd_ut));
+  const auto instant = [&](const char* key, double jd_ut) {
+    if (!std::isfinite(jd_ut)) {
+      j.null(key);
+      local.null(key);
+      return;
+    }
+    j.str(key, iso_time(jd_ut, "Z"));
+    if (opt.has_tz) local.str(key, opt.tz->iso_local(jd_ut));
+  };
   if (std::isfinite(m.illuminated)) j.str("phase", syzygy::moon_phase_text(m.phase)); else j.null("phase");
   j.num("illuminated", m.illuminated, 4)
       .num("age_days", m.age_days, 4)
@@ -79,22 +93,20 @@ void print_json(const Options& opt, const Instant& t, const MoonReport& r) {
       .num("phase_angle_deg", m.phase_angle * syzygy::deg_per_rad, 4)
       .num("distance_km", m.distance_km, 1)
       .num("diameter_arcsec", m.apparent_diameter * arcsec_per_rad, 2);
-  if (std::isfinite(m.previous_new_moon_jd_ut))
-    j.str("previous_new_moon", iso_time(m.previous_new_moon_jd_ut, "Z"));
-  else
-    j.null("previous_new_moon");
+  instant("previous_new_moon", m.previous_new_moon_jd_ut);
   // The next four principal phases are one of each, keyed by name.
   for (int phase = 0; phase < 4; ++phase) {
     double when = nan;
     for (const syzygy::PhaseEvent& e : r.phases)
       if (e.phase == phase) when = e.jd_ut;
-    if (std::isfinite(when)) j.str(principal_keys[phase], iso_time(when, "Z")); else j.null(principal_keys[phase]);
+    instant(principal_keys[phase], when);
   }
   if (opt.site) {
     j.num("alt_deg", r.altitude * syzygy::deg_per_rad, 4).num("az_deg", r.azimuth * syzygy::deg_per_rad, 4);
-    if (std::isfinite(r.rise)) j.str("rise", iso_time(r.rise, "Z")); else j.null("rise");
-    if (std::isfinite(r.set)) j.str("set", iso_time(r.set, "Z")); else j.null("set");
+    instant("rise", r.rise);
+    instant("set", r.set);
   }
+  if (opt.has_tz) j.object("local", local);
   j.print();
 }
 

@@ -175,6 +175,16 @@ if(out MATCHES "Altitude|moonrise")
   fail("almanac moon without --site shows the horizon:\n${out}")
 endif()
 
+# --- With --tz the JSON keeps UT and adds "local": every instant in local
+# time with its own offset. New York, the day before summer time begins: the
+# new moon of 2024-03-10 09:00 UT falls after the change, at 05:00 EDT.
+run_almanac(ARGS --json --tz America/New_York moon 2024-03-09T12:00 STATUS 0
+  OUT "\"ut\":\"2024-03-09T12:00:00.0Z\"" "\"local\":{\"time\":\"2024-03-09T07:00:00-05:00\""
+      "\"previous_new_moon\":\"2024-02-09T17:5")
+if(NOT out MATCHES "\"next_new_moon\":\"2024-03-10T09:0[01]:[0-9.]+Z\"[^\n]*\"next_new_moon\":\"2024-03-10T05:0[01]:[0-9]+-04:00\"")
+  fail("the new moon after the change of offset is not in UT and in EDT:\n${out}")
+endif()
+
 # --- TIME lists from a file; errors.
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/times.txt "2024-01-25T18:00\n2024-02-30\n")
