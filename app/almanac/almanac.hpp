@@ -34,6 +34,10 @@ struct Site {
   double height_m;
 };
 
+/// A site as people write it: "34.6037°S 58.3816°W", four decimals, the
+/// longitude brought into -180..180.
+std::string site_text(const Site& site);
+
 struct Options {
   std::optional<Site> site;            // --site
   std::optional<syzygy::TimeZone> tz;  // --tz: a zone name or hours east of UT
@@ -123,6 +127,7 @@ std::vector<syzygy::LocalDay> row_days(const Options& opt, std::size_t first, lo
 /// The subcommands; each returns the exit status.
 int cmd_position(const Options& opt);
 int cmd_phases(const Options& opt);
+int cmd_moon(const Options& opt);
 int cmd_seasons(const Options& opt);
 int cmd_eclipses(const Options& opt);
 int cmd_rise_set(const Options& opt);

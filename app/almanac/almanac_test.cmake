@@ -194,6 +194,14 @@ expect_run(ARGS --site 70,25 rise-set sun 2024-06-20 STATUS 0
 expect_run(ARGS --site 70,25 --json rise-set sun 2024-12-20 STATUS 0
   OUT "\"rise\":null,\"transit\":\"2024-12-20T10:17" "\"set\":null,\"state\":\"down all day\"}")
 expect_run(ARGS rise-set sun 2024-04-08 STATUS 2 ERR "rise-set: needs --site")
+# The site as people write it: hemispheres by letter, longitudes past 180°E
+# as west, a value that prints as zero without a southern or western letter.
+foreach(case "-34.6037,-58.3816;34.6037°S 58.3816°W" "51.5,0;51.5000°N 0.0000°E"
+             "10,200;10.0000°N 160.0000°W" "-0.00001,-0.00001;0.0000°N 0.0000°E")
+  list(GET case 0 site)
+  list(GET case 1 text)
+  expect_run(ARGS --site ${site} rise-set sun 2024-06-20 STATUS 0 OUT "# sun at ${text}; times UT")
+endforeach()
 
 # The value of key (an ISO instant in UT) on the JSON line of date lies within
 # tol seconds of expected.
@@ -282,6 +290,8 @@ expect_run(ARGS --site 78.22,15.65 --json twilight 2024-12-21 STATUS 0
 # Without --tz: UT days, one row a date, no "local".
 expect_run(ARGS --site 59.9139,10.7522 twilight 2024-01-01 2024-01-03 STATUS 0
   OUT "# Times UT\n" MATCH "\n2024-01-01   05:3[0-9]     [^\n]*\n2024-01-02   [^\n]*\n$")
+# A southern site in the header as people write it.
+expect_run(ARGS ${sydney} twilight 2024-06-21 STATUS 0 OUT "# Twilight at 33.8688°S 151.2093°E:")
 expect_run(ARGS twilight 2024-04-02 STATUS 2 ERR "twilight: needs --site")
 expect_run(ARGS ${oslo} twilight 2024-04-02 2024-04-01 STATUS 2 ERR "TO '2024-04-01': not after FROM '2024-04-02'")
 expect_run(ARGS ${oslo} twilight 2024-04-02 2024-04-03 2024-04-04 STATUS 2 ERR "twilight: expects 1 to 2 arguments, got 3")
@@ -312,8 +322,12 @@ expect_run(ARGS phenomena sun 2024-01-01 2025-01-01 STATUS 2 ERR "PLANET 'sun'")
 expect_run(ARGS --delta-t 0 --json physical sun 1992-10-13 STATUS 0
   MATCH "\"P_deg\":26\\.2[67]" "\"B0_deg\":5\\.9[89]" "\"L0_deg\":238\\.6[34]" "\"carrington\":186[01]")
 expect_run(ARGS --delta-t 0 physical saturn 1992-12-16 STATUS 0
-  MATCH "b_earth[^\n]*16\\.44[12]" "b_sun[^\n]*14\\.67[89]" "\np [^\n]*6\\.74[01]" "delta_u[^\n]*4\\.198"
-        "major_axis[^\n]*35\\.87" "minor_axis[^\n]*10\\.15")
+  OUT "Quantity" "Value" "Sexagesimal"
+  MATCH "\nLatitude of the Earth over the ring plane +16\\.44[12][0-9]° +\\+16°26'"
+        "\nLatitude of the Sun over the ring plane +14\\.67[89]"
+        "\nPosition angle of the rotation axis +6\\.74[01]"
+        "\nLongitude of the Sun less that of the Earth +4\\.198"
+        "\nMajor axis of the outer ring +35\\.87\"\n" "\nMinor axis of the outer ring +10\\.15\"\n")
 # The Moon on 1992 April 12.0 TT: librations l -1.23°, b +4.20° (optical
 # -1.206°, +4.194°), axis P 15.08°. Mars on 1992 November 9, 0h UT: DE +12.44°,
 # DS -2.76°, central meridian 111.55°, P 347.64°, defect 1.06", diameter
@@ -326,8 +340,14 @@ expect_run(ARGS --json physical mars 1992-11-09 STATUS 0
   MATCH "\"ds_deg\":-2\\.7[56]" "\"de_deg\":12\\.4[34]" "\"omega_deg\":111\\.5[456]"
         "\"p_deg\":347\\.6[345]" "\"defect_arcsec\":1\\.06" "\"diameter_arcsec\":10\\.75")
 expect_run(ARGS physical jupiter 1992-12-16 STATUS 0
-  MATCH "ds [^\n]*-2\\.19[89]" "de [^\n]*-2\\.48" "omega2 [^\n]*72\\.31" "phase_correction [^\n]*0\\.428"
-        "\np [^\n]*24\\.80")
+  MATCH "\nDeclination of the Sun, planetocentric +-2\\.19[89]"
+        "\nDeclination of the Earth, planetocentric +-2\\.48" "\nLongitude of the central meridian, system II +72\\.31"
+        "\nCorrection for the phase +0\\.428" "\nPosition angle of the rotation axis +24\\.80")
+# A plain number ends its line at its last digit: the Moon's illuminated
+# fraction 0.6786 on 1992 April 12.0 TT, the Sun's rotation 1861.
+expect_run(ARGS --delta-t 0 physical moon 1992-04-12 STATUS 0
+  MATCH "\nPhase angle, Sun-Moon-Earth +69\\.0[67]" "\nIlluminated fraction of the disk +0\\.678[5-7]\n")
+expect_run(ARGS --delta-t 0 physical sun 1992-10-13 STATUS 0 MATCH "\nCarrington rotation number +186[01]\n")
 expect_run(ARGS physical venus 2024-04-08 STATUS 2 ERR "BODY 'venus': physical ephemeris only")
 
 # --- satellites: 1992 December 16, 0h UT: X, Y of Io -3.4502 +0.2137, Europa

@@ -359,3 +359,19 @@ void print_event_row(const Options& opt, const Instant& t, const std::string& co
   std::printf("\n");
 }
 }  // namespace almanac
+
+namespace almanac {
+std::string site_text(const Site& site) {
+  double lon = std::fmod(site.longitude_deg, 360.0);
+  if (lon > 180) lon -= 360;
+  if (lon < -180) lon += 360;
+  // The hemisphere of what is printed: -0.00001 reads 0.0000°N.
+  const auto part = [](double deg, char positive, char negative) {
+    char buf[48];
+    const double shown = std::round(std::fabs(deg) * 1e4) / 1e4;
+    std::snprintf(buf, sizeof buf, "%.4f°%c", shown, deg < 0 && shown > 0 ? negative : positive);
+    return std::string(buf);
+  };
+  return part(site.latitude_deg, 'N', 'S') + " " + part(lon, 'E', 'W');
+}
+}  // namespace almanac

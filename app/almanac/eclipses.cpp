@@ -113,9 +113,9 @@ int cmd_eclipses(const Options& opt) {
   }
   if (!opt.json) {
     if (site)
-      std::printf("# Seen from %.4f°N %.4f°E, %.0f m: altitudes of the centre without refraction, "
+      std::printf("# Seen from %s, %.0f m: altitudes of the centre without refraction, "
                   "azimuths from the north\n",
-                  opt.site->latitude_deg, opt.site->longitude_deg, opt.site->height_m);
+                  site_text(*opt.site).c_str(), opt.site->height_m);
     print_event_header(opt, "Eclipse        Kind       Magnitude");
   }
   for (const syzygy::EclipseEvent& e : syzygy::eclipses_between(from, to, delta_t)) {

@@ -66,7 +66,7 @@ endfunction()
 # Dallas, 2024-04-08: total. DE405 (seconds of the day, UT): 17:23:18.6,
 # 18:40:40.9, 18:42:39.0, 18:44:37.1, 20:02:41.6; magnitude 1.0153.
 expect_eclipses(ARGS --site 32.7767,-96.797,140 eclipses 2024-04-01 2024-04-10 STATUS 0
-  MATCH "# Seen from 32.7767°N -96.7970°E, 140 m"
+  MATCH "# Seen from 32.7767°N 96.7970°W, 140 m"
         "solar eclipse  total +1\\.05[0-9]+\n    total here, magnitude 1\\.01[4-6][0-9], obscuration 1\\.0000\n"
         "UT +Sun alt +az\n    partial begins +2024-04-08T17:23:[^\n]* \\+60\\.[0-9]° +145\\.[0-9]°\n"
         "    total begins +[^\n]*\n    maximum +[^\n]*\n    total ends +[^\n]*\n    partial ends +[^\n]*\n$")

@@ -27,6 +27,9 @@ int usage(std::FILE* out, int status) {
       "      almanac --site 51.4779,-0.0015 position moon 2024-04-08T18:00\n"
       "  phases FROM TO                lunar phases in [FROM, TO)\n"
       "      almanac phases 2024-04-01 2024-05-01\n"
+      "  moon TIME...                  phase, lit fraction, age, distance, next phases; with\n"
+      "                                --site altitude, azimuth, next moonrise and moonset\n"
+      "      almanac --site 59.91,10.75 moon 2024-01-14T18:00\n"
       "  seasons FROM_YEAR [TO_YEAR]   equinoxes and solstices\n"
       "      almanac seasons 2024\n"
       "  eclipses FROM TO              solar and lunar eclipses; with --site, as seen there\n"
@@ -57,9 +60,12 @@ int usage(std::FILE* out, int status) {
       "twilight; JSON keeps instants in UT and adds \"local\" with the offset.\n"
       "--delta-t: TT - UT in seconds for the whole run instead of the built-in table.\n"
       "--json: one JSON object a line, times in UT; angles in degrees.\n"
-      "--input-file: more TIME arguments for position, delta-t and time, one a line\n"
-      "(lines of at most 1 MiB).\n"
+      "--input-file: more TIME arguments for position, moon, delta-t and time, one a\n"
+      "line (lines of at most 1 MiB).\n"
       "--terms: folder of PLANETS.NDX and PLANETS.DAT.\n"
+      "moon: new moon, first quarter, full moon and last quarter each name the 24\n"
+      "hours centred on their instant; the days between are waxing or waning\n"
+      "crescent or gibbous.\n"
       "tide: STEP a number and s, m, h or d (default 1h); --gravimetric-factor D and\n"
       "--tilt-factor G (0..10, default 1: rigid Earth) scale up and north, east.\n"
       "Exit status: 0 done, 1 a failure (unreadable file or terms), 2 a bad command line.\n");
@@ -146,6 +152,7 @@ int run(int argc, char* argv[]) {
   };
   static constexpr Command commands[] = {
       {"position", cmd_position, true},      {"phases", cmd_phases, false},
+      {"moon", cmd_moon, true},
       {"seasons", cmd_seasons, false},       {"eclipses", cmd_eclipses, false},
       {"rise-set", cmd_rise_set, false},     {"phenomena", cmd_phenomena, false},
       {"physical", cmd_physical, false},     {"satellites", cmd_satellites, false},
@@ -156,7 +163,7 @@ int run(int argc, char* argv[]) {
     if (opt.command != c.name) continue;
     if (!opt.input_file.empty() && !c.takes_times)
       throw UsageError("--input-file: " + opt.command +
-                       " takes no TIME list (only position, delta-t and time read one)");
+                       " takes no TIME list (only position, moon, delta-t and time read one)");
     return c.run(opt);
   }
   throw UsageError("unknown command '" + opt.command + "' (almanac --help lists them)");

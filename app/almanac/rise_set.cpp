@@ -51,8 +51,8 @@ int cmd_rise_set(const Options& opt) {
       width = std::max(width, static_cast<int>(local_hh_mm(opt, x).size()));
   if (!opt.json) {
     print_time_scale_note(opt);
-    std::printf("# %s at %.4f°N %.4f°E; times %s, to the minute; -- none that day\n",
-                body_name(body), opt.site->latitude_deg, opt.site->longitude_deg,
+    std::printf("# %s at %s; times %s, to the minute; -- none that day\n", body_name(body),
+                site_text(*opt.site).c_str(),
                 opt.has_tz ? "local" : "UT");
     std::printf("%-11s  %s  %s  Set\n", "Date", col("Rise", width).c_str(), col("Transit", std::max(width, 7)).c_str());
   }

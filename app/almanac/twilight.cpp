@@ -71,9 +71,9 @@ int cmd_twilight(const Options& opt) {
   width = std::max(width, 8);  // "nautical"
   if (!opt.json) {
     print_time_scale_note(opt);
-    std::printf("# Twilight at %.4f°N %.4f°E: the Sun's centre at -18° (astronomical), -12° (nautical),\n"
+    std::printf("# Twilight at %s: the Sun's centre at -18° (astronomical), -12° (nautical),\n"
                 "# -6° (civil); times %s, to the minute; -- none that day\n",
-                opt.site->latitude_deg, opt.site->longitude_deg, opt.has_tz ? "local" : "UT");
+                site_text(*opt.site).c_str(), opt.has_tz ? "local" : "UT");
     const std::string morning = "begins (morning)", evening = "ends (evening)";
     const int span = 3 * width + 4;
     std::printf("%s  %s  %s\n", col("", 11).c_str(), col(morning, span).c_str(), evening.c_str());
