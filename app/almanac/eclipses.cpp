@@ -86,13 +86,19 @@ void print_local(const Options& opt, const std::string& summary, const char* bod
   }
 }
 
-// The contacts as JSON keys: KEY (UT), KEY_altitude and KEY_azimuth
-// (degrees), null when the contact does not happen.
-void json_contacts(JsonLine& j, const Contact* contacts, int count) {
+// The contacts as JSON keys: KEY (UT), with --tz KEY_local (ISO local time
+// with its offset), KEY_altitude and KEY_azimuth (degrees); null when the
+// contact does not happen.
+void json_contacts(const Options& opt, JsonLine& j, const Contact* contacts, int count) {
   for (int i = 0; i < count; ++i) {
     const Contact& c = contacts[i];
     const std::string key = c.key;
-    if (std::isfinite(c.at.jd_ut)) j.str(c.key, iso_time(c.at.jd_ut, "Z")); else j.null(c.key);
+    const bool happens = std::isfinite(c.at.jd_ut);
+    if (happens) j.str(c.key, iso_time(c.at.jd_ut, "Z")); else j.null(c.key);
+    if (opt.has_tz) {
+      if (happens) j.str((key + "_local").c_str(), zone(opt).iso_local(c.at.jd_ut));
+      else j.null((key + "_local").c_str());
+    }
     j.num((key + "_altitude").c_str(), c.at.altitude * deg_per_rad, 2);
     j.num((key + "_azimuth").c_str(), c.at.azimuth * deg_per_rad, 2);
   }
@@ -150,11 +156,11 @@ int cmd_eclipses(const Options& opt) {
       if (sun) {
         j.str("local_kind", local_kind_name(sun->kind)).str("visibility", visibility_name(sun->visibility));
         j.num("local_magnitude", sun->magnitude, 4).num("obscuration", sun->obscuration, 4);
-        json_contacts(j, solar_contacts, 5);
+        json_contacts(opt, j, solar_contacts, 5);
       }
       if (moon) {
         j.str("visibility", visibility_name(moon->visibility));
-        json_contacts(j, lunar_contacts, 7);
+        json_contacts(opt, j, lunar_contacts, 7);
       }
       j.print();
       continue;

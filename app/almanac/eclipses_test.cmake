@@ -107,6 +107,15 @@ expect_eclipses(ARGS --site 35.6762,139.6503 eclipses 2022-11-01 2022-11-10 STAT
 expect_eclipses(ARGS --json --site 51.5074,-0.1278 eclipses 2022-11-01 2022-11-10 STATUS 0
   MATCH "\"visibility\":\"not visible\",\"p1\":\"2022-11-08T08:0[^\n]*\"greatest_altitude\":-[0-9.]+")
 
+# With --tz each JSON contact gains its local time with the offset; a contact
+# that does not happen, a null.
+expect_eclipses(ARGS --json --site 32.7767,-96.797 --tz America/Chicago eclipses 2024-04-01 2024-04-10 STATUS 0
+  MATCH "\"local\":\"2024-04-08T13:17:[0-9]+-05:00\"" "\"c2\":\"2024-04-08T18:40:[0-9.]+Z\",\"c2_local\":\"2024-04-08T13:40:[0-9]+-05:00\",\"c2_altitude\":")
+expect_eclipses(ARGS --json --site 35.0844,-106.6504,1500 --tz America/Denver eclipses 2023-10-14 2023-10-15 STATUS 0
+  MATCH "\"c1_local\":\"2023-10-14T09:13:[0-9]+-06:00\"")
+expect_eclipses(ARGS --json --site -12.0464,-77.0428 --tz America/Lima eclipses 2024-04-01 2024-04-10 STATUS 0
+  MATCH "\"c1\":null,\"c1_local\":null,")
+
 # Without --site: nothing of a site.
 expect_eclipses(ARGS --json eclipses 2024-04-01 2024-04-10 STATUS 0
   MATCH "^{\"event\":\"solar eclipse\",\"kind\":\"total\",\"magnitude\":[0-9.]+,\"ut\":[^,]+,\"tt\":[^,]+,\"jde\":[0-9.]+}\n$"
