@@ -30,6 +30,7 @@
 #include "syzygy/events/rise_set.hpp"
 #include "syzygy/events/rise_set_search.hpp"
 #include "syzygy/events/seasons.hpp"
+#include "syzygy/events/twilight.hpp"
 #include "syzygy/observe/observer.hpp"
 #include "syzygy/observe/place.hpp"
 #include "syzygy/orbits/elements.hpp"
