@@ -22,6 +22,7 @@
 #include "syzygy/ephem/terms_location.hpp"
 #include "syzygy/events/eclipses.hpp"
 #include "syzygy/events/equation_of_time.hpp"
+#include "syzygy/events/local_eclipse.hpp"
 #include "syzygy/events/moon_tonight.hpp"
 #include "syzygy/events/phases.hpp"
 #include "syzygy/events/phenomena_search.hpp"
