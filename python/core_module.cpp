@@ -899,84 +899,188 @@ py::tuple rise_set_events(int body, double from, double to, double latitude, dou
   return py::make_tuple(array_of(jd), array_of(kind));
 }
 
-// The first rising, transit and setting of body at site in each of `days`
-// local days of the zone from year-month-day, with the state of a day
-// without rising or setting (0 rises or sets, 1 up all day, 2 down all day,
-// as DayState). A local day lasts from one local midnight to the next: 23 or
-// 25 hours across a change of daylight saving. Returns (dates "YYYY-MM-DD",
-// begin, end, rise, transit, set (Julian Days, UT; NaN for none), state).
-py::tuple rise_set_local_days(int body, int year, int month, int day, long days, double latitude,
+// The local days of zone from year-month-day on, count of them (1 to 400
+// years' worth): ValueError for a count out of range, a date off the
+// calendar, or days past the zone's range.
+std::vector<syzygy::LocalDay> checked_local_days(const char* routine, const syzygy::TimeZone& zone, int year,
+                                                 int month, int day, long count) {
+  const std::string name = std::string("syzygy.") + routine;
+  if (count < 1 || count > static_cast<long>(max_rise_set_days))
+    throw py::value_error(name + ": days must be 1 to 146100 (400 years), not " + std::to_string(count));
+  std::vector<syzygy::LocalDay> days = syzygy::local_days(zone, year, month, day, count);
+  if (days.empty())
+    throw py::value_error(name + ": " + std::to_string(year) + "-" + std::to_string(month) + "-" +
+                          std::to_string(day) + " is not a date of the calendar within the years -9999..9999");
+  if (days.size() < static_cast<std::size_t>(count))
+    throw py::value_error(name + ": the local days run past the years -9999..9999");
+  return days;
+}
+
+// Each local day's date, "YYYY-MM-DD" (astronomical year), from an instant
+// well inside it.
+py::list day_dates(const syzygy::TimeZone& zone, const std::vector<syzygy::LocalDay>& days) {
+  py::list dates(days.size());
+  for (std::size_t k = 0; k < days.size(); ++k) {
+    const syzygy::LocalTime t = zone.local((days[k].begin_jd_ut + days[k].end_jd_ut) / 2);
+    char text[24];
+    std::snprintf(text, sizeof text, t.year < 0 ? "-%04d-%02d-%02d" : "%04d-%02d-%02d", std::abs(t.year), t.month,
+                  t.day);
+    dates[k] = py::str(text);
+  }
+  return dates;
+}
+
+// The rows search(slice) gives for the days, a year of days per call, with
+// pending signals looked at between calls. The slices meet at local
+// midnights; each search takes the body's state at its first midnight afresh.
+template <class Row, class Search>
+std::vector<Row> days_in_spans(const std::vector<syzygy::LocalDay>& days, Search search) {
+  std::vector<Row> out;
+  SpanPoll signals;
+  const std::size_t span = static_cast<std::size_t>(rise_set_span_days);
+  for (std::size_t first = 0; first < days.size(); first += span) {
+    signals.poll();
+    const std::vector<syzygy::LocalDay> slice(days.begin() + static_cast<std::ptrdiff_t>(first),
+                                              days.begin() + static_cast<std::ptrdiff_t>(std::min(days.size(), first + span)));
+    const std::vector<Row> rows = search(slice);
+    out.insert(out.end(), rows.begin(), rows.end());
+  }
+  return out;
+}
+
+// The first rising, transit and setting of body at site in each of count
+// local days of the zone from year-month-day (rise_set_days over the zone's
+// local days: 23 or 25 hours across a change of daylight saving), with the
+// state of a day without rising or setting (DayState: 0 rises or sets, 1 up
+// all day, 2 down all day). Returns (dates "YYYY-MM-DD", begin, end, rise,
+// transit, set (Julian Days, UT; NaN for none), state).
+py::tuple rise_set_local_days(int body, int year, int month, int day, long count, double latitude,
                               double longitude, double height, const std::string& zone_text, double delta_t_s,
                               const std::string& terms_prefix) {
   const syzygy::Observer site = checked_site(latitude, longitude, height);
   const syzygy::TimeZone zone = zone_named(zone_text);
-  if (days < 1 || days > static_cast<long>(max_rise_set_days))
-    throw py::value_error("syzygy.rise_set_days: days must be 1 to 146100 (400 years), not " + std::to_string(days));
-  std::vector<syzygy::LocalDay> local;
-  local.push_back(zone.day(year, month, day));
-  if (!std::isfinite(local[0].begin_jd_ut))
-    throw py::value_error("syzygy.rise_set_days: " + std::to_string(year) + "-" + std::to_string(month) + "-" +
-                          std::to_string(day) + " is not a date of the calendar within the years -9999..9999");
-  for (long k = 1; k < days; ++k) {
-    const syzygy::LocalDay next = zone.day_of(local.back().end_jd_ut);
-    if (!(next.begin_jd_ut >= local.back().begin_jd_ut && next.end_jd_ut > local.back().end_jd_ut))
-      throw py::value_error("syzygy.rise_set_days: the local days run past the years -9999..9999");
-    local.push_back(next);
-  }
-  const double from = local.front().begin_jd_ut, to = local.back().end_jd_ut;
-  check_rise_set_body(body, from, to);
-  std::vector<syzygy::RiseSetEvent> events;
-  bool up = false;
+  const std::vector<syzygy::LocalDay> days = checked_local_days("rise_set_days", zone, year, month, day, count);
+  check_rise_set_body(body, days.front().begin_jd_ut, days.back().end_jd_ut);
+  std::vector<syzygy::RiseSetDay> rows;
   {
     py::gil_scoped_release released;
     const syzygy::PlanetTerms terms = cached_terms(terms_prefix);
-    events = rise_set_in_spans(terms, body, site, from, to, delta_t_s);
-    // The state at the start: before the first rising, down; before the first
-    // setting, up. With neither in the range, the state of a day from its
-    // start (which may reach past the range's end).
-    const auto first = std::find_if(events.begin(), events.end(),
-                                    [](const syzygy::RiseSetEvent& e) { return e.kind != syzygy::RiseSetKind::transit; });
-    if (first != events.end()) {
-      up = first->kind == syzygy::RiseSetKind::set;
-    } else {
-      const auto d = syzygy::rise_set_days(terms, body, site, from, 1, delta_t_s);
-      if (!d.empty() && d[0].state != syzygy::DayState::rises_or_sets)
-        up = d[0].state == syzygy::DayState::up_all_day;
-      else if (!d.empty())
-        up = !std::isnan(d[0].set) && (std::isnan(d[0].rise) || d[0].set < d[0].rise);
-    }
+    rows = days_in_spans<syzygy::RiseSetDay>(days, [&](const std::vector<syzygy::LocalDay>& slice) {
+      return syzygy::rise_set_days(terms, body, site, slice, delta_t_s);
+    });
   }
-  const auto n = static_cast<std::size_t>(days);
+  if (rows.size() != days.size()) throw std::runtime_error("syzygy.rise_set_days: the search gave fewer days than asked");
+  const std::size_t n = rows.size();
   Array begin = new_array(n), end = new_array(n), rise = new_array(n), transit = new_array(n), set = new_array(n);
   IntArray state(static_cast<py::ssize_t>(n));
-  py::list dates(n);
-  std::size_t next = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    const syzygy::LocalDay& d = local[k];
-    double r = nan, tr = nan, s = nan;
-    auto st = up ? syzygy::DayState::up_all_day : syzygy::DayState::down_all_day;
-    for (; next < events.size() && events[next].jd_ut < d.end_jd_ut; ++next) {
-      const syzygy::RiseSetEvent& e = events[next];
-      double& slot = e.kind == syzygy::RiseSetKind::rise ? r : e.kind == syzygy::RiseSetKind::set ? s : tr;
-      if (std::isnan(slot)) slot = e.jd_ut;
-      if (e.kind != syzygy::RiseSetKind::transit) {
-        st = syzygy::DayState::rises_or_sets;
-        up = e.kind == syzygy::RiseSetKind::rise;
-      }
-    }
-    begin.mutable_data()[k] = d.begin_jd_ut;
-    end.mutable_data()[k] = d.end_jd_ut;
-    rise.mutable_data()[k] = r;
-    transit.mutable_data()[k] = tr;
-    set.mutable_data()[k] = s;
-    state.mutable_data()[k] = static_cast<std::int64_t>(st);
-    // The date of the day, from an instant well inside it.
-    const syzygy::LocalTime t = zone.local((d.begin_jd_ut + d.end_jd_ut) / 2);
-    char text[24];
-    std::snprintf(text, sizeof text, t.year < 0 ? "-%04d-%02d-%02d" : "%04d-%02d-%02d", std::abs(t.year), t.month, t.day);
-    dates[k] = py::str(text);
+    begin.mutable_data()[k] = days[k].begin_jd_ut;
+    end.mutable_data()[k] = days[k].end_jd_ut;
+    rise.mutable_data()[k] = rows[k].rise;
+    transit.mutable_data()[k] = rows[k].transit;
+    set.mutable_data()[k] = rows[k].set;
+    state.mutable_data()[k] = static_cast<std::int64_t>(rows[k].state);
   }
-  return py::make_tuple(dates, begin, end, rise, transit, set, state);
+  return py::make_tuple(day_dates(zone, days), begin, end, rise, transit, set, state);
+}
+
+// The civil, nautical and astronomical twilights at site in each of count
+// local days of the zone from year-month-day (twilight_days). Returns (dates,
+// begin, end, then for civil, nautical and astronomical in turn: the
+// twilight's first beginning and first end in the day (Julian Days, UT; NaN
+// for none) and its state (DayState: 1 the Sun stays above the twilight's
+// altitude all day, 2 below it)).
+py::tuple twilight_local_days(int year, int month, int day, long count, double latitude, double longitude,
+                              double height, const std::string& zone_text, double delta_t_s,
+                              const std::string& terms_prefix) {
+  const syzygy::Observer site = checked_site(latitude, longitude, height);
+  const syzygy::TimeZone zone = zone_named(zone_text);
+  const std::vector<syzygy::LocalDay> days = checked_local_days("twilight", zone, year, month, day, count);
+  std::vector<syzygy::TwilightDay> rows;
+  {
+    py::gil_scoped_release released;
+    const syzygy::PlanetTerms terms = cached_terms(terms_prefix);
+    rows = days_in_spans<syzygy::TwilightDay>(days, [&](const std::vector<syzygy::LocalDay>& slice) {
+      return syzygy::twilight_days(terms, site, slice, delta_t_s);
+    });
+  }
+  if (rows.size() != days.size()) throw std::runtime_error("syzygy.twilight: the search gave fewer days than asked");
+  const std::size_t n = rows.size();
+  py::list columns;
+  columns.append(day_dates(zone, days));
+  Array begin = new_array(n), end = new_array(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    begin.mutable_data()[k] = rows[k].begin_jd_ut;
+    end.mutable_data()[k] = rows[k].end_jd_ut;
+  }
+  columns.append(begin);
+  columns.append(end);
+  for (const auto kind : {syzygy::TwilightKind::civil, syzygy::TwilightKind::nautical,
+                          syzygy::TwilightKind::astronomical}) {
+    Array b = new_array(n), e = new_array(n);
+    IntArray state(static_cast<py::ssize_t>(n));
+    for (std::size_t k = 0; k < n; ++k) {
+      const syzygy::TwilightTimes& t = rows[k][kind];
+      b.mutable_data()[k] = t.begin;
+      e.mutable_data()[k] = t.end;
+      state.mutable_data()[k] = static_cast<std::int64_t>(t.state);
+    }
+    columns.append(b);
+    columns.append(e);
+    columns.append(state);
+  }
+  return py::tuple(columns);
+}
+
+// The eclipses in [from, to) (as eclipses_between above) of one body, each
+// seen from the site. Solar: (kind (EclipseKind), local kind
+// (LocalEclipseKind), visibility (EclipseVisibility), jde, jd_ut, magnitude,
+// local magnitude, obscuration, diameter ratio, then for c1, c2, maximum, c3,
+// c4 in turn: instant (JD, UT), altitude, azimuth (radians)). Lunar: (kind,
+// visibility, jde, jd_ut, magnitude, then for p1, u1, u2, greatest, u3, u4,
+// p4 in turn the same three).
+py::tuple local_eclipses(bool solar, double from, double to, bool ut, double latitude, double longitude,
+                         double height, double delta_t_s, const std::string& terms_prefix) {
+  const syzygy::Observer site = checked_site(latitude, longitude, height);
+  std::vector<syzygy::EclipseEvent> events = search_in_spans<syzygy::EclipseEvent>(
+      "eclipses", from, to, ut, delta_t_s,
+      [](double a, double b, double dt) { return syzygy::eclipses_between(a, b, dt); });
+  events.erase(std::remove_if(events.begin(), events.end(), [&](const syzygy::EclipseEvent& e) { return e.solar != solar; }),
+               events.end());
+  const std::size_t n = events.size();
+  // Solar: jde, jd_ut, magnitude, local magnitude, obscuration, diameter
+  // ratio and five contacts; lunar: jde, jd_ut, magnitude and seven contacts.
+  std::vector<std::vector<double>> numbers(solar ? 6 + 5 * 3 : 3 + 7 * 3, std::vector<double>(n));
+  std::vector<std::vector<std::int64_t>> codes(solar ? 3 : 2, std::vector<std::int64_t>(n));
+  {
+    py::gil_scoped_release released;
+    const syzygy::PlanetTerms terms = cached_terms(terms_prefix);
+    SpanPoll signals;
+    for (std::size_t i = 0; i < n; ++i) {
+      signals.poll();
+      const syzygy::EclipseEvent& e = events[i];
+      std::vector<syzygy::HorizonInstant> at;
+      std::vector<double> row{e.jde, e.jd_ut, e.magnitude};
+      codes[0][i] = e.kind;
+      if (solar) {
+        const syzygy::LocalSolarEclipse s = syzygy::local_solar_eclipse(terms, e, site, delta_t_s);
+        codes[1][i] = static_cast<std::int64_t>(s.kind);
+        codes[2][i] = static_cast<std::int64_t>(s.visibility);
+        row.insert(row.end(), {s.magnitude, s.obscuration, s.diameter_ratio});
+        at = {s.c1, s.c2, s.maximum, s.c3, s.c4};
+      } else {
+        const syzygy::LocalLunarEclipse m = syzygy::local_lunar_eclipse(terms, e, site, delta_t_s);
+        codes[1][i] = static_cast<std::int64_t>(m.visibility);
+        at = {m.p1, m.u1, m.u2, m.greatest, m.u3, m.u4, m.p4};
+      }
+      for (const syzygy::HorizonInstant& h : at) row.insert(row.end(), {h.jd_ut, h.altitude, h.azimuth});
+      for (std::size_t k = 0; k < row.size(); ++k) numbers[k][i] = row[k];
+    }
+  }
+  py::list out;
+  for (const auto& c : codes) out.append(array_of(c));
+  for (const auto& c : numbers) out.append(array_of(c));
+  return py::tuple(out);
 }
 
 // The Moon at each instant jd_ut (UT) with Delta-T delta_t (seconds; NaN: the
@@ -1065,6 +1169,8 @@ PYBIND11_MODULE(_core, m) {
   m.def("local_time", &local_time);
   m.def("rise_set_events", &rise_set_events);
   m.def("rise_set_local_days", &rise_set_local_days);
+  m.def("twilight_local_days", &twilight_local_days);
+  m.def("local_eclipses", &local_eclipses);
   m.def("moon_tonight", &moon_tonight);
   m.attr("moon_phase_names") = moon_phase_names();
 }

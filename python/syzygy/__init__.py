@@ -25,12 +25,12 @@ import numpy as _np
 from . import _core
 
 __all__ = [
-    "DataFile", "DAY_STATES", "ECLIPSE_FIELDS", "FORCE_FIELDS", "MAX_SPAN_YEARS", "MOON_FIELDS",
+    "DataFile", "DAY_STATES", "LUNAR_CONTACTS", "SOLAR_CONTACTS", "TWILIGHT_FIELDS", "TWILIGHT_STATES", "ECLIPSE_FIELDS", "FORCE_FIELDS", "MAX_SPAN_YEARS", "MOON_FIELDS",
     "MOON_PHASE_NAMES", "PHASE_NAMES", "PlanetTerms", "RISE_SET_DAY_FIELDS", "RISE_SET_KINDS", "SEASON_NAMES",
     "TermsError", "calendar", "delta_t", "eclipses", "gravity_force", "julian_day", "local_time",
-    "moon_position", "moon_tonight", "nutation", "phases", "read_data_file", "read_report", "record_jd",
+    "local_lunar_eclipses", "local_solar_eclipses", "moon_position", "moon_tonight", "nutation", "phases", "read_data_file", "read_report", "record_jd",
     "rise_set_days", "rise_set_events", "rise_transit_set", "seasons", "sun_apparent", "TIDE_FIELDS",
-    "tidal_acceleration",
+    "tidal_acceleration", "twilight",
 ]
 
 __version__ = _core.version
@@ -554,6 +554,157 @@ def rise_set_days(body, date, days, latitude, longitude, height=0.0, *, zone="UT
     columns = (_np.array(dates, dtype="U11"), begin, end, rise, transit, set_) + tuple(local) + (states,)
     dtypes = {"date": "U11", "rise_local": "U25", "transit_local": "U25", "set_local": "U25", "state": "U12"}
     return _structured(RISE_SET_DAY_FIELDS, columns, (begin.size,), dtypes)
+
+
+TWILIGHT_FIELDS = ("date", "begin_jd_ut", "end_jd_ut",
+                   "civil_begin", "civil_end", "nautical_begin", "nautical_end", "astronomical_begin",
+                   "astronomical_end",
+                   "civil_begin_local", "civil_end_local", "nautical_begin_local", "nautical_end_local",
+                   "astronomical_begin_local", "astronomical_end_local",
+                   "civil_state", "nautical_state", "astronomical_state", "state")
+TWILIGHT_STATES = ("", "above all day", "below all day")
+
+
+def _night_state(civil, nautical, astronomical):
+    """The day's state as almanac words it: "white night" when the Sun stays
+    above one twilight's altitude all day, "polar night" when it stays below
+    one, "twilight all day" for both, else ""."""
+    above = (civil == 1) | (nautical == 1) | (astronomical == 1)
+    below = (civil == 2) | (nautical == 2) | (astronomical == 2)
+    return _np.where(above & below, "twilight all day",
+                     _np.where(above, "white night", _np.where(below, "polar night", "")))
+
+
+def twilight(date, days, latitude, longitude, height=0.0, *, zone="UTC", delta_t=None, terms=None):
+    """Civil, nautical and astronomical twilight at a site in each of ``days``
+    local days of ``zone`` from ``date`` on (date, days, site, zone and
+    ``delta_t`` as for ``rise_set_days``): the instants at which the Sun's
+    centre (geocentric apparent place, no refraction) rises through (begin,
+    morning) and sets through (end, evening) -6, -12 and -18 degrees.
+
+    A structured array with one row a day: ``date``, ``begin_jd_ut``,
+    ``end_jd_ut``; ``civil_begin``, ``civil_end``, ``nautical_begin``,
+    ``nautical_end``, ``astronomical_begin``, ``astronomical_end`` (Julian
+    Days, UT; NaN when it does not happen that day; an instant belongs to the
+    local day in which it falls, so an end after local midnight counts in
+    the next day) and the same as ISO 8601 local times in the ``_local``
+    fields ("" for none); ``civil_state``, ``nautical_state``,
+    ``astronomical_state``: "above all day" (the Sun never gets that low),
+    "below all day" (never that high) or ""; ``state``: "white night",
+    "polar night", "twilight all day" or "" as almanac says it. Within 0.3 s
+    of ERFA's places. Raises ValueError as ``rise_set_days`` does.
+
+    >>> oslo = _np.radians(59.91), _np.radians(10.75)
+    >>> t = syzygy.twilight("2024-04-02", 1, *oslo, zone="Europe/Oslo")
+    >>> t["civil_end_local"][0], t["state"][0]
+    ('2024-04-02T20:47:18+02:00', '')
+    """
+    year, month, day = _local_date("twilight", date)
+    if not float(days).is_integer():
+        raise ValueError(f"syzygy.twilight: days must be a whole number, not {days!r}")
+    dates, begin, end, *kinds = _core.twilight_local_days(
+        year, month, day, int(days), float(latitude), float(longitude), float(height), str(zone),
+        _delta_t_arg(delta_t), _checked_prefix(terms))
+    instants = [kinds[0], kinds[1], kinds[3], kinds[4], kinds[6], kinds[7]]
+    states = [kinds[2], kinds[5], kinds[8]]
+    local = [_np.array(_core.local_time(c, str(zone)), dtype="U25") for c in instants]
+    words = [_np.array(TWILIGHT_STATES, dtype="U13")[st] for st in states]
+    columns = [_np.array(dates, dtype="U11"), begin, end] + instants + local + words + [_night_state(*states)]
+    dtypes = {f: "U25" for f in TWILIGHT_FIELDS if f.endswith("_local")}
+    dtypes.update({"date": "U11", "civil_state": "U13", "nautical_state": "U13", "astronomical_state": "U13",
+                   "state": "U16"})
+    return _structured(TWILIGHT_FIELDS, columns, (begin.size,), dtypes)
+
+
+SOLAR_CONTACTS = ("c1", "c2", "maximum", "c3", "c4")
+LUNAR_CONTACTS = ("p1", "u1", "u2", "greatest", "u3", "u4", "p4")
+_LOCAL_KINDS = ("none", "partial", "annular", "total")
+_VISIBILITY = ("no eclipse", "visible", "partly visible", "not visible")
+
+
+def _contact_columns(contacts, numbers, zone):
+    """Fields and columns of the contacts: instant (UT), altitude and azimuth
+    (radians) from numbers, three a contact, and the local time of each."""
+    fields, columns = [], []
+    for k, name in enumerate(contacts):
+        jd, alt, az = numbers[3 * k:3 * k + 3]
+        fields += [f"{name}_jd_ut", f"{name}_altitude", f"{name}_azimuth", f"{name}_local"]
+        columns += [jd, alt, az, _np.array(_core.local_time(jd, str(zone)), dtype="U25")]
+    return fields, columns
+
+
+def local_solar_eclipses(jd_start, jd_end, latitude, longitude, height=0.0, *, scale="tt", zone="UTC",
+                         delta_t=None, terms=None):
+    """The solar eclipses of [``jd_start``, ``jd_end``) (range and ``delta_t``
+    as for ``eclipses``) as seen from a site (as for ``rise_set_events``).
+
+    Fields: ``jde``, ``jd_ut``, ``kind`` and ``magnitude`` as ``eclipses``
+    gives them; ``local_kind``: what the site sees at the maximum ("none",
+    "partial", "annular", "total"); ``visibility``: "visible" (the Sun above
+    the horizon throughout), "partly visible" (it rises or sets during the
+    eclipse), "not visible" (it is down throughout) or "no eclipse";
+    ``local_magnitude`` (the fraction of the Sun's diameter covered),
+    ``obscuration`` (of its disc's area) and ``diameter_ratio`` (the Moon's
+    apparent diameter over the Sun's) at the maximum; and for each contact of
+    ``SOLAR_CONTACTS`` (c1 partial begins, c2 total or annular begins,
+    maximum, c3 total or annular ends, c4 partial ends) ``<c>_jd_ut``,
+    ``<c>_altitude``, ``<c>_azimuth`` (the Sun's geometric altitude and its
+    azimuth from the north, radians) and ``<c>_local`` (ISO 8601 local time
+    in ``zone``); NaN and "" where it does not happen. The contacts agree
+    with DE405's places within 9 s.
+
+    >>> dallas = _np.radians(32.78), _np.radians(-96.80)
+    >>> e = syzygy.local_solar_eclipses(2460400.5, 2460420.5, *dallas, zone="America/Chicago")
+    >>> e["local_kind"][0], e["c2_local"][0], round(float(e["obscuration"][0]), 3)
+    ('total', '2024-04-08T13:40:44-05:00', 1.0)
+    """
+    ut = _range_scale("local_solar_eclipses", scale)
+    kind, local_kind, visibility, jde, jd_ut, magnitude, local_magnitude, obscuration, ratio, *contacts = \
+        _core.local_eclipses(True, float(jd_start), float(jd_end), ut, float(latitude), float(longitude),
+                             float(height), _delta_t_arg(delta_t), _checked_prefix(terms))
+    fields, columns = _contact_columns(SOLAR_CONTACTS, contacts, zone)
+    names = _np.array([_ECLIPSE_KIND_NAMES.get(int(k), "unknown") for k in kind], dtype="U9")
+    head = ("jde", "jd_ut", "kind", "magnitude", "local_kind", "visibility", "local_magnitude", "obscuration",
+            "diameter_ratio")
+    head_columns = [jde, jd_ut, names, magnitude, _np.array(_LOCAL_KINDS, dtype="U7")[local_kind],
+                    _np.array(_VISIBILITY, dtype="U14")[visibility], local_magnitude, obscuration, ratio]
+    dtypes = {"kind": "U9", "local_kind": "U7", "visibility": "U14"}
+    dtypes.update({f: "U25" for f in fields if f.endswith("_local")})
+    return _structured(head + tuple(fields), head_columns + columns, (jde.size,), dtypes)
+
+
+def local_lunar_eclipses(jd_start, jd_end, latitude, longitude, height=0.0, *, scale="tt", zone="UTC",
+                         delta_t=None, terms=None):
+    """The lunar eclipses of [``jd_start``, ``jd_end``) (as for ``eclipses``)
+    as seen from a site (as for ``rise_set_events``).
+
+    Fields: ``jde``, ``jd_ut``, ``kind`` ("total", "partial", "penumbral"),
+    ``magnitude`` as ``eclipses`` gives them; ``visibility`` ("visible",
+    "partly visible", "not visible": the Moon above the horizon throughout,
+    for part of the eclipse, or never); for each contact of
+    ``LUNAR_CONTACTS`` (p1 and p4 the Moon enters and leaves the penumbra,
+    u1 and u4 the umbra, u2 and u3 totality, greatest) ``<c>_jd_ut``,
+    ``<c>_altitude``, ``<c>_azimuth`` (the Moon's topocentric geometric
+    altitude and azimuth from the north, radians) and ``<c>_local``; NaN and
+    "" for a phase the eclipse lacks. The contacts are the same for every
+    site, from the shadow geometry (a few minutes).
+
+    >>> sydney = _np.radians(-33.87), _np.radians(151.21)
+    >>> e = syzygy.local_lunar_eclipses(2460748.5, 2460749.5, *sydney, zone="Australia/Sydney")
+    >>> e[["kind", "visibility"]].tolist(), e["u2_local"][0][:16]
+    ([('total', 'partly visible')], '2025-03-14T17:25')
+    """
+    ut = _range_scale("local_lunar_eclipses", scale)
+    kind, visibility, jde, jd_ut, magnitude, *contacts = _core.local_eclipses(
+        False, float(jd_start), float(jd_end), ut, float(latitude), float(longitude), float(height),
+        _delta_t_arg(delta_t), _checked_prefix(terms))
+    fields, columns = _contact_columns(LUNAR_CONTACTS, contacts, zone)
+    names = _np.array([_ECLIPSE_KIND_NAMES.get(int(k), "unknown") for k in kind], dtype="U9")
+    head = ("jde", "jd_ut", "kind", "magnitude", "visibility")
+    head_columns = [jde, jd_ut, names, magnitude, _np.array(_VISIBILITY, dtype="U14")[visibility]]
+    dtypes = {"kind": "U9", "visibility": "U14"}
+    dtypes.update({f: "U25" for f in fields if f.endswith("_local")})
+    return _structured(head + tuple(fields), head_columns + columns, (jde.size,), dtypes)
 
 
 MOON_PHASE_NAMES = tuple(_core.moon_phase_names)

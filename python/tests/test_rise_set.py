@@ -9,64 +9,23 @@ import numpy as np
 import pytest
 
 import syzygy
-
-DEG = math.pi / 180
-C_AU_PER_DAY = 173.1446326846693
-EARTH_RADIUS_KM = 6378.14
-AU_KM = 149597870.7
-
-
-def apparent_place(body, jd_ut):
-    """Geocentric apparent right ascension and declination (true equator and
-    equinox of date), hour-angle origin (apparent sidereal time, radians) and
-    the standard altitude, from ERFA (Epv00 with aberration or Moon98, IAU
-    2006/2000A), with the library's Delta-T for TT."""
-    tt = jd_ut + syzygy.delta_t(jd_ut) / 86400
-    mjd_tt, mjd_ut = tt - 2400000.5, jd_ut - 2400000.5
-    if body == "sun":
-        pvh, pvb = erfa.epv00(2400000.5, mjd_tt)
-        p = -pvh["p"]
-        dist = np.linalg.norm(p, axis=-1)
-        v = pvb["v"] / C_AU_PER_DAY
-        bm1 = np.sqrt(1 - np.sum(v * v, axis=-1))
-        p = erfa.ab(p / dist[..., None], v, dist, bm1)
-        h0 = np.full(np.shape(jd_ut), -0.8333 * DEG)
-    else:
-        p = erfa.moon98(2400000.5, mjd_tt)["p"]
-        dist = np.linalg.norm(p, axis=-1) * AU_KM
-        h0 = 0.7275 * np.arcsin(EARTH_RADIUS_KM / dist) - 0.5667 * DEG
-    p = np.einsum("...ij,...j->...i", erfa.pnm06a(2400000.5, mjd_tt), p)
-    ra, dec = erfa.c2s(p)
-    return ra, dec, erfa.gst06a(2400000.5, mjd_ut, 2400000.5, mjd_tt), h0
+from erfa_sky import DEG, altitude, apparent_place, crossings
 
 
 def reference_events(body, latitude, longitude, start, end):
-    """(jd_ut, kind) of every rising, transit and setting in [start, end),
-    found on ten-minute steps and refined by bisection to a millisecond."""
+    """(jd_ut, kind) of every rising, transit and setting in [start, end) on
+    ERFA's places, in the library's convention."""
     def height(t):
-        ra, dec, gast, h0 = apparent_place(body, t)
-        ha = gast + longitude - ra
-        alt = np.arcsin(np.sin(latitude) * np.sin(dec) + np.cos(latitude) * np.cos(dec) * np.cos(ha))
-        return alt - h0
+        p, gast, h0 = apparent_place(body, t)
+        return altitude(p, gast, latitude, longitude) - h0
 
     def hour_angle(t):
-        ra, _, gast, _ = apparent_place(body, t)
+        p, gast, _ = apparent_place(body, t)
+        ra, _ = erfa.c2s(p)
         return np.remainder(gast + longitude - ra + math.pi, 2 * math.pi) - math.pi
 
-    t = np.arange(start - 0.1, end + 0.1, 10 / 1440)
-    found = []
-    for f, kinds in ((height, ("rise", "set")), (hour_angle, ("transit", "transit"))):
-        v = f(t)
-        i = np.nonzero((np.sign(v[:-1]) != np.sign(v[1:])) & (np.abs(v[1:] - v[:-1]) < 1))[0]
-        a, b, fa = t[i], t[i + 1], v[i]
-        for _ in range(20):  # ten minutes to a millisecond
-            m = (a + b) / 2
-            fm = f(m)
-            left = np.sign(fm) == np.sign(fa)
-            a, fa, b = np.where(left, m, a), np.where(left, fm, fa), np.where(left, b, m)
-        for tm, up in zip((a + b) / 2, v[i] < 0):
-            if start <= tm < end and (kinds[0] != "transit" or up):
-                found.append((tm, kinds[0] if up else kinds[1]))
+    found = [(t, "rise" if up else "set") for t, up in crossings(height, start, end)]
+    found += [(t, "transit") for t, up in crossings(hour_angle, start, end) if up]
     return sorted(found)
 
 
@@ -159,7 +118,8 @@ def test_a_day_without_rising_or_setting_has_a_state():
     for first, days in (("2024-05-10", 80), ("2024-11-20", 60)):
         d = syzygy.rise_set_days("sun", first, days, lat, lon, zone="Europe/Oslo")
         nodes = np.arange(d["begin_jd_ut"][0] - 1 / 24, d["end_jd_ut"][-1] + 2 / 24, 1 / 24)
-        ra, dec, gast, h0 = apparent_place("sun", nodes)
+        p, gast, h0 = apparent_place("sun", nodes)
+        ra, dec = erfa.c2s(p)
         ha = np.unwrap(gast + lon - ra)
         expected = []
         for row in d:
