@@ -1043,7 +1043,7 @@ py::tuple local_eclipses(bool solar, double from, double to, bool ut, double lat
                          double height, double delta_t_s, const std::string& terms_prefix) {
   const syzygy::Observer site = checked_site(latitude, longitude, height);
   std::vector<syzygy::EclipseEvent> events = search_in_spans<syzygy::EclipseEvent>(
-      "eclipses", from, to, ut, delta_t_s,
+      solar ? "local_solar_eclipses" : "local_lunar_eclipses", from, to, ut, delta_t_s,
       [](double a, double b, double dt) { return syzygy::eclipses_between(a, b, dt); });
   events.erase(std::remove_if(events.begin(), events.end(), [&](const syzygy::EclipseEvent& e) { return e.solar != solar; }),
                events.end());
