@@ -155,6 +155,13 @@ def test_eclipses_of_2024_and_2025():
     assert total["semiduration_total"] * 24 * 60 == pytest.approx(65 / 2, abs=1.5)
     assert total["semiduration_partial"] * 24 * 60 == pytest.approx(218 / 2, abs=2)
     assert np.isnan(e[2]["semiduration_total"]) and np.isnan(e[1]["semiduration_partial"])
+    # Every lunar eclipse of two millennia gets its semidurations from the
+    # published routine: the partial (or penumbral) phase always, totality
+    # for the total ones only.
+    lunar = syzygy.eclipses(2086302.5, 2816787.5, "lunar")  # 1000 to 3000
+    is_total = lunar["kind"] == "total"
+    assert lunar.size > 4000 and np.isfinite(lunar["semiduration_partial"]).all()
+    assert np.isfinite(lunar["semiduration_total"][is_total]).all() and np.isnan(lunar["semiduration_total"][~is_total]).all()
     # UT is TT less the library's Delta-T (some 69 s).
     np.testing.assert_allclose((e["jde"] - e["jd_ut"]) * 86400, syzygy.delta_t(e["jd_ut"]), atol=0.01)
     assert syzygy.eclipses(2460310.5, 2461041.5, "solar")["jde"].tolist() == e["jde"][e["body"] == "solar"].tolist()
