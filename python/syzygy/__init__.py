@@ -25,12 +25,13 @@ import numpy as _np
 from . import _core
 
 __all__ = [
-    "DataFile", "DAY_STATES", "LUNAR_CONTACTS", "SOLAR_CONTACTS", "TWILIGHT_FIELDS", "TWILIGHT_STATES", "ECLIPSE_FIELDS", "FORCE_FIELDS", "MAX_SPAN_YEARS", "MOON_FIELDS",
-    "MOON_PHASE_NAMES", "PHASE_NAMES", "PlanetTerms", "RISE_SET_DAY_FIELDS", "RISE_SET_KINDS", "SEASON_NAMES",
-    "TermsError", "calendar", "delta_t", "eclipses", "gravity_force", "julian_day", "local_time",
-    "local_lunar_eclipses", "local_solar_eclipses", "moon_position", "moon_tonight", "nutation", "phases", "read_data_file", "read_report", "record_jd",
-    "rise_set_days", "rise_set_events", "rise_transit_set", "seasons", "sun_apparent", "TIDE_FIELDS",
-    "tidal_acceleration", "twilight",
+    "DataFile", "DAY_STATES", "ECLIPSE_FIELDS", "FORCE_FIELDS", "LUNAR_CONTACTS", "MAX_SPAN_YEARS",
+    "MOON_FIELDS", "MOON_PHASE_NAMES", "PHASE_NAMES", "PlanetTerms", "RISE_SET_DAY_FIELDS", "RISE_SET_KINDS",
+    "SEASON_NAMES", "SOLAR_CONTACTS", "TermsError", "TIDE_FIELDS", "TWILIGHT_FIELDS", "TWILIGHT_STATES",
+    "calendar", "delta_t", "eclipses", "gravity_force", "julian_day", "local_lunar_eclipses",
+    "local_solar_eclipses", "local_time", "moon_position", "moon_tonight", "nutation", "phases",
+    "read_data_file", "read_report", "record_jd", "rise_set_days", "rise_set_events", "rise_transit_set",
+    "seasons", "sun_apparent", "tidal_acceleration", "twilight",
 ]
 
 __version__ = _core.version
@@ -313,7 +314,8 @@ def _delta_t_arg(delta_t) -> float:
     return _np.nan if delta_t is None else float(delta_t)
 
 
-PHASE_NAMES = ("new moon", "first quarter", "full moon", "last quarter")
+MOON_PHASE_NAMES = tuple(_core.moon_phase_names)  # the eight, in the order of a lunation
+PHASE_NAMES = MOON_PHASE_NAMES[::2]  # the four principal phases by their codes 0..3
 SEASON_NAMES = ("march equinox", "june solstice", "september equinox", "december solstice")
 
 
@@ -338,14 +340,20 @@ def phases(jd_start, jd_end, *, scale="tt", delta_t=None):
     return _structured(("jde", "jd_ut", "phase"), (jde, jd_ut, phase), (jde.size,), {"phase": _np.int64})
 
 
+# The years over which the seasons' series (polynomials in time) keep each
+# year's four events in order between its neighbours'.
+_SEASON_YEARS = (-15000, 20000)
+
+
 def seasons(year_start, year_end, *, delta_t=None):
     """The equinoxes and solstices of the astronomical years ``year_start`` to
     ``year_end`` inclusive: ``jde`` (Julian Ephemeris Day, TT), ``jd_ut`` (UT,
     with ``delta_t`` seconds, default the library's Delta-T), ``year`` and
     ``season`` (0 March equinox, 1 June solstice, 2 September equinox,
     3 December solstice; ``SEASON_NAMES[season]`` is its name). The years must
-    be integers within +-10,000,000; a range of more than ``MAX_SPAN_YEARS``
-    years raises ValueError.
+    be integers from -15000 to 20000 (beyond, the series' polynomials no
+    longer keep the seasons in order: ValueError); a range of more than
+    ``MAX_SPAN_YEARS`` years raises ValueError.
 
     >>> s = syzygy.seasons(1962, 1962)
     >>> s["season"].tolist(), round(float(s["jde"][1]), 3)  # the June solstice
@@ -359,12 +367,19 @@ def seasons(year_start, year_end, *, delta_t=None):
     fields, ints = ("jde", "jd_ut", "year", "season"), {"year": _np.int64, "season": _np.int64}
     if last < first:
         return _structured(fields, ([], [], [], []), (0,), ints)
+    if first < _SEASON_YEARS[0] or last > _SEASON_YEARS[1]:
+        raise ValueError(f"syzygy.seasons: years {year_start!r} to {year_end!r} reach beyond "
+                         f"{_SEASON_YEARS[0]}..{_SEASON_YEARS[1]}, where the series keep the seasons in order")
     # The span from a day before the first year's March equinox to a day
     # after the last one's December solstice, in TT: exactly the years' events.
     start, end = _core.season_instant(first, 0) - 1, _core.season_instant(last, 3) + 1
-    if not (_np.isfinite(start) and _np.isfinite(end)):
-        raise ValueError(f"syzygy.seasons: years beyond +-10,000,000: {year_start!r} to {year_end!r}")
     jde, jd_ut, season = _core.seasons_between(start, end, False, _delta_t_arg(delta_t))
+    count = 4 * (int(last) - int(first) + 1)
+    if jde.size != count or not _np.array_equal(season, _np.arange(count) % 4):
+        # Far from the present the series' polynomials in time no longer keep
+        # each year's events in order between its neighbours'.
+        raise ValueError(f"syzygy.seasons: the series do not keep the events of the years {year_start!r} to "
+                         f"{year_end!r} in order")
     years = int(first) + _np.arange(jde.size, dtype=_np.int64) // 4
     return _structured(fields, (jde, jd_ut, years, season), (jde.size,), ints)
 
@@ -707,7 +722,6 @@ def local_lunar_eclipses(jd_start, jd_end, latitude, longitude, height=0.0, *, s
     return _structured(head + tuple(fields), head_columns + columns, (jde.size,), dtypes)
 
 
-MOON_PHASE_NAMES = tuple(_core.moon_phase_names)
 MOON_FIELDS = ("phase", "illuminated", "age_days", "elongation", "phase_angle", "distance_km", "apparent_diameter",
                "previous_new_moon_jd_ut", "next_principal", "next_principal_jd_ut")
 

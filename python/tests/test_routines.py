@@ -131,6 +131,9 @@ def test_seasons_published():
     # New Year; the years are still each routine's own.
     far = syzygy.seasons(-4000, -3990)
     assert far.size == 44 and np.all(np.diff(far["jde"]) > 85) and far["season"][0] == 0
+    for years in ((-15001, -14990), (19990, 20001), (1e6, 1e6)):  # the series' polynomials run away
+        with pytest.raises(ValueError, match="beyond -15000..20000"):
+            syzygy.seasons(*years)
 
 
 def test_eclipses_of_2024_and_2025():
