@@ -538,8 +538,9 @@ def rise_set_days(body, date, days, latitude, longitude, height=0.0, *, zone="UT
     """The first rising, transit and setting of ``body`` in each of ``days``
     local days of ``zone`` from ``date`` on, from one search over them all;
     site, zone and ``delta_t`` as for ``rise_set_events``. ``date``: the first
-    local day, "YYYY-MM-DD", a datetime.date or (year, month, day); ``days``:
-    1 to 146100 (400 years).
+    local day, "YYYY-MM-DD", a datetime.date or (year, month, day), in the
+    library's calendar (Julian up to 1582 October 4, Gregorian after it;
+    astronomical years); ``days``: 1 to 146100 (400 years).
 
     A local day runs from one local midnight to the next (23 or 25 hours
     across a change of daylight saving), and an event belongs to the day in
