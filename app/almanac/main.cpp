@@ -20,7 +20,7 @@ using namespace almanac;
 int usage(std::FILE* out, int status) {
   std::fprintf(
       out,
-      "usage: almanac [--site LAT,LON[,HEIGHT_M]] [--tz HOURS] [--delta-t SECONDS] [--json]\n"
+      "usage: almanac [--site LAT,LON[,HEIGHT_M]] [--tz ZONE] [--delta-t SECONDS] [--json]\n"
       "               [--terms DIR] [--input-file FILE] COMMAND ARGS\n"
       "Commands (example each):\n"
       "  position BODY TIME...         apparent geocentric place; altitude and azimuth with --site\n"
@@ -43,6 +43,8 @@ int usage(std::FILE* out, int status) {
       "      almanac delta-t 1900-01-01 2024-01-01\n"
       "  time TIME...                  JD (UT), JDE (TT), Delta-T, mean and apparent sidereal time\n"
       "      almanac time now\n"
+      "  twilight FROM [TO]            civil, nautical, astronomical twilight at --site, a row a local day\n"
+      "      almanac --site 59.91,10.75 --tz Europe/Oslo twilight 2024-04-02\n"
       "  tide FROM TO [STEP]           tide-generating acceleration at --site, nm/s^2, every STEP\n"
       "      almanac --site 50.0,8.0,200 tide 2024-04-08 2024-04-09 30m\n"
       "BODY: sun moon mercury venus mars jupiter saturn uranus neptune pluto (1885-2099).\n"
@@ -50,7 +52,9 @@ int usage(std::FILE* out, int status) {
       "(2000 BC to AD 3000, where Delta-T and the theories are meaningful); Julian\n"
       "calendar to 1582-10-04, Gregorian from 1582-10-15; year 0 is 1 BC.\n"
       "--site: latitude north and longitude east in degrees, height in metres.\n"
-      "--tz: hours added to UT for a local-time column and local days in rise-set.\n"
+      "--tz: a time-zone name (Europe/Oslo, America/New_York) or hours east of UT (-5,\n"
+      "+5.5) for local times, with daylight saving, and the local days of rise-set and\n"
+      "twilight; JSON keeps instants in UT and adds \"local\" with the offset.\n"
       "--delta-t: TT - UT in seconds for the whole run instead of the built-in table.\n"
       "--json: one JSON object a line, times in UT; angles in degrees.\n"
       "--input-file: more TIME arguments for position, delta-t and time, one a line\n"
@@ -108,8 +112,11 @@ int run(int argc, char* argv[]) {
     } else if (a == "--site" && has_value) {
       opt.site = parse_site(argv[++i]);
     } else if (a == "--tz" && has_value) {
-      opt.tz_hours = number(argv[++i], a);
-      if (std::fabs(opt.tz_hours) > 14) throw UsageError(a + " '" + argv[i] + "': outside -14..14 hours");
+      try {
+        opt.tz = syzygy::TimeZone::named(argv[++i]);
+      } catch (const syzygy::TimeZoneError& e) {
+        throw UsageError(a + ": " + e.what());
+      }
       opt.has_tz = true;
     } else if (a == "--delta-t" && has_value) {
       opt.delta_t_s = number(argv[++i], a);
@@ -143,7 +150,7 @@ int run(int argc, char* argv[]) {
       {"rise-set", cmd_rise_set, false},     {"phenomena", cmd_phenomena, false},
       {"physical", cmd_physical, false},     {"satellites", cmd_satellites, false},
       {"delta-t", cmd_delta_t, true},        {"time", cmd_time, true},
-      {"tide", cmd_tide, false},
+      {"tide", cmd_tide, false},             {"twilight", cmd_twilight, false},
   };
   for (const Command& c : commands) {
     if (opt.command != c.name) continue;

@@ -288,8 +288,8 @@ std::vector<LocalDay> local_days(const TimeZone& zone, int year, int month, int 
     calendar_from_jd(noon + static_cast<double>(k), date);
     const LocalDay d = k == 0 ? zone.day(year, month, day)
                               : zone.day(date.year, date.month, static_cast<int>(std::floor(date.day)));
-    if (!std::isfinite(d.begin_jd_ut) || !std::isfinite(d.end_jd_ut) || !(d.begin_jd_ut < d.end_jd_ut)) break;
-    out.push_back(d);
+    if (!std::isfinite(d.begin_jd_ut) || !std::isfinite(d.end_jd_ut) || d.end_jd_ut < d.begin_jd_ut) break;
+    if (d.begin_jd_ut < d.end_jd_ut) out.push_back(d);  // else a date the zone skipped
   }
   return out;
 }

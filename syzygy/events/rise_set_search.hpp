@@ -77,9 +77,10 @@ std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, con
                                       const std::vector<LocalDay>& days,
                                       double delta_t_s = std::numeric_limits<double>::quiet_NaN());
 
-/// The count local days of zone from the date year-month-day (the library's
+/// The local days of zone for count dates from year-month-day (the library's
 /// calendar) on, as UT intervals; at most 146100, fewer where a date leaves
-/// the zone's range (years -9999..9999, Julian Day 0 on).
+/// the zone's range (years -9999..9999, Julian Day 0 on) and none for a date
+/// the zone skipped (Pacific/Apia's 2011-12-30).
 std::vector<LocalDay> local_days(const TimeZone& zone, int year, int month, int day, long count);
 
 }  // namespace syzygy

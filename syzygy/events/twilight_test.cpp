@@ -242,6 +242,11 @@ TEST(Twilight, LocalDaysFollowDaylightSaving) {
   const auto october = syzygy::local_days(oslo_time, 2024, 10, 27, 1);
   ASSERT_EQ(october.size(), 1u);
   EXPECT_NEAR((october[0].end_jd_ut - october[0].begin_jd_ut) * 24, 25, 1e-6);
+  // Samoa skipped 2011-12-30: the days of the 29th and the 31st follow each other.
+  const auto apia = syzygy::local_days(syzygy::TimeZone::named("Pacific/Apia"), 2011, 12, 29, 3);
+  ASSERT_EQ(apia.size(), 2u);
+  EXPECT_EQ(apia[0].end_jd_ut, apia[1].begin_jd_ut);
+  EXPECT_NEAR(apia[1].begin_jd_ut, jd(2011, 12, 30, 10), 1e-9);  // 2011-12-31T00:00+14:00
   // The rise-set rows of UT days are the same whichever way the days are given.
   const syzygy::Observer oslo = syzygy::observer_from_degrees(59.9139, 10.7522);
   const auto by_count = syzygy::rise_set_days(terms(), syzygy::body_moon, oslo, jd(2024, 3, 1), 40);
