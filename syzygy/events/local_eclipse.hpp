@@ -86,7 +86,8 @@ LocalSolarEclipse local_solar_eclipse(const PlanetTerms& terms, const EclipseEve
 /// greatest instant. NaN for a phase the eclipse lacks (u1..u4 of a
 /// penumbral eclipse, u2 and u3 of a partial one). Altitude and azimuth are
 /// the Moon's, topocentric. Accuracy: that of the shadow geometry, a few
-/// minutes.
+/// minutes (the seven contacts of the total eclipse of 2022-11-08 fall
+/// within 1.5 minutes of the published ones).
 struct LocalLunarEclipse {
   EclipseVisibility visibility;
   HorizonInstant p1, u1, u2, greatest, u3, u4, p4;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <cstdio>
+#include <limits>
+#include <utility>
 
 #include "syzygy/core/units.hpp"
 #include "syzygy/events/eclipses.hpp"
-#include "syzygy/time/julian.hpp"
 
 namespace {
 
@@ -135,7 +137,7 @@ TEST(LocalSolarEclipse, SunAboveOrBelowTheHorizon) {
 
 TEST(LocalSolarEclipse, ObscurationIsTheCoveredArea) {
   // The covered fraction of the Sun's disc, counted on a fine grid over it,
-  // against the routine's at three sites: partial, total, annular.
+  // against the routine's at five sites: partial, total and annular eclipses.
   struct Case {
     int eclipse, site;
   };
