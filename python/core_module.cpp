@@ -899,20 +899,22 @@ py::tuple rise_set_events(int body, double from, double to, double latitude, dou
   return py::make_tuple(array_of(jd), array_of(kind));
 }
 
-// The local days of zone from year-month-day on, count of them (1 to 400
-// years' worth): ValueError for a count out of range, a date off the
-// calendar, or days past the zone's range.
+// The local days of zone for count dates from year-month-day on (count 1 to
+// 400 years' worth): ValueError for a count out of range or a first date off
+// the calendar. A date the zone skipped has no day, and the days stop at the
+// end of the zone's range (the year 9999).
 std::vector<syzygy::LocalDay> checked_local_days(const char* routine, const syzygy::TimeZone& zone, int year,
                                                  int month, int day, long count) {
   const std::string name = std::string("syzygy.") + routine;
   if (count < 1 || count > static_cast<long>(max_rise_set_days))
     throw py::value_error(name + ": days must be 1 to 146100 (400 years), not " + std::to_string(count));
+  if (!syzygy::is_calendar_date(year, month, day))
+    throw py::value_error(name + ": " + std::to_string(year) + "-" + std::to_string(month) + "-" +
+                          std::to_string(day) + " is not a date of the calendar");
   std::vector<syzygy::LocalDay> days = syzygy::local_days(zone, year, month, day, count);
   if (days.empty())
-    throw py::value_error(name + ": " + std::to_string(year) + "-" + std::to_string(month) + "-" +
-                          std::to_string(day) + " is not a date of the calendar within the years -9999..9999");
-  if (days.size() < static_cast<std::size_t>(count))
-    throw py::value_error(name + ": the local days run past the years -9999..9999");
+    throw py::value_error(name + ": no local day of " + zone.name() + " from " + std::to_string(year) + "-" +
+                          std::to_string(month) + "-" + std::to_string(day) + " within the years -9999..9999");
   return days;
 }
 

@@ -544,7 +544,8 @@ def rise_set_days(body, date, days, latitude, longitude, height=0.0, *, zone="UT
 
     A local day runs from one local midnight to the next (23 or 25 hours
     across a change of daylight saving), and an event belongs to the day in
-    which its local time falls. A structured array with one row a day:
+    which its local time falls. ``days`` counts dates: one the zone skipped
+    (Pacific/Apia's 2011-12-30) has no row; the rows end with the year 9999. A structured array with one row a day:
     ``date`` (local, "YYYY-MM-DD"), ``begin_jd_ut`` and ``end_jd_ut`` (the
     day's bounds), ``rise``, ``transit``, ``set`` (Julian Days, UT; NaN for
     none that day), ``rise_local``, ``transit_local``, ``set_local`` (ISO 8601
@@ -593,7 +594,7 @@ def _night_state(civil, nautical, astronomical):
 
 def twilight(date, days, latitude, longitude, height=0.0, *, zone="UTC", delta_t=None, terms=None):
     """Civil, nautical and astronomical twilight at a site in each of ``days``
-    local days of ``zone`` from ``date`` on (date, days, site, zone and
+    local days of ``zone`` from ``date`` on (date, days, site, zone, rows and
     ``delta_t`` as for ``rise_set_days``): the instants at which the Sun's
     centre (geocentric apparent place, no refraction) rises through (begin,
     morning) and sets through (end, evening) -6, -12 and -18 degrees.

@@ -96,6 +96,17 @@ def test_local_days_follow_daylight_saving(zone, first, lengths):
                     assert np.isnan(row[kind]) and row[kind + "_local"] == ""
 
 
+def test_a_date_the_zone_skipped_has_no_row():
+    # Samoa moved across the date line: Pacific/Apia has no 2011-12-30.
+    apia = -13.83 * DEG, -171.76 * DEG
+    for call in (syzygy.rise_set_days, lambda *a, **k: syzygy.twilight(*a[1:], **k)):
+        d = call("sun", "2011-12-29", 3, *apia, zone="Pacific/Apia")
+        assert d["date"].tolist() == ["2011-12-29", "2011-12-31"]
+        assert d["end_jd_ut"][0] == d["begin_jd_ut"][1]
+        # days counts dates, the skipped one too.
+        assert call("sun", "2011-12-30", 2, *apia, zone="Pacific/Apia")["date"].tolist() == ["2011-12-31"]
+
+
 def test_an_event_belongs_to_the_local_day_of_its_local_time():
     # Washington, 2024 August 17: the Sun sets at 23:59:26 UT, in the local
     # day of the 17th both at UT-5 and in New York's summer time (UT-4).
@@ -144,10 +155,12 @@ def test_a_day_without_rising_or_setting_has_a_state():
     (lambda: syzygy.rise_set_events("sun", 2460400.5, 2460401.5, 2.0, 0.1), "latitude"),
     (lambda: syzygy.rise_set_events("sun", 2460400.5, 2460400.5 + 146101, 0.5, 0.1), "400 years"),
     (lambda: syzygy.rise_set_events("pluto", 2488000.5, 2488100.5, 0.5, 0.1), "Pluto"),
-    (lambda: syzygy.rise_set_days("sun", "2023-02-29", 1, 0.5, 0.1), "2023-2-29"),
+    (lambda: syzygy.rise_set_days("sun", "2023-02-29", 1, 0.5, 0.1), "2023-2-29 is not a date"),
+    (lambda: syzygy.twilight("1582-10-10", 1, 0.5, 0.1), "1582-10-10 is not a date"),
     (lambda: syzygy.rise_set_days("sun", "29/02/2024", 1, 0.5, 0.1), "YYYY-MM-DD"),
     (lambda: syzygy.rise_set_days("sun", "2024-01-01", 0, 0.5, 0.1), "days"),
     (lambda: syzygy.rise_set_days("sun", "2024-01-01", 146101, 0.5, 0.1), "days"),
+    (lambda: syzygy.twilight("2024-01-01", 2.5, 0.5, 0.1), "days"),
 ])
 def test_bad_arguments_are_named(call, message):
     with pytest.raises(ValueError, match=message):
