@@ -1,7 +1,9 @@
 """almanac and the package give the same events over 2000-2030: the same
-phases, seasons and eclipses, instant by instant and kind by kind."""
+phases, seasons and eclipses, instant by instant and kind by kind; and the
+same rising, setting and twilight per local day of a named zone."""
 
 import json
+import math
 import re
 import subprocess
 
@@ -72,3 +74,36 @@ def test_a_given_delta_t_moves_the_ut_range_alike(almanac_exe, routine):
     out = getattr(syzygy, routine)(2460310.5, 2460676.5, scale="ut", delta_t=1000)
     assert_same_instants(rows, out["jde"], out["jd_ut"])
     np.testing.assert_allclose((out["jde"] - out["jd_ut"]) * 86400, 1000, atol=1e-4)
+
+
+def assert_same_days(rows, out, keys, state_of):
+    """almanac's day rows and the package's: dates, UT instants as printed,
+    local times and states alike."""
+    assert [r["date"] for r in rows] == out["date"].tolist()
+    for r, o in zip(rows, out):
+        for key in keys:
+            if r[key] is None:
+                assert np.isnan(o[key]) and o[key + "_local"] == "" and r["local"][key] is None
+            else:
+                assert jd_of(r[key]) == pytest.approx(o[key], abs=0.06 / 86400)
+                assert r["local"][key] == o[key + "_local"]
+        assert (r["state"] or "") == state_of(o)
+
+
+@pytest.mark.parametrize("site, zone, first, days", [
+    ("59.91,10.75", "Europe/Oslo", "2024-03-29", 4),  # summer time begins
+    ("40.71,-74.01", "America/New_York", "2024-11-02", 3),  # and ends
+    ("69.65,18.96", "Europe/Oslo", "2024-06-19", 4),  # the midnight Sun, white nights
+    ("69.65,18.96", "Europe/Oslo", "2024-12-19", 3),  # the polar night
+])
+def test_local_days_in_a_named_zone(almanac_exe, site, zone, first, days):
+    lat, lon = (float(v) * math.pi / 180 for v in site.split(","))
+    to = str(np.datetime64(first) + days)
+    for body in ("sun", "moon"):
+        rows = almanac_json(almanac_exe, "--site", site, "--tz", zone, "rise-set", body, first, to)
+        out = syzygy.rise_set_days(body, first, days, lat, lon, zone=zone)
+        assert_same_days(rows, out, syzygy.RISE_SET_KINDS, lambda o: o["state"])
+    rows = almanac_json(almanac_exe, "--site", site, "--tz", zone, "twilight", first, to)
+    out = syzygy.twilight(first, days, lat, lon, zone=zone)
+    keys = [f"{k}_{e}" for k in ("civil", "nautical", "astronomical") for e in ("begin", "end")]
+    assert_same_days(rows, out, keys, lambda o: o["state"])
