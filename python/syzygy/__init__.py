@@ -8,8 +8,12 @@ centuries of 36525 days from J2000.0 (JD 2451545.0); angles in radians.
 
 A long call computes in blocks and looks for a pending signal between them:
 Ctrl-C stops it within a fraction of a second with KeyboardInterrupt. The
-event searches (``phases``, ``seasons``, ``eclipses``) cover at most
-``MAX_SPAN_YEARS`` years per call and raise ValueError past that.
+event searches (``phases``, ``seasons``, ``eclipses`` and the local eclipse
+searches) cover at most ``MAX_SPAN_YEARS`` years per call, rising, setting
+and twilight at most 400 years, and raise ValueError past that. Routines at a
+site take its geodetic latitude and east longitude in radians and its height
+in metres; ``zone`` is a name of the system's time-zone database
+("Europe/Oslo") or hours east of Greenwich ("-5").
 
 >>> import syzygy
 >>> float(syzygy.julian_day(2000, 1, 1.5))
