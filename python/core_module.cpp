@@ -1132,6 +1132,23 @@ py::tuple moon_phase_names() {
   return py::tuple(names);
 }
 
+// The eclipse kinds' names by EclipseKind code (index 0 unused), and the local
+// kinds' and visibilities' names in their enums' order.
+py::tuple eclipse_kind_names() {
+  py::list names;
+  for (int k = 0; k <= syzygy::eclipse_penumbral; ++k) names.append(syzygy::eclipse_kind_text(k));
+  return py::tuple(names);
+}
+
+py::tuple local_eclipse_names() {
+  using K = syzygy::LocalEclipseKind;
+  using V = syzygy::EclipseVisibility;
+  py::list kinds, visibilities;
+  for (K k : {K::none, K::partial, K::annular, K::total}) kinds.append(syzygy::local_eclipse_kind_text(k));
+  for (V v : {V::no_eclipse, V::whole, V::partly, V::not_visible}) visibilities.append(syzygy::eclipse_visibility_text(v));
+  return py::make_tuple(py::tuple(kinds), py::tuple(visibilities));
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -1175,4 +1192,6 @@ PYBIND11_MODULE(_core, m) {
   m.def("local_eclipses", &local_eclipses);
   m.def("moon_tonight", &moon_tonight);
   m.attr("moon_phase_names") = moon_phase_names();
+  m.attr("eclipse_kind_names") = eclipse_kind_names();
+  m.attr("local_eclipse_names") = local_eclipse_names();
 }

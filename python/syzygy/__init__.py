@@ -392,8 +392,7 @@ ECLIPSE_FIELDS = ("jde", "jd_ut", "body", "kind", "central", "magnitude", "semid
                   "semiduration_total")
 
 # Eclipse kinds by the library's codes, named as almanac prints them.
-_ECLIPSE_KIND_NAMES = {1: "total", 2: "annular", 3: "hybrid", 4: "total", 5: "annular", 6: "partial",
-                       7: "penumbral"}
+_ECLIPSE_KIND_NAMES = dict(enumerate(_core.eclipse_kind_names))  # by EclipseKind code
 
 
 def eclipses(jd_start, jd_end, body="both", *, scale="tt", delta_t=None):
@@ -639,8 +638,7 @@ def twilight(date, days, latitude, longitude, height=0.0, *, zone="UTC", delta_t
 
 SOLAR_CONTACTS = ("c1", "c2", "maximum", "c3", "c4")
 LUNAR_CONTACTS = ("p1", "u1", "u2", "greatest", "u3", "u4", "p4")
-_LOCAL_KINDS = ("none", "partial", "annular", "total")
-_VISIBILITY = ("no eclipse", "visible", "partly visible", "not visible")
+_LOCAL_KINDS, _VISIBILITY = _core.local_eclipse_names  # in the library's enum orders
 
 
 def _contact_columns(contacts, numbers, zone):
