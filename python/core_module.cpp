@@ -201,13 +201,6 @@ bool record_accepted(double date, double hour, double extra_hours, double latitu
   return !syzygy::record_fault(r) && !syzygy::site_fault(latitude, longitude, time_zone);
 }
 
-// The gravity program's site: header dd.mmss values scaled as typed answers,
-// then split; the zone from hours to days.
-void set_site(syzygy::EphemerisState& s, double latitude, double longitude, double time_zone) {
-  s.latitude = syzygy::dms_to_radians(latitude * syzygy::packed_scale);
-  s.longitude = syzygy::dms_to_radians(longitude * syzygy::packed_scale);
-  s.time_zone = time_zone * days_per_hour;
-}
 
 // The terms of each folder read so far, read once and shared by every call
 // (PlanetTerms is immutable). A folder that cannot be read throws TermsError
@@ -226,7 +219,7 @@ syzygy::PlanetTerms cached_terms(const std::string& prefix) {
 // azimuth (radians from the south, westward, (-pi, pi]), altitude (radians),
 // z zenith, x south, y west (N). Records or sites the gravity program refuses
 // give NaN in all six. Blocks of records are shared among the machine's cores,
-// each thread computing on its own state; the terms are read once per folder.
+// the terms are read once per folder.
 py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra_hours,
                         const Array& latitude, const Array& longitude, const Array& time_zone,
                         const std::string& terms_prefix) {
@@ -243,13 +236,13 @@ py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra
     return cached_terms(terms_prefix);
   }();
   run_blocks(n, force_block, cores(), [&](std::size_t begin, std::size_t end) {
-    syzygy::EphemerisState s;
     for (std::size_t i = begin; i < end; ++i) {
       syzygy::RecordForce f{nan, nan, nan, nan, nan, nan};
       syzygy::DataRecord r{};
       if (record_accepted(d[i], h[i], e[i], la[i], lo[i], tz[i], r)) {
-        set_site(s, la[i], lo[i], tz[i]);
-        f = syzygy::record_force(s, r, terms);
+        // The site as the gravity program reads a header (dd.mmss, west positive).
+        const syzygy::PullSite site = syzygy::pull_site_from_header(syzygy::DataSite{la[i], lo[i], tz[i], {}});
+        f = syzygy::record_pull(site, r, terms).total;
       }
       om[i] = f.magnitude;
       oaz[i] = f.azimuth;

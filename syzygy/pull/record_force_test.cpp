@@ -217,4 +217,43 @@ TEST(RecordForce, SameBitsAsEachRoutineOnItsOwn) {
   }
 }
 
+// The value routine against the published one on a state set up as the
+// program did: the same bits in every result, at sites of both hemispheres and
+// both sides of Greenwich, with and without extra hours, both date forms.
+TEST(RecordPull, SameBitsAsThePublishedStateRoutine) {
+  const syzygy::PlanetTerms planet_terms = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
+  const syzygy::DataSite sites[] = {{40.4251, 74.0021, -5, ""}, {-33.52, -151.13, 10, ""},
+                                    {48.3, -2.2, 1, ""},        {-89.5959, 179.5959, -14, ""}};
+  const Record records[] = {{20240102, 16.0, 0},   {981216, 10.30, 0},  {20991231, 23.5959, -0.0},
+                            {1011216, 0.0, 0},     {20240102, 16.0, 2}, {20240102, 16.0, -7.25},
+                            {20240102, 16.0, 1e-13}, {47170605, 12.0, 36}};
+  for (const syzygy::DataSite& header : sites)
+    for (const Record& r : records) {
+      SCOPED_TRACE(testing::Message() << header.latitude << " " << r.date << " " << r.hour << " " << r.extra_hours);
+      EphemerisState s;
+      s.latitude = syzygy::dms_to_radians(header.latitude * syzygy::packed_scale);
+      s.longitude = syzygy::dms_to_radians(header.longitude * syzygy::packed_scale);
+      s.time_zone = header.zone_hours * syzygy::days_per_hour;
+      const Force f = syzygy::record_force(s, r, planet_terms);
+      const syzygy::PullSite site = syzygy::pull_site_from_header(header);
+      EXPECT_EQ(site.longitude, -s.longitude);  // east positive
+      const syzygy::RecordPull p = syzygy::record_pull(site, r, planet_terms);
+      for (const double Force::*m : {&Force::magnitude, &Force::azimuth, &Force::altitude, &Force::x,
+                                     &Force::y, &Force::z})
+        EXPECT_EQ(p.total.*m, f.*m);
+      EXPECT_EQ(p.jd_ut, syzygy::julian_day(s.calendar) - s.time_zone);  // the tide's instant
+      EXPECT_NEAR(p.jd_ut_moon - p.jd_ut, r.extra_hours / day_hours, 1e-9);  // 0.1 ms
+      EXPECT_EQ(p.moon.azimuth, s.moon_azimuth);
+      EXPECT_EQ(p.moon.altitude, s.moon_altitude);
+      EXPECT_EQ(p.moon.distance_km, s.moon_geo.radius);
+      EXPECT_EQ(p.sun.distance_km, s.sun_geo.radius);
+      // The bodies' pulls add up to the total.
+      const double x = p.moon.force_n * std::cos(p.moon.azimuth) * std::cos(p.moon.altitude) +
+                       p.sun.force_n * std::cos(p.sun.azimuth) * std::cos(p.sun.altitude);
+      const double z = p.moon.force_n * std::sin(p.moon.altitude) + p.sun.force_n * std::sin(p.sun.altitude);
+      EXPECT_NEAR(x, p.total.x, 1e-12 * p.total.magnitude);
+      EXPECT_NEAR(z, p.total.z, 1e-12 * p.total.magnitude);
+    }
+}
+
 }  // namespace
