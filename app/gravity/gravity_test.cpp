@@ -698,4 +698,44 @@ TEST(GravityRecords, SkippedLinesInOrderWhateverTheJobs) {
   EXPECT_TRUE(read_file("report-1.txt") == read_file("report-4.txt"));
 }
 
+// The allocations of a run do not grow with its records: a run on 5,000
+// records makes as many as one on 1,000 (one thread), or at most a few more
+// (several threads, whose window of batches may fill a little further), with
+// record lines long enough that a string per line would show, both date forms
+// and extra hours, console lines and the tide's columns.
+TEST(GravityMemory, NothingAllocatedPerRecord) {
+#ifndef GRAVITY_ALLOC_COUNT_LIB
+  GTEST_SKIP() << "no allocation count under the sanitizers";
+#else
+  auto data = [](int records) {
+    std::string text = nyse_header + "\nTitles\n";
+    for (int i = 0; i < records; ++i)
+      text += (i % 3 == 0 ? std::to_string(980101 + i % 28) : std::to_string(20240101 + i % 28)) + "\t" +
+              std::to_string(i % 24) + ".15\t" + std::to_string(i % 5 - 2) + "\t12345.67 a note of some length\n";
+    return text;
+  };
+  write_file("small.txt", data(1000));
+  write_file("large.txt", data(5000));
+  auto allocations = [](const std::string& args) {
+    const std::string cmd = "cd '" + test_dir() + "' && env GRAVITY_ALLOC_COUNT_FILE=count.txt LD_PRELOAD='" +
+                            GRAVITY_ALLOC_COUNT_LIB + "' '" + GRAVITY_EXE + "' --terms '" + SYZYGY_TERMS_DIR +
+                            "' " + args + " > stdout.txt 2> stderr.txt";
+    const int rc = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << args << ": " << read_file("stderr.txt");
+    const std::string count = read_file("count.txt");
+    return std::strtol(count.c_str(), nullptr, 10);
+  };
+  for (const std::string options : {"--jobs 1", "--jobs 1 --tide", "--jobs 3"}) {
+    SCOPED_TRACE(options);
+    const long small = allocations(options + " --force small.txt report.txt");
+    const long large = allocations(options + " --force large.txt report.txt");
+    EXPECT_GT(small, 0);
+    if (options.find("--jobs 1") == 0)
+      EXPECT_EQ(large, small);
+    else
+      EXPECT_LE(large, small + 24);  // up to one batch more per place in the window
+  }
+#endif
+}
+
 }  // namespace
