@@ -94,11 +94,16 @@ ApparentPlace apparent_place(const PlanetTerms& terms, BodyId body, double jd_ut
 /// (its diurnal aberration included), the site on the WGS84 ellipsoid without
 /// polar motion; altitude without refraction.
 ///
-/// Accuracy: against ERFA's reductions of the same kernel positions (eraLd,
-/// eraAb, eraApco, eraPfw06, eraNut00b) within 1 mas for every body, geocentric
-/// and topocentric. The IAU 2000B nutation lies within 1 mas of the full IAU
-/// 2000A series from 1995 to 2050 (a few mas at 1800-2200), which bounds the
-/// frame of date against the full model.
+/// The distance and the geometric place: the Sun's and the Moon's at the
+/// instant, a planet's at the time its light left it (as above).
+///
+/// Accuracy, measured against ERFA's reductions of the same kernel vectors
+/// (eraApcg or eraApco, eraLd, eraAb, eraPfw06, eraNut00b, eraFw2m, eraGst06)
+/// on DE405 over 1960-2050: largest separation 0.02 mas geocentric for every
+/// body, 0.02 mas for the topocentric Moon; distances to 1e-10 of their
+/// length; sidereal time to 0.05 mas. The IAU 2000B nutation lies within 1
+/// mas of the full IAU 2000A series from 1995 to 2050 (a few mas at
+/// 1800-2200), which bounds this frame of date against the full model.
 ///
 /// Errors: an instant outside the kernel's span, or a kernel without the
 /// bodies, throws EphemerisError naming the instant and the span; a body code
