@@ -2,8 +2,9 @@
 // Test helper: a DE405 kernel for the tests that place bodies from a kernel.
 // Where Debian's casacore DE405 table and python3-casacore are installed, the
 // kernel is written once per test program by tools/de405_to_spk.py for
-// 1950-2050; otherwise the committed excerpt (2023-12-29 .. 2024-01-30 TDB)
-// stands in, and the tests draw their instants from whichever span they get.
+// 1960 (the table's start) to 2050; otherwise the committed excerpt (about a
+// month from 2023-12-28 TDB) stands in, and the tests draw their instants from
+// whichever span they get (first_jd..last_jd, two days inside the coverage).
 
 #include <cstdlib>
 #include <filesystem>
@@ -37,8 +38,9 @@ inline const De405Kernel& de405_kernel() {
       const auto [lo, hi] = e.span(naif::earth, naif::solar_system_barycenter);
       return De405Kernel{e, lo + 2, hi - 2, true};
     }
-    return De405Kernel{Ephemeris::load(source / "syzygy/ephem/testdata/de405-2024-01.bsp"), 2460305.5,
-                       2460334.5, false};
+    Ephemeris e = Ephemeris::load(source / "syzygy/ephem/testdata/de405-2024-01.bsp");
+    const auto [lo, hi] = e.span(naif::earth, naif::solar_system_barycenter);
+    return De405Kernel{e, lo + 2, hi - 2, false};
   }();
   return k;
 }
