@@ -9,12 +9,14 @@
 #include "syzygy/ephem/moon.hpp"
 #include "syzygy/ephem/sun.hpp"
 #include "syzygy/ephem/terms.hpp"
+#include "syzygy/observe/place.hpp"
 #include "syzygy/reduce/aberration.hpp"
 #include "syzygy/reduce/nutation.hpp"
 #include "syzygy/reduce/parallax.hpp"
 #include "syzygy/reduce/transform.hpp"
 #include "syzygy/time/centuries.hpp"
 #include "syzygy/time/julian.hpp"
+#include "syzygy/time/iso_time.hpp"
 #include "syzygy/time/sidereal.hpp"
 
 namespace syzygy {
@@ -73,6 +75,34 @@ void sun_place(Work& w, const SphericalCoord& earth_helio, double t, double lati
   equatorial_to_horizontal(w.sun_ra, w.sun_dec, w.local_sidereal, latitude, w.sun_azimuth, w.sun_altitude);
 }
 
+// The record's local date and hour as the computation splits them, and the
+// Julian Day of that local instant.
+void local_instant(Work& w, const DataRecord& r) {
+  w.date_ymd = record_date_ymd(r.date);
+  // The hour gets the console answers' scale so that hh.mm splits as written.
+  split_date(w.date_ymd, w.calendar);
+  w.calendar.day += hms_to_radians(r.hour * packed_scale) * (1 / two_pi);  // radians to days
+  w.jd_local = julian_day(w.calendar);
+}
+
+// The pulls of the two bodies, each G M m / d^2 for a distance in km.
+double sun_force(double km) { return ((sun_force_constant / km) / km) * per_km2_to_per_m2; }
+double moon_force(double km) { return ((moon_force_constant / km) / km) * per_km2_to_per_m2; }
+
+// The sum of the two bodies' pulls (azimuths from the south, westward).
+RecordForce total_force(const BodyPull& moon, const BodyPull& sun) {
+  RecordForce f;
+  f.x = (std::cos(moon.azimuth) * moon.force_n) * std::cos(moon.altitude) +
+        (std::cos(sun.azimuth) * sun.force_n) * std::cos(sun.altitude);
+  f.y = (std::sin(moon.azimuth) * moon.force_n) * std::cos(moon.altitude) +
+        (std::sin(sun.azimuth) * sun.force_n) * std::cos(sun.altitude);
+  f.z = std::sin(sun.altitude) * sun.force_n + std::sin(moon.altitude) * moon.force_n;
+  f.magnitude = std::sqrt((f.x * f.x + f.y * f.y) + f.z * f.z);
+  f.altitude = std::asin(f.z / f.magnitude);
+  f.azimuth = std::atan2(f.y, f.x);  // the full circle: north-west and south-west differ
+  return f;
+}
+
 // The record's computation at the site (latitude, WEST longitude, radians;
 // zone in days; height in metres) with the Earth's heliocentric position
 // (slot 3, radians, radians, AU) at t (Julian centuries from J2000.0, UT) taken
@@ -83,12 +113,8 @@ template <class EarthAt>
 void compute(Work& w, double latitude, double west, double zone_days, double height_m, const DataRecord& r,
              EarthAt earth_at) {
   const double extra_days = r.extra_hours * days_per_hour;
-  w.date_ymd = record_date_ymd(r.date);
-  // The hour gets the console answers' scale so that hh.mm splits as written.
-  split_date(w.date_ymd, w.calendar);
-  w.calendar.day += hms_to_radians(r.hour * packed_scale) * (1 / two_pi);  // radians to days
+  local_instant(w, r);
   // Universal Time is local time minus the zone (days east of Greenwich).
-  w.jd_local = julian_day(w.calendar);
   w.t_moon = julian_centuries((w.jd_local + extra_days) - zone_days);
   orient(w, w.t_moon, west);
   observer_geocentric(latitude, height_m, w.rho_cos_phi, w.rho_sin_phi);
@@ -116,18 +142,16 @@ void compute(Work& w, double latitude, double west, double zone_days, double hei
     sun_place(w, earth_at(w.t_sun), w.t_sun, latitude);
   }
 
-  const double sun_km = w.sun_geo.radius, moon_km = w.moon_geo.radius;
-  w.f_sun = ((sun_force_constant / sun_km) / sun_km) * per_km2_to_per_m2;
-  w.f_moon = ((moon_force_constant / moon_km) / moon_km) * per_km2_to_per_m2;
-  RecordForce& f = w.force;
-  f.x = (std::cos(w.moon_azimuth) * w.f_moon) * std::cos(w.moon_altitude) +
-        (std::cos(w.sun_azimuth) * w.f_sun) * std::cos(w.sun_altitude);
-  f.y = (std::sin(w.moon_azimuth) * w.f_moon) * std::cos(w.moon_altitude) +
-        (std::sin(w.sun_azimuth) * w.f_sun) * std::cos(w.sun_altitude);
-  f.z = std::sin(w.sun_altitude) * w.f_sun + std::sin(w.moon_altitude) * w.f_moon;
-  f.magnitude = std::sqrt((f.x * f.x + f.y * f.y) + f.z * f.z);
-  f.altitude = std::asin(f.z / f.magnitude);
-  f.azimuth = std::atan2(f.y, f.x);  // the full circle: north-west and south-west differ
+  w.f_sun = sun_force(w.sun_geo.radius);
+  w.f_moon = moon_force(w.moon_geo.radius);
+  w.force = total_force(BodyPull{w.moon_azimuth, w.moon_altitude, w.moon_geo.radius, w.f_moon},
+                        BodyPull{w.sun_azimuth, w.sun_altitude, w.sun_geo.radius, w.f_sun});
+}
+
+// A body's direction at the site from its apparent place (azimuth from the
+// north through the east turned to the azimuth from the south, westward).
+BodyPull body_from_place(const ApparentPlace& p) {
+  return BodyPull{p.azimuth - pi, p.altitude, p.distance * km_per_au, 0};
 }
 
 // The published state's fields from a record's computation.
@@ -180,6 +204,32 @@ RecordPull record_pull(const PullSite& site, const DataRecord& r, const PlanetTe
   p.jd_ut_moon = (w.jd_local + r.extra_hours * days_per_hour) - zone_days;
   p.moon = BodyPull{w.moon_azimuth, w.moon_altitude, w.moon_geo.radius, w.f_moon};
   p.sun = BodyPull{w.sun_azimuth, w.sun_altitude, w.sun_geo.radius, w.f_sun};
+  return p;
+}
+
+RecordPull record_pull(const PullSite& site, const DataRecord& r, const Ephemeris& kernel) {
+  Work w;
+  local_instant(w, r);
+  const double zone_days = site.zone_hours * days_per_hour;
+  RecordPull p;
+  p.jd_ut = w.jd_local - zone_days;
+  p.jd_ut_moon = (w.jd_local + r.extra_hours * days_per_hour) - zone_days;
+  const Observer observer{site.latitude, site.longitude, site.height_m};
+  const auto place = [&](BodyId body, double jd_ut, bool at_site) {
+    try {
+      return apparent_place(kernel, body, jd_ut, at_site ? std::optional<Observer>(observer) : std::nullopt);
+    } catch (const EphemerisError& e) {
+      throw EphemerisError(std::string(body == body_moon ? "the Moon" : "the Sun") + " at " +
+                           format_iso_instant(jd_ut, "Z") + ": " + e.what());
+    }
+  };
+  p.moon = body_from_place(place(body_moon, p.jd_ut_moon, true));
+  p.sun = body_from_place(place(body_sun, p.jd_ut, true));
+  // As in the series' computation, the Sun's distance of the Moon's instant.
+  if (p.jd_ut_moon != p.jd_ut) p.sun.distance_km = place(body_sun, p.jd_ut_moon, false).distance * km_per_au;
+  p.moon.force_n = moon_force(p.moon.distance_km);
+  p.sun.force_n = sun_force(p.sun.distance_km);
+  p.total = total_force(p.moon, p.sun);
   return p;
 }
 
