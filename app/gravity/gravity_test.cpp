@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/gravity/report_line.hpp"
 #include "syzygy/syzygy.hpp"
 
 namespace {
@@ -736,6 +737,57 @@ TEST(GravityMemory, NothingAllocatedPerRecord) {
       EXPECT_LE(large, small + 24);  // up to one batch more per place in the window
   }
 #endif
+}
+
+// --ephemeris: the report holds the library's kernel pull for each record the
+// kernel covers (2023-12-25 to 2024-02-27 TDB), whatever the jobs; a record
+// outside is named with its line, the instant and the span, and skipped.
+TEST(GravityEphemeris, KernelPullAndRecordsOutsideItsSpan) {
+  const std::string kernel = std::string(GRAVITY_SOURCE_DIR) + "/syzygy/ephem/testdata/de405-2024-01.bsp";
+  write_file("records.txt", nyse_header + "\nDate Hour Extra\n20240110 16.00 0\n20240301 16.00 0\n"
+                            "20240111 9.30 2\n20231224 12.00 72\n20240226 23.00 -5\n");
+  const syzygy::Ephemeris e = syzygy::Ephemeris::load(kernel);
+  const syzygy::PullSite site = syzygy::pull_site_from_header({40.4251, 74.0021, -5, ""});
+  std::string lines;
+  for (const syzygy::DataRecord& r : {syzygy::DataRecord{20240110, 16.0, 0, 8}, syzygy::DataRecord{20240111, 9.30, 2, 8},
+                                      syzygy::DataRecord{20240226, 23.0, -5, 8}})
+    lines += gravity::LineText::report(r, syzygy::record_pull(site, r, e).total).view();
+  for (const std::string jobs : {"1", "3"}) {
+    SCOPED_TRACE(jobs);
+    const Outcome r = run("--jobs " + jobs + " --ephemeris '" + kernel + "' records.txt report.txt");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(read_file("report.txt"), nyse_banner + "Date Hour Extra" + header_line + lines);
+    EXPECT_EQ(r.err.find("gravity: records.txt:4: the Moon at 2024-03-01T21:00:00.0Z: "), 0u) << r.err;
+    EXPECT_NE(r.err.find("de405-2024-01.bsp: body 399 is not covered at JD 2460371.37"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("(the kernel covers it over JD 2460304.500000 TDB .. JD 2460368.500000 TDB)"),
+              std::string::npos);
+    EXPECT_NE(r.err.find("gravity: records.txt:6: the Sun at 2023-12-24T17:00:00.0Z: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("gravity: 3 records, 2 skipped; report report.txt\n"), std::string::npos);
+  }
+  // The series' report differs from the kernel's, in the last digits only.
+  const Outcome series = run("records.txt series.txt");
+  EXPECT_EQ(series.status, 0);
+  EXPECT_NE(read_file("series.txt"), read_file("report.txt"));
+}
+
+// A kernel that cannot be read stops the run before the report is made.
+TEST(GravityEphemeris, UnreadableKernelStopsBeforeWriting) {
+  write_file("records.txt", nyse_header + "\nDate Hour Extra\n20240110 16.00 0\n");
+  write_file("bad.bsp", std::string(2048, 'x'));
+  struct Case { std::string args, message; };
+  const Case cases[] = {{"--ephemeris missing.bsp", "gravity: missing.bsp: cannot open"},
+                        {"--ephemeris bad.bsp", "gravity: bad.bsp: "},
+                        {"--ephemeris records.txt", "gravity: records.txt: not an SPK kernel"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome r = run(c.args + " records.txt report.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find(c.message), 0u) << r.err;
+    EXPECT_FALSE(exists("report.txt"));
+  }
+  const Outcome r = run("records.txt --ephemeris");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.find("gravity: --ephemeris needs a kernel file\n"), 0u) << r.err;
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ struct Options {
   bool force = false;              // --force: replace a report path that holds another file
   unsigned jobs = 1;               // --jobs N: threads computing the records
   bool tide = false;               // --tide: three more columns, the tide-generating acceleration
+  std::string ephemeris;           // --ephemeris: a JPL kernel for the Sun's and the Moon's places
 };
 
 // --tide: the report's extra column titles, the console's note, and the
@@ -79,7 +80,7 @@ unsigned default_jobs() { return std::max(1u, std::thread::hardware_concurrency(
 int usage(std::FILE* out, int status) {
   std::fprintf(out,
                "usage: gravity [--quiet] [--strict] [--force] [--tide] [--jobs N] [--terms DIR]\n"
-               "               [DATA_FILE REPORT_FILE]\n"
+               "               [--ephemeris FILE.bsp] [DATA_FILE REPORT_FILE]\n"
                "  Writes, for every record of DATA_FILE, the Sun's and the Moon's combined\n"
                "  pull at the site to REPORT_FILE and to the console. Without paths, asks\n"
                "  for both (one whole line each). The report replaces REPORT_FILE only when\n"
@@ -98,14 +99,19 @@ int usage(std::FILE* out, int status) {
                "  --terms DIR  folder of PLANETS.NDX and PLANETS.DAT (default: $SYZYGY_TERMS_DIR,\n"
                "               else the working folder, ../share/syzygy beside the program,\n"
                "               then the build tree)\n"
+               "  --ephemeris FILE.bsp\n"
+               "               the Sun's and the Moon's places from a JPL kernel (SPK) instead\n"
+               "               of the series; a record whose instant the kernel does not\n"
+               "               cover is reported and skipped (the tide stays on the series)\n"
                "  -h, --help   this text\n"
                "  --version    the version\n"
                "Exit status: 0 done; 1 a file could not be read or written, REPORT_FILE is\n"
                "not a report, the paths look swapped, the terms or the site header are\n"
                "unusable, a slip under --strict, no record in the file, or standard input\n"
                "ended during a question (nothing written); 2 some lines of the data file\n"
-               "were not records (reported and skipped, the report holds every other\n"
-               "record; with none left, nothing written) or a bad command line.\n");
+               "were not records, or records outside the --ephemeris kernel (reported\n"
+               "and skipped, the report holds every other record; with none left,\n"
+               "nothing written) or a bad command line.\n");
   return status;
 }
 
@@ -286,16 +292,18 @@ static_assert(lines_per_batch <= terms_check_interval, "at most one re-read of t
 // again when they changed; the records after that are computed on the new
 // terms. The lines travel in batches of lines_per_batch, which keeps the
 // threads' hand-overs few. Two-digit years that are likely slips are named as
-// the records are written, in the file's order. The status is exit_ok,
-// exit_usage when a line was skipped, or exit_failure when the terms could
-// not be read again or a slip stopped the run under --strict.
+// the records are written, in the file's order. With a kernel, the Sun's and
+// the Moon's places come from it, and a record at an instant it does not cover
+// is reported and skipped. The status is exit_ok, exit_usage when a line was
+// skipped, or exit_failure when the terms could not be read again or a slip
+// stopped the run under --strict.
 struct LoopResult {
   int status = exit_ok;
   long records = 0, skipped = 0;
 };
 
 LoopResult record_loop(const Run& s, DataFileReader& in, const Options& opt, TermsWatch& watch,
-                       std::FILE* report) {
+                       const syzygy::Ephemeris* kernel, std::FILE* report) {
   LoopResult result;
   int& status = result.status;
   syzygy::TwoDigitYearWatch years;
@@ -391,12 +399,21 @@ LoopResult record_loop(const Run& s, DataFileReader& in, const Options& opt, Ter
   const syzygy::Observer observer{s.site.latitude, s.site.longitude, 0.0};
   const syzygy::PullSite& site = s.site;
   const bool tide = opt.tide;
-  auto compute = [&site, &observer, tide](Batch* const& batch) {
+  auto compute = [&site, &observer, tide, kernel](Batch* const& batch) {
     for (std::size_t i = 0; i < batch->size; ++i) {
       Line& line = batch->lines[i];
       if (line.terms < 0) continue;
       const syzygy::PlanetTerms& terms = *batch->terms[static_cast<std::size_t>(line.terms)];
-      line.pull = syzygy::record_pull(site, line.record, terms);
+      if (kernel == nullptr) {
+        line.pull = syzygy::record_pull(site, line.record, terms);
+      } else {
+        try {
+          line.pull = syzygy::record_pull(site, line.record, *kernel);
+        } catch (const syzygy::EphemerisError& e) {
+          line.fault = e.what();  // reported and skipped, as a line that is not a record
+          continue;
+        }
+      }
       // The tide at the record's instant (local date and hour minus the zone,
       // UT; the extra hours are not applied), with the library's Delta-T.
       if (tide) line.tide = syzygy::tidal_acceleration(terms, observer, line.pull.jd_ut).total;
@@ -466,6 +483,14 @@ int run(int argc, char* argv[]) {
       opt.jobs = static_cast<unsigned>(jobs);
       continue;
     }
+    if (a == "--ephemeris") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        diagnose("--ephemeris needs a kernel file");
+        return usage(stderr, exit_usage);
+      }
+      opt.ephemeris = argv[++i];
+      continue;
+    }
     if (a == "--terms") {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {
         diagnose("--terms needs a folder");
@@ -524,6 +549,15 @@ int run(int argc, char* argv[]) {
 
   std::optional<TermsWatch> terms = find_earth_terms(opt.terms_dir);
   if (!terms) return exit_failure;
+  std::optional<syzygy::Ephemeris> kernel;
+  if (!opt.ephemeris.empty()) {
+    try {
+      kernel = syzygy::Ephemeris::load(opt.ephemeris);
+    } catch (const syzygy::EphemerisError& e) {
+      diagnose("%s", e.what());
+      return exit_failure;
+    }
+  }
 
   double lat = 0, lon = 0;
   status = set_site(s, header, opt, lat, lon);
@@ -540,7 +574,7 @@ int run(int argc, char* argv[]) {
     if (!opt.quiet) std::fputs(tide_note, stdout);
   }
   check_writes(report.stream(), s.report_path);
-  const LoopResult result = record_loop(s, *in, opt, *terms, report.stream());
+  const LoopResult result = record_loop(s, *in, opt, *terms, kernel ? &*kernel : nullptr, report.stream());
   status = result.status;
   if (status == exit_failure) return status;  // the report is discarded
 
