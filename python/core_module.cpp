@@ -255,6 +255,105 @@ py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra
   return py::make_tuple(mag, az, alt, z, x, y);
 }
 
+// JPL kernels (syzygy.Ephemeris): the routines that take a kernel in place of
+// the planetary terms.
+
+// The first failing element of a call on a kernel (an instant the kernel does
+// not cover): its index and message, the lowest index kept whatever the
+// threads' order, raised once the call is over.
+struct KernelFault {
+  std::mutex lock;
+  std::size_t index = std::numeric_limits<std::size_t>::max();
+  std::string message;
+  void add(std::size_t i, const char* what) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (i >= index) return;
+    index = i;
+    message = what;
+  }
+  void raise(const char* routine) const {
+    if (index != std::numeric_limits<std::size_t>::max())
+      throw syzygy::EphemerisError(std::string("syzygy.") + routine + ": element " + std::to_string(index) +
+                                   ": " + message);
+  }
+};
+
+// gravity_force with the Sun's and the Moon's places from the kernel (the
+// library's record_pull on a kernel); the same inputs and outputs. A record at
+// an instant the kernel does not cover raises EphemerisError naming the first
+// such element, the instant and the kernel's span.
+py::tuple gravity_force_kernel(const Array& date, const Array& hour, const Array& extra_hours,
+                               const Array& latitude, const Array& longitude, const Array& time_zone,
+                               const syzygy::Ephemeris& kernel) {
+  const std::size_t n =
+      common_size({&date, &hour, &extra_hours, &latitude, &longitude, &time_zone});
+  Array mag = new_array(n), az = new_array(n), alt = new_array(n), z = new_array(n),
+        x = new_array(n), y = new_array(n);
+  const double *d = date.data(), *h = hour.data(), *e = extra_hours.data(), *la = latitude.data(),
+               *lo = longitude.data(), *tz = time_zone.data();
+  double *om = mag.mutable_data(), *oaz = az.mutable_data(), *oalt = alt.mutable_data(),
+         *oz = z.mutable_data(), *ox = x.mutable_data(), *oy = y.mutable_data();
+  KernelFault fault;
+  run_blocks(n, force_block, cores(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      syzygy::RecordForce f{nan, nan, nan, nan, nan, nan};
+      syzygy::DataRecord r{};
+      if (record_accepted(d[i], h[i], e[i], la[i], lo[i], tz[i], r)) {
+        const syzygy::PullSite site = syzygy::pull_site_from_header(syzygy::DataSite{la[i], lo[i], tz[i], {}});
+        try {
+          f = syzygy::record_pull(site, r, kernel).total;
+        } catch (const syzygy::EphemerisError& error) {
+          fault.add(i, error.what());
+        }
+      }
+      om[i] = f.magnitude;
+      oaz[i] = f.azimuth;
+      oalt[i] = f.altitude;
+      oz[i] = f.z;
+      ox[i] = f.x;
+      oy[i] = f.y;
+    }
+  });
+  fault.raise("gravity_force");
+  return py::make_tuple(mag, az, alt, z, x, y);
+}
+
+// sun_apparent with the Sun's place from the kernel: apparent_place on the
+// kernel at the site (latitude, WEST longitude in radians, height in m), TT =
+// UT + the library's Delta-T; the topocentric right ascension and declination
+// (true equator and equinox of date), the azimuth turned to the south,
+// westward, the altitude. An instant the kernel does not cover raises
+// EphemerisError naming the first such element.
+py::tuple sun_apparent_kernel(const Array& jd_ut, const Array& latitude, const Array& longitude,
+                              const Array& height, const syzygy::Ephemeris& kernel) {
+  const std::size_t n = common_size({&jd_ut, &latitude, &longitude, &height});
+  Array ra = new_array(n), dec = new_array(n), az = new_array(n), alt = new_array(n);
+  const double *j = jd_ut.data(), *la = latitude.data(), *lo = longitude.data(), *he = height.data();
+  double *ora = ra.mutable_data(), *odec = dec.mutable_data(), *oaz = az.mutable_data(),
+         *oalt = alt.mutable_data();
+  KernelFault fault;
+  run_blocks(n, element_block, cores(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      ora[i] = odec[i] = oaz[i] = oalt[i] = nan;
+      if (!std::isfinite(j[i]) || !(std::abs(la[i]) <= syzygy::pi / 2) || !std::isfinite(lo[i]) ||
+          !std::isfinite(he[i]))
+        continue;
+      try {
+        const syzygy::ApparentPlace p =
+            syzygy::apparent_place(kernel, syzygy::body_sun, j[i], syzygy::Observer{la[i], -lo[i], he[i]});
+        ora[i] = p.topo_ra;
+        odec[i] = p.topo_dec;
+        oaz[i] = std::remainder(p.azimuth - syzygy::pi, 2 * syzygy::pi);
+        oalt[i] = p.altitude;
+      } catch (const syzygy::EphemerisError& error) {
+        fault.add(i, error.what());
+      }
+    }
+  });
+  fault.raise("sun_apparent");
+  return py::make_tuple(ra, dec, az, alt);
+}
+
 // Julian Day (UT) of each record's instant as the gravity program takes it:
 // local date and hour minus the zone, without the extra hours. NaN when invalid.
 Array record_jd(const Array& date, const Array& hour, const Array& time_zone) {
@@ -735,5 +834,16 @@ PYBIND11_MODULE(_core, m) {
     return syzygy::find_terms_directory(folder.empty() ? nullptr : folder.c_str());
   });
   m.def("tidal_acceleration", &tidal_acceleration);
+  // JPL kernels.
+  py::class_<syzygy::Ephemeris>(m, "Ephemeris")
+      .def_static("load", [](const std::string& path) {
+        py::gil_scoped_release released;
+        return syzygy::Ephemeris::load(path);
+      })
+      .def_property_readonly("name", &syzygy::Ephemeris::name)
+      .def("span", &syzygy::Ephemeris::span);
+  py::register_exception<syzygy::EphemerisError>(m, "EphemerisError", PyExc_ValueError);
+  m.def("gravity_force_kernel", &gravity_force_kernel);
+  m.def("sun_apparent_kernel", &sun_apparent_kernel);
   m.attr("version") = SYZYGY_VERSION;
 }

@@ -17,6 +17,7 @@ event searches (``phases``, ``seasons``, ``eclipses``) cover at most
 """
 
 import dataclasses as _dataclasses
+import errno as _errno
 import os as _os
 import pathlib as _pathlib
 
@@ -25,7 +26,8 @@ import numpy as _np
 from . import _core
 
 __all__ = [
-    "DataFile", "ECLIPSE_FIELDS", "FORCE_FIELDS", "MAX_SPAN_YEARS", "PlanetTerms", "TermsError",
+    "DataFile", "ECLIPSE_FIELDS", "Ephemeris", "EphemerisError", "FORCE_FIELDS", "MAX_SPAN_YEARS",
+    "PlanetTerms", "TermsError",
     "calendar", "delta_t", "eclipses", "gravity_force", "julian_day", "moon_position", "nutation",
     "phases", "read_data_file", "read_report", "record_jd", "rise_transit_set", "seasons",
     "sun_apparent", "TIDE_FIELDS", "tidal_acceleration",
@@ -52,8 +54,14 @@ TermsError.__module__ = __name__
 
 
 def _terms_prefix(folder=None) -> str:
-    """The prefix for the terms files: folder when given; else the package's own
-    terms folder; else the library's lookup (working folder, build, install)."""
+    """The prefix for the terms files: folder when given (a path, or a
+    PlanetTerms for the folder it was read from); else the package's own terms
+    folder; else the library's lookup (working folder, build, install)."""
+    if isinstance(folder, PlanetTerms):
+        folder = folder.folder
+    if isinstance(folder, Ephemeris):
+        raise TypeError("this routine computes on the planetary series: terms= takes their folder or a "
+                        "PlanetTerms, not an Ephemeris")
     if folder is not None:
         return _core.find_terms_directory(_os.fspath(folder))
     if (_PACKAGE_TERMS / "PLANETS.NDX").is_file():
@@ -100,14 +108,17 @@ def gravity_force(date, hour, extra_hours, latitude, longitude, time_zone, *, te
     Moon's instant only; ``latitude`` packed dd.mmss, north positive;
     ``longitude`` packed dd.mmss, WEST positive; ``time_zone`` hours east of
     Greenwich (Universal Time = local time - zone). ``terms``: folder of the
-    terms files (default: the package's own).
+    terms files or a PlanetTerms (default: the package's own), or an Ephemeris
+    for the Sun's and the Moon's places from a JPL kernel.
 
     Returns a structured array with fields ``magnitude`` (N), ``azimuth``
     (radians from the south, positive westward, in (-pi, pi]), ``altitude``
     (radians), ``z`` toward the zenith, ``x`` toward the south, ``y`` toward the
     west (N). A record the program would not compute (a date that is not an
     integer, a value that is not finite) gives a row of NaN. Raises TermsError
-    when the terms files cannot be read.
+    when the terms files cannot be read; with an Ephemeris, EphemerisError
+    naming the first record whose instant the kernel does not cover, the
+    instant and the kernel's span.
 
     What the force is: the sum of the Sun's and the Moon's pull on the Earth's
     whole mass, each G M M_earth / d**2 with d the distance between the centres
@@ -131,8 +142,16 @@ def gravity_force(date, hour, extra_hours, latitude, longitude, time_zone, *, te
     CODATA 2018 G, as in astropy.constants) gives a magnitude 0.98% smaller:
     the two constants are 0.99% and 0.87% above those products; the 1% is the
     constants, not the positions.
+
+    With an Ephemeris: the Sun's and the Moon's apparent topocentric places
+    from the kernel (light time, deflection, aberration, IAU 2006/2000B frame
+    of date, TT = UT + the library's Delta-T) and their geocentric distances;
+    the instants and constants as above. On DE405 in 2024 January the result
+    agrees with the series' within 1.6e-5 of the magnitude.
     """
     (d, h, e, la, lo, tz), shape = _broadcast(date, hour, extra_hours, latitude, longitude, time_zone)
+    if isinstance(terms, Ephemeris):
+        return _structured(FORCE_FIELDS, _core.gravity_force_kernel(d, h, e, la, lo, tz, terms._kernel), shape)
     columns = _core.gravity_force(d, h, e, la, lo, tz, _checked_prefix(terms))
     return _structured(FORCE_FIELDS, columns, shape)
 
@@ -256,6 +275,49 @@ class PlanetTerms:
         return _structured(("longitude", "latitude", "radius"), columns, shape)
 
 
+EphemerisError = _core.EphemerisError
+EphemerisError.__doc__ = ("A JPL kernel that cannot be read (a truncated or hostile file) or that does not "
+                          "cover an instant; the message names the file and the fault, or the instant and "
+                          "the kernel's span.")
+EphemerisError.__module__ = __name__
+
+
+class Ephemeris:
+    """A JPL planetary kernel (an SPK file of segment types 2 and 3, such as
+    DE405, DE421 or DE440), mapped and checked once, then shared read-only.
+    Pass it as ``terms=`` to ``gravity_force`` and ``sun_apparent`` for the
+    Sun's and the Moon's places from the kernel.
+    """
+
+    def __init__(self, kernel, path: str):
+        self._kernel = kernel
+        self._path = path
+
+    @classmethod
+    def load(cls, path) -> "Ephemeris":
+        """The kernel at ``path``. Raises FileNotFoundError when there is no
+        such file, and EphemerisError, naming the file and the fault, when it
+        cannot be read as a kernel."""
+        path = _os.fspath(path)
+        if not _os.path.exists(path):
+            raise FileNotFoundError(_errno.ENOENT, "no such kernel file", path)
+        return cls(_core.Ephemeris.load(path), path)
+
+    @property
+    def path(self) -> str:
+        """The file the kernel was read from."""
+        return self._path
+
+    def span(self, target=3, center=0):
+        """The Julian Days (TDB) over which the kernel places NAIF body
+        ``target`` against ``center`` (default: the Earth-Moon barycentre
+        against the solar system's barycentre)."""
+        return self._kernel.span(int(target), int(center))
+
+    def __repr__(self):
+        return f"syzygy.Ephemeris.load({self._path!r})"
+
+
 def sun_apparent(jd_ut, latitude=0.0, longitude=0.0, height=0.0, *, terms=None):
     """The Sun's apparent topocentric place at Julian Day ``jd_ut`` (UT, used
     for every quantity, no Delta-T, no light time) for a site at ``latitude``
@@ -263,8 +325,17 @@ def sun_apparent(jd_ut, latitude=0.0, longitude=0.0, height=0.0, *, terms=None):
     ``height`` (m): ``right_ascension`` and ``declination`` (radians, true
     equator and equinox of date, with nutation, aberration and parallax),
     ``azimuth`` (radians from the south, positive westward) and ``altitude``
-    (radians). Raises TermsError when the terms files cannot be read."""
+    (radians). Raises TermsError when the terms files cannot be read.
+
+    ``terms``: folder of the terms files or a PlanetTerms (default: the
+    package's own), or an Ephemeris: then the place is the kernel's apparent
+    topocentric place (light time, deflection, aberration, IAU 2006/2000B
+    frame of date) at TT = UT + the library's Delta-T, and an instant the
+    kernel does not cover raises EphemerisError."""
     (j, la, lo, h), shape = _broadcast(jd_ut, latitude, longitude, height)
+    if isinstance(terms, Ephemeris):
+        columns = _core.sun_apparent_kernel(j, la, lo, h, terms._kernel)
+        return _structured(("right_ascension", "declination", "azimuth", "altitude"), columns, shape)
     columns = _core.sun_apparent(j, la, lo, h, _checked_prefix(terms))
     return _structured(("right_ascension", "declination", "azimuth", "altitude"), columns, shape)
 
