@@ -124,7 +124,8 @@ struct Run {
   syzygy::PullSite site;                // the records' site
 };
 
-// Prints the site banner and the titles text to out.
+// Prints the site banner and the titles text to out. The zone is printed from
+// its value in days, the one the instants are computed with.
 void write_banner(std::FILE* out, const Run& s, double lat, double lon) {
   std::fprintf(out,
                "%.*s%s\nLatitude (DD.MMSS,Sud=minus) : \t%7.4f\tLongitude (DD.MMSS,East=minus) : "
@@ -242,7 +243,8 @@ int set_site(Run& s, const syzygy::DataHeader& header, const Options& opt, doubl
       diagnose("%s (answered for %s)", fault->c_str(), s.input_path.c_str());
       return exit_failure;
     }
-    // Typed answers are already scaled as they are read; the longitude west positive.
+    // Typed answers are split as read (their scale is the prompt's); the
+    // answered longitude is west positive, the site's east positive.
     s.site.latitude = syzygy::dms_to_radians(lat);
     s.site.longitude = -syzygy::dms_to_radians(lon);
     s.site.zone_hours = zone;
