@@ -768,6 +768,24 @@ TEST(GravityEphemeris, KernelPullAndRecordsOutsideItsSpan) {
   const Outcome series = run("records.txt series.txt");
   EXPECT_EQ(series.status, 0);
   EXPECT_NE(read_file("series.txt"), read_file("report.txt"));
+
+  // --tide takes the kernel too: the tide at the record's instant, at sea level.
+  std::string tide_lines;
+  const syzygy::Observer observer{site.latitude, site.longitude, 0.0};
+  for (const syzygy::DataRecord& r : {syzygy::DataRecord{20240110, 16.0, 0, 8}, syzygy::DataRecord{20240111, 9.30, 2, 8},
+                                      syzygy::DataRecord{20240226, 23.0, -5, 8}}) {
+    const syzygy::RecordPull p = syzygy::record_pull(site, r, e);
+    const gravity::LineText line = gravity::LineText::report(r, p.total);
+    const std::string_view text = line.view();
+    const syzygy::LocalAcceleration a = syzygy::tidal_acceleration(e, observer, p.jd_ut).total;
+    char columns[128];
+    std::snprintf(columns, sizeof columns, "\t%.3f\t%.3f\t%.3f ", a.up * 1e9, a.north * 1e9, a.east * 1e9);
+    tide_lines += std::string(text.substr(0, text.size() - 1)) + columns;
+  }
+  const Outcome tide = run("--tide --ephemeris '" + kernel + "' records.txt tide.txt");
+  EXPECT_EQ(tide.status, 2);
+  const std::string report = read_file("tide.txt");
+  EXPECT_EQ(report.substr(report.find('\n', report.find(header_line))), tide_lines);
 }
 
 // A kernel that cannot be read stops the run before the report is made.

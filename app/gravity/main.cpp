@@ -102,7 +102,7 @@ int usage(std::FILE* out, int status) {
                "  --ephemeris FILE.bsp\n"
                "               the Sun's and the Moon's places from a JPL kernel (SPK) instead\n"
                "               of the series; a record whose instant the kernel does not\n"
-               "               cover is reported and skipped (the tide stays on the series)\n"
+               "               cover is reported and skipped; --tide takes it too\n"
                "  -h, --help   this text\n"
                "  --version    the version\n"
                "Exit status: 0 done; 1 a file could not be read or written, REPORT_FILE is\n"
@@ -406,19 +406,19 @@ LoopResult record_loop(const Run& s, DataFileReader& in, const Options& opt, Ter
       Line& line = batch->lines[i];
       if (line.terms < 0) continue;
       const syzygy::PlanetTerms& terms = *batch->terms[static_cast<std::size_t>(line.terms)];
-      if (kernel == nullptr) {
-        line.pull = syzygy::record_pull(site, line.record, terms);
-      } else {
-        try {
-          line.pull = syzygy::record_pull(site, line.record, *kernel);
-        } catch (const syzygy::EphemerisError& e) {
-          line.fault = e.what();  // reported and skipped, as a line that is not a record
-          continue;
-        }
-      }
       // The tide at the record's instant (local date and hour minus the zone,
       // UT; the extra hours are not applied), with the library's Delta-T.
-      if (tide) line.tide = syzygy::tidal_acceleration(terms, observer, line.pull.jd_ut).total;
+      if (kernel == nullptr) {
+        line.pull = syzygy::record_pull(site, line.record, terms);
+        if (tide) line.tide = syzygy::tidal_acceleration(terms, observer, line.pull.jd_ut).total;
+        continue;
+      }
+      try {
+        line.pull = syzygy::record_pull(site, line.record, *kernel);
+        if (tide) line.tide = syzygy::tidal_acceleration(*kernel, observer, line.pull.jd_ut).total;
+      } catch (const syzygy::EphemerisError& e) {
+        line.fault = e.what();  // reported and skipped, as a line that is not a record
+      }
     }
     return true;
   };
