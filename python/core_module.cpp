@@ -354,6 +354,43 @@ py::tuple sun_apparent_kernel(const Array& jd_ut, const Array& latitude, const A
   return py::make_tuple(ra, dec, az, alt);
 }
 
+// tidal_acceleration with the Sun's and the Moon's places from the kernel;
+// the same inputs and outputs. An instant the kernel does not cover raises
+// EphemerisError naming the first such element.
+py::tuple tidal_acceleration_kernel(const Array& jd_ut, const Array& latitude, const Array& longitude,
+                                    const Array& height, const Array& delta_t, const Array& gravimetric,
+                                    const Array& tilt, const syzygy::Ephemeris& kernel) {
+  const std::size_t n = common_size({&jd_ut, &latitude, &longitude, &height, &delta_t, &gravimetric, &tilt});
+  Array jde = new_array(n), up = new_array(n), north = new_array(n), east = new_array(n), sun_up = new_array(n),
+        moon_up = new_array(n);
+  double *oj = jde.mutable_data(), *ou = up.mutable_data(), *on = north.mutable_data(), *oe = east.mutable_data(),
+         *os = sun_up.mutable_data(), *om = moon_up.mutable_data();
+  KernelFault fault;
+  constexpr double k = syzygy::nm_s2_per_m_s2;
+  run_blocks(n, element_block, cores(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const double jd = jd_ut.data()[i];
+      const double dt = std::isnan(delta_t.data()[i]) ? syzygy::delta_t(syzygy::julian_centuries(jd)) : delta_t.data()[i];
+      oj[i] = jd + dt / 86400;
+      ou[i] = on[i] = oe[i] = os[i] = om[i] = nan;
+      try {
+        const syzygy::TidalAcceleration a = syzygy::tidal_acceleration(
+            kernel, {latitude.data()[i], longitude.data()[i], height.data()[i]}, jd, dt,
+            {gravimetric.data()[i], tilt.data()[i]});
+        ou[i] = a.total.up * k;
+        on[i] = a.total.north * k;
+        oe[i] = a.total.east * k;
+        os[i] = a.sun.up * k;
+        om[i] = a.moon.up * k;
+      } catch (const syzygy::EphemerisError& error) {
+        fault.add(i, error.what());
+      }
+    }
+  });
+  fault.raise("tidal_acceleration");
+  return py::make_tuple(jde, up, north, east, sun_up, moon_up);
+}
+
 // Julian Day (UT) of each record's instant as the gravity program takes it:
 // local date and hour minus the zone, without the extra hours. NaN when invalid.
 Array record_jd(const Array& date, const Array& hour, const Array& time_zone) {
@@ -845,5 +882,6 @@ PYBIND11_MODULE(_core, m) {
   py::register_exception<syzygy::EphemerisError>(m, "EphemerisError", PyExc_ValueError);
   m.def("gravity_force_kernel", &gravity_force_kernel);
   m.def("sun_apparent_kernel", &sun_apparent_kernel);
+  m.def("tidal_acceleration_kernel", &tidal_acceleration_kernel);
   m.attr("version") = SYZYGY_VERSION;
 }

@@ -285,8 +285,10 @@ EphemerisError.__module__ = __name__
 class Ephemeris:
     """A JPL planetary kernel (an SPK file of segment types 2 and 3, such as
     DE405, DE421 or DE440), mapped and checked once, then shared read-only.
-    Pass it as ``terms=`` to ``gravity_force`` and ``sun_apparent`` for the
-    Sun's and the Moon's places from the kernel.
+    Pass it as ``terms=`` to ``gravity_force``, ``sun_apparent`` and
+    ``tidal_acceleration`` for the Sun's and the Moon's places from the kernel;
+    the routines that compute on the planetary series alone refuse it with
+    TypeError.
     """
 
     def __init__(self, kernel, path: str):
@@ -354,7 +356,11 @@ def tidal_acceleration(jd_ut, latitude, longitude, height=0.0, *, delta_t=None, 
     ``delta_t``: TT - UT in seconds (default: the library's table).
     ``gravimetric_factor`` multiplies the up component and ``tilt_factor`` the
     north and east ones (default 1: rigid Earth; about 1.16 and 0.69 for the
-    elastic Earth). ``terms``: folder of the terms files.
+    elastic Earth). ``terms``: folder of the terms files or a PlanetTerms, or
+    an Ephemeris for the Sun's and the Moon's places from a JPL kernel (IAU
+    2006/2000B rotation; within 0.0001 nm/s^2 of DE405 through ERFA's
+    2006/2000A rotation); an instant the kernel does not cover then raises
+    EphemerisError.
 
     Returns a structured array with fields ``jd_ut``, ``jde`` (Julian Day, TT)
     and, in nm/s^2, ``up_nm_s2`` (along the ellipsoid normal, positive away
@@ -366,7 +372,10 @@ def tidal_acceleration(jd_ut, latitude, longitude, height=0.0, *, delta_t=None, 
     dt = _np.nan if delta_t is None else delta_t
     (j, la, lo, h, d, g, t), shape = _broadcast(jd_ut, latitude, longitude, height, dt, gravimetric_factor,
                                                 tilt_factor)
-    columns = _core.tidal_acceleration(j, la, lo, h, d, g, t, _checked_prefix(terms))
+    if isinstance(terms, Ephemeris):
+        columns = _core.tidal_acceleration_kernel(j, la, lo, h, d, g, t, terms._kernel)
+    else:
+        columns = _core.tidal_acceleration(j, la, lo, h, d, g, t, _checked_prefix(terms))
     return _structured(TIDE_FIELDS, (j,) + tuple(columns), shape)
 
 

@@ -106,9 +106,19 @@ def test_missing_and_hostile_kernels_are_refused(tmp_path, kernel_path):
         syzygy.Ephemeris.load(folder)
 
 
-def test_routines_on_the_series_alone_refuse_a_kernel(kernel):
-    with pytest.raises(TypeError, match="not an Ephemeris"):
-        syzygy.tidal_acceleration(2460320.5, 0.7, -1.3, terms=kernel)
+def test_tidal_acceleration_on_the_kernel(kernel):
+    # Against the series' tide: the lunar theory's 0.08 nm/s^2 at most.
+    jd = 2460310.5 + np.arange(0, 50, 0.29)
+    a = syzygy.tidal_acceleration(jd, 0.7, -1.3, 120.0, terms=kernel)
+    b = syzygy.tidal_acceleration(jd, 0.7, -1.3, 120.0)
+    np.testing.assert_array_equal(a["jde"], b["jde"])
+    for name in ("up_nm_s2", "north_nm_s2", "east_nm_s2", "sun_up_nm_s2", "moon_up_nm_s2"):
+        assert np.max(np.abs(a[name] - b[name])) < 0.2, name
+    with pytest.raises(syzygy.EphemerisError, match="tidal_acceleration: element 1: "):
+        syzygy.tidal_acceleration([2460320.5, 2451545.0], 0.7, -1.3, terms=kernel)
+
+
+def test_the_kernel_names_its_file_and_span(kernel):
     assert kernel.path.endswith("de405-2024-01.bsp")
     first, last = kernel.span()
     assert first == 2460304.5 and last == 2460368.5
