@@ -26,8 +26,7 @@ import numpy as _np
 from . import _core
 
 __all__ = [
-    "DataFile", "ECLIPSE_FIELDS", "Ephemeris", "EphemerisError", "FORCE_FIELDS", "MAX_SPAN_YEARS",
-    "PlanetTerms", "TermsError",
+    "DataFile", "ECLIPSE_FIELDS", "FORCE_FIELDS", "MAX_SPAN_YEARS", "PlanetTerms", "TermsError",
     "calendar", "delta_t", "eclipses", "gravity_force", "julian_day", "moon_position", "nutation",
     "phases", "read_data_file", "read_report", "record_jd", "rise_transit_set", "seasons",
     "sun_apparent", "TIDE_FIELDS", "tidal_acceleration",
@@ -318,6 +317,9 @@ class Ephemeris:
 
     def __repr__(self):
         return f"syzygy.Ephemeris.load({self._path!r})"
+
+
+__all__ += ["Ephemeris", "EphemerisError"]
 
 
 def sun_apparent(jd_ut, latitude=0.0, longitude=0.0, height=0.0, *, terms=None):
