@@ -48,6 +48,7 @@
 #include "syzygy/pull/record_force.hpp"
 #include "syzygy/pull/tide.hpp"
 #include "syzygy/reduce/aberration.hpp"
+#include "syzygy/reduce/frame_of_date.hpp"
 #include "syzygy/reduce/nutation.hpp"
 #include "syzygy/reduce/parallax.hpp"
 #include "syzygy/reduce/precession.hpp"

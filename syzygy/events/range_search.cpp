@@ -7,7 +7,10 @@
 #include "syzygy/core/units.hpp"
 #include "syzygy/ephem/moon.hpp"
 #include "syzygy/ephem/sun.hpp"
+#include "syzygy/core/math.hpp"
+#include "syzygy/observe/internal/place.hpp"
 #include "syzygy/events/eclipses.hpp"
+#include "syzygy/events/internal/root_find.hpp"
 #include "syzygy/events/phases.hpp"
 #include "syzygy/events/seasons.hpp"
 #include "syzygy/reduce/nutation.hpp"
@@ -137,6 +140,103 @@ std::vector<EclipseEvent> eclipses_between(double from, double to, double delta_
     if (e.jd_ut >= from && e.jd_ut < to) out.push_back(e);
   }
   return out;
+}
+
+// ---------------------------------------------------------------------------
+// The searches refined on a kernel.
+
+namespace {
+
+constexpr double light_km_s = 299792.458;
+constexpr double refine_window = 0.25;  // days either side of the series' instant
+constexpr double root_tolerance = 1e-7;  // days (0.009 s)
+constexpr double extremum_tolerance = 1e-6;  // days (0.09 s)
+
+// The instant (UT) near guess where angle(t) (radians, reduced to (-pi, pi])
+// crosses zero, angle increasing with time; NaN when no crossing lies within
+// the window.
+template <class F>
+double refine_crossing(const F& angle, double guess) {
+  const double a = guess - refine_window, b = guess + refine_window;
+  const double ga = angle(a), gb = angle(b);
+  if (!(ga <= 0 && gb >= 0)) return nan;
+  return internal::find_root(angle, a, b, ga, gb, root_tolerance, 100);
+}
+
+double apparent_longitude(const Ephemeris& kernel, BodyId body, double jd_ut, double delta_t_s) {
+  return geocentric_place(kernel, body, jd_ut, delta_t_s).longitude;
+}
+
+// The events of a series search over a range a day wider, each moved to the
+// kernel's instant by refine (UT, or NaN to drop it), kept when in [from, to).
+template <class Event, class Refine>
+std::vector<Event> refined(const std::vector<Event>& series, double from, double to, double delta_t_s,
+                           const Refine& refine) {
+  std::vector<Event> out;
+  for (Event e : series) {
+    const double jd_ut = refine(e);
+    if (!(jd_ut >= from && jd_ut < to)) continue;
+    e.jd_ut = jd_ut;
+    e.jde = jd_ut + delta_t_days(jd_ut, delta_t_s);
+    out.push_back(e);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Event& x, const Event& y) { return x.jd_ut < y.jd_ut; });
+  return out;
+}
+
+}  // namespace
+
+std::vector<PhaseEvent> moon_phases_between(const Ephemeris& kernel, double from, double to, double delta_t_s) {
+  if (!valid_range(from, to)) return {};
+  return refined(moon_phases_between(from - 1, to + 1, delta_t_s), from, to, delta_t_s, [&](const PhaseEvent& e) {
+    const auto angle = [&](double t) {
+      const ApparentPlace moon = geocentric_place(kernel, body_moon, t, delta_t_s);
+      const double sun = apparent_longitude(kernel, body_sun, t, delta_t_s);
+      return reduce_pm_pi(moon.longitude - sun - e.phase * half_pi);
+    };
+    return refine_crossing(angle, e.jd_ut);
+  });
+}
+
+std::vector<SeasonEvent> seasons_between(const Ephemeris& kernel, double from, double to, double delta_t_s) {
+  if (!valid_range(from, to)) return {};
+  return refined(seasons_between(from - 1, to + 1, delta_t_s), from, to, delta_t_s, [&](const SeasonEvent& e) {
+    const auto angle = [&](double t) {
+      return reduce_pm_pi(apparent_longitude(kernel, body_sun, t, delta_t_s) - e.season * half_pi);
+    };
+    return refine_crossing(angle, e.jd_ut);
+  });
+}
+
+std::vector<EclipseEvent> eclipses_between(const Ephemeris& kernel, double from, double to, double delta_t_s) {
+  if (!valid_range(from, to)) return {};
+  return refined(eclipses_between(from - 1, to + 1, delta_t_s), from, to, delta_t_s, [&](const EclipseEvent& e) {
+    // The cosine of the angle at the Earth's centre between the Moon and the
+    // Sun (solar: both where their light left them) or between the Moon and
+    // the shadow's axis (lunar: the Moon at the instant, opposite the Sun
+    // where its light left it), largest at the greatest eclipse. TDB is taken
+    // as TT here: 1.7 ms moves the instant by as much.
+    const auto closeness = [&](double t) {
+      const double tt = delta_t_days(t, delta_t_s);
+      const Vector3 earth = kernel.position_km(naif::earth, naif::solar_system_barycenter, t, tt);
+      const auto from_earth = [&](int body, bool retarded) {
+        Vector3 v = kernel.position_km(body, naif::earth, t, tt);
+        if (retarded) {
+          const double tau = std::hypot(v[0], v[1], v[2]) / light_km_s / seconds_per_day;
+          const Vector3 b = kernel.position_km(body, naif::solar_system_barycenter, t, tt - tau);
+          for (int i = 0; i < 3; ++i) v[i] = b[i] - earth[i];
+        }
+        const double r = std::hypot(v[0], v[1], v[2]);
+        return Vector3{v[0] / r, v[1] / r, v[2] / r};
+      };
+      const Vector3 moon = from_earth(naif::moon, e.solar), sun = from_earth(naif::sun, true);
+      const double c = moon[0] * sun[0] + moon[1] * sun[1] + moon[2] * sun[2];
+      return e.solar ? c : -c;
+    };
+    double best;
+    return internal::find_maximum(closeness, e.jd_ut - refine_window, e.jd_ut + refine_window, extremum_tolerance,
+                                  best);
+  });
 }
 
 }  // namespace syzygy

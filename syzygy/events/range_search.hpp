@@ -14,6 +14,8 @@
 #include <limits>
 #include <vector>
 
+#include "syzygy/ephem/spk.hpp"
+
 namespace syzygy {
 
 /// A principal phase: 0 new moon, 1 first quarter, 2 full moon, 3 last quarter.
@@ -65,5 +67,22 @@ std::vector<EclipseEvent> eclipses_between(double from_jd_ut, double to_jd_ut,
 /// centre. Within 0.003 of published values (1.0306 for 2017 August 21,
 /// 1.0566 for 2024 April 8). NaN when the axis misses the Earth (gamma >= 1).
 double central_solar_magnitude(double jde);
+
+/// The same searches refined on a JPL kernel's apparent places (apparent_place
+/// with an Ephemeris). Each event the series find is moved to the kernel's
+/// instant: a phase to where the Moon's apparent ecliptic longitude less the
+/// Sun's is 0, 90, 180 or 270 degrees; an equinox or solstice to where the
+/// Sun's apparent longitude is a multiple of 90 degrees (both of date, to
+/// 0.01 s); an eclipse's greatest instant to the least geocentric angle
+/// between the Moon and the Sun (solar) or the Moon and the point opposite
+/// the Sun (lunar), to 0.1 s, its kind and magnitude kept from the series.
+/// Throws EphemerisError when the kernel does not cover an instant it needs
+/// (the range and a day either side).
+std::vector<PhaseEvent> moon_phases_between(const Ephemeris& kernel, double from_jd_ut, double to_jd_ut,
+                                            double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+std::vector<SeasonEvent> seasons_between(const Ephemeris& kernel, double from_jd_ut, double to_jd_ut,
+                                         double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+std::vector<EclipseEvent> eclipses_between(const Ephemeris& kernel, double from_jd_ut, double to_jd_ut,
+                                           double delta_t_s = std::numeric_limits<double>::quiet_NaN());
 
 }  // namespace syzygy

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "syzygy/events/eclipses.hpp"
+#include "syzygy/observe/internal/place.hpp"
+#include "syzygy/observe/place.hpp"
+#include "syzygy/testing/de405_kernel.hpp"
 #include "syzygy/time/julian.hpp"
 
 namespace {
@@ -63,6 +66,63 @@ TEST(RangeSearch, EclipsesOf2024WithMagnitudes) {
   ASSERT_EQ(e2017.size(), 1u);
   EXPECT_NEAR(e2017[0].magnitude, 1.0306, 0.003);
   EXPECT_NEAR(syzygy::central_solar_magnitude(e2017[0].jde), e2017[0].magnitude, 0);
+}
+
+// Instants (UT, TT = UT + 69.2 s) of tools/kernel_events_reference.py on
+// DE405 (jplephem positions, ERFA reductions and the IAU 2006/2000A frame):
+// the phases of January 2024, the seasons and the eclipses of 2024.
+struct KernelEvent {
+  int index;
+  double jd_ut;
+};
+constexpr double second = 1.0 / 86400;
+constexpr double kernel_delta_t = 69.2;
+
+TEST(RangeSearch, PhasesOnAKernelAgreeWithAnIndependentReduction) {
+  const KernelEvent want[] = {{3, 2460313.646146658}, {0, 2460320.998200985}, {1, 2460327.661533385},
+                              {2, 2460335.245837420}};
+  const auto& k = syzygy::test::de405_kernel();
+  const double from = std::max(k.first_jd + 1, 2460310.5), to = std::min(k.last_jd - 1, 2460340.5);
+  const auto got = syzygy::moon_phases_between(k.kernel, from, to, kernel_delta_t);
+  std::size_t n = 0;
+  for (const KernelEvent& w : want) {
+    if (w.jd_ut < from || w.jd_ut >= to) continue;
+    ASSERT_LT(n, got.size());
+    EXPECT_EQ(got[n].phase, w.index);
+    EXPECT_NEAR(got[n].jd_ut, w.jd_ut, 0.05 * second) << w.index;  // the frames differ by a mas or two
+    EXPECT_NEAR(got[n].jde - got[n].jd_ut, kernel_delta_t * second, 1e-9);
+    ++n;
+  }
+  EXPECT_EQ(got.size(), n);
+  EXPECT_GE(n, 3u);  // the committed excerpt holds three of them
+}
+
+TEST(RangeSearch, SeasonsAndEclipsesOnAKernelAgreeWithAnIndependentReduction) {
+  const auto& k = syzygy::test::de405_kernel();
+  if (!k.full) GTEST_SKIP() << "needs DE405 over 2024 (python3-casacore and casacore-data-jpl-de405)";
+  const double from = syzygy::julian_day({2024, 1, 1}), to = syzygy::julian_day({2025, 1, 1});
+  const KernelEvent seasons[] = {{0, 2460389.629445773}, {1, 2460482.368747286}, {2, 2460576.030318504},
+                                 {3, 2460665.889284187}};
+  const auto s = syzygy::seasons_between(k.kernel, from, to, kernel_delta_t);
+  ASSERT_EQ(s.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(s[i].season, seasons[i].index);
+    EXPECT_NEAR(s[i].jd_ut, seasons[i].jd_ut, 0.5 * second) << i;  // the Sun moves 1" in 24 s
+  }
+  // Greatest eclipses: 2024-03-25 penumbral, 04-08 total, 09-18 partial,
+  // 10-02 annular. The reference takes the shadow axis's least distance from
+  // the Earth's centre, the search the least angle there: a second or two apart.
+  const KernelEvent eclipses[] = {{0, 2460394.801112792}, {1, 2460409.262039403}, {0, 2460571.614469815},
+                                  {1, 2460586.281297187}};
+  const auto series = syzygy::eclipses_between(from, to, kernel_delta_t);
+  const auto e = syzygy::eclipses_between(k.kernel, from, to, kernel_delta_t);
+  ASSERT_EQ(e.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(e[i].solar, eclipses[i].index == 1);
+    EXPECT_NEAR(e[i].jd_ut, eclipses[i].jd_ut, 3 * second) << i;
+    EXPECT_EQ(e[i].kind, series[i].kind);
+    EXPECT_EQ(e[i].magnitude, series[i].magnitude);
+  }
 }
 
 }  // namespace

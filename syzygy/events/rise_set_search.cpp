@@ -49,10 +49,12 @@ double node_step(BodyId body) { return body == body_moon ? 0.25 : 0.5; }
 // The body's geocentric hour angle ((-pi, pi]) and its altitude above the
 // standard altitude, or above the given altitude when that is finite
 // (radians), at UT instants, from apparent places tabulated over
-// [t_first, t_last] (days, UT) and interpolated.
+// [t_first, t_last] (days, UT) and interpolated. source: the series' terms
+// or a kernel.
 class Horizon {
  public:
-  Horizon(const PlanetTerms& terms, BodyId body, const Observer& site, double delta_t_s, double t_first,
+  template <class Source>
+  Horizon(const Source& source, BodyId body, const Observer& site, double delta_t_s, double t_first,
           double t_last, double altitude)
       : step_(node_step(body)), t0_(t_first - step_), longitude_(site.longitude),
         sin_lat_(std::sin(site.latitude)), cos_lat_(std::cos(site.latitude)) {
@@ -60,7 +62,7 @@ class Horizon {
     nodes_.reserve(static_cast<std::size_t>(n));
     for (long i = 0; i < n; ++i) {
       const double t = t0_ + static_cast<double>(i) * step_;
-      const ApparentPlace p = geocentric_place(terms, body, t, delta_t_s);
+      const ApparentPlace p = geocentric_place(source, body, t, delta_t_s);
       Node node;
       node.ra = nodes_.empty() ? p.ra : nodes_.back().ra + reduce_pm_pi(p.ra - nodes_.back().ra);
       node.dec = p.dec;
@@ -162,7 +164,8 @@ bool searchable(BodyId body, const Observer& site) {
          body <= body_moon && body != body_earth;
 }
 
-Search search(const PlanetTerms& terms, BodyId body, const Observer& site, double from, double to,
+template <class Source>
+Search search(const Source& source, BodyId body, const Observer& site, double from, double to,
               double delta_t_s, double altitude) {
   Search s;
   if (!searchable(body, site) || !std::isfinite(from) || !std::isfinite(to) || !(from < to)) return s;
@@ -171,7 +174,7 @@ Search search(const PlanetTerms& terms, BodyId body, const Observer& site, doubl
   // A culmination before from and one after to: they come twice a day or
   // more often (every 12.4 hours for the Moon).
   const double margin = 0.6;
-  const Horizon horizon(terms, body, site, delta_t_s, from - margin - extremum_window,
+  const Horizon horizon(source, body, site, delta_t_s, from - margin - extremum_window,
                         to + margin + extremum_window, altitude);
   s.up_at_start = horizon.at(from).height > 0;
   const double step = bracket_step(body);
@@ -248,13 +251,15 @@ std::size_t usable_days(const std::vector<LocalDay>& days) {
 
 }  // namespace internal
 
-std::vector<RiseSetEvent> rise_set_events(const PlanetTerms& terms, BodyId body, const Observer& site,
-                                          double from_jd_ut, double to_jd_ut, double delta_t_s) {
-  return internal::horizon_search(terms, body, site, from_jd_ut, to_jd_ut, delta_t_s).events;
-}
+namespace {
 
-std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, const Observer& site,
-                                      double first_start_jd_ut, long days, double delta_t_s) {
+constexpr double no_altitude = std::numeric_limits<double>::quiet_NaN();  // the standard ones
+
+// rise_set_days over days whole UT days from first_start_jd_ut, on either
+// source.
+template <class Source>
+std::vector<RiseSetDay> whole_days(const Source& source, BodyId body, const Observer& site,
+                                   double first_start_jd_ut, long days, double delta_t_s) {
   if (days <= 0 || !std::isfinite(first_start_jd_ut) || !searchable(body, site)) return {};
   days = std::min(days, static_cast<long>(max_range));
   std::vector<LocalDay> spans(static_cast<std::size_t>(days));
@@ -263,8 +268,29 @@ std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, con
     spans[static_cast<std::size_t>(k)] = {start, start + 1};
   }
   const double end = first_start_jd_ut + static_cast<double>(days);
-  return internal::sort_into_days(internal::horizon_search(terms, body, site, first_start_jd_ut, end, delta_t_s),
-                                  spans);
+  return internal::sort_into_days(search(source, body, site, first_start_jd_ut, end, delta_t_s, no_altitude), spans);
+}
+
+}  // namespace
+
+std::vector<RiseSetEvent> rise_set_events(const PlanetTerms& terms, BodyId body, const Observer& site,
+                                          double from_jd_ut, double to_jd_ut, double delta_t_s) {
+  return search(terms, body, site, from_jd_ut, to_jd_ut, delta_t_s, no_altitude).events;
+}
+
+std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, const Observer& site,
+                                      double first_start_jd_ut, long days, double delta_t_s) {
+  return whole_days(terms, body, site, first_start_jd_ut, days, delta_t_s);
+}
+
+std::vector<RiseSetEvent> rise_set_events(const Ephemeris& kernel, BodyId body, const Observer& site,
+                                          double from_jd_ut, double to_jd_ut, double delta_t_s) {
+  return search(kernel, body, site, from_jd_ut, to_jd_ut, delta_t_s, no_altitude).events;
+}
+
+std::vector<RiseSetDay> rise_set_days(const Ephemeris& kernel, BodyId body, const Observer& site,
+                                      double first_start_jd_ut, long days, double delta_t_s) {
+  return whole_days(kernel, body, site, first_start_jd_ut, days, delta_t_s);
 }
 
 std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, const Observer& site,

@@ -22,6 +22,7 @@
 
 #include "syzygy/core/types.hpp"
 #include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/ephem/spk.hpp"
 #include "syzygy/observe/observer.hpp"
 #include "syzygy/time/time_zone.hpp"
 
@@ -82,5 +83,18 @@ std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, con
 /// the zone's range (years -9999..9999, Julian Day 0 on) and none for a date
 /// the zone skipped (Pacific/Apia's 2011-12-30).
 std::vector<LocalDay> local_days(const TimeZone& zone, int year, int month, int day, long count);
+
+/// The same searches on a JPL kernel's apparent places (apparent_place with
+/// an Ephemeris: the IAU 2006/2000B frame of date, the kernel's light time,
+/// deflection and aberration). The events agree with the series' within the
+/// series' errors (seconds for the Sun, up to half a minute for the Moon).
+/// Throws EphemerisError when the kernel does not cover the range and a day
+/// beyond either end.
+std::vector<RiseSetEvent> rise_set_events(const Ephemeris& kernel, BodyId body, const Observer& site,
+                                          double from_jd_ut, double to_jd_ut,
+                                          double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+std::vector<RiseSetDay> rise_set_days(const Ephemeris& kernel, BodyId body, const Observer& site,
+                                      double first_start_jd_ut, long days,
+                                      double delta_t_s = std::numeric_limits<double>::quiet_NaN());
 
 }  // namespace syzygy

@@ -12,6 +12,7 @@
 #include "syzygy/core/units.hpp"
 #include "syzygy/events/rise_set.hpp"
 #include "syzygy/observe/place.hpp"
+#include "syzygy/testing/de405_kernel.hpp"
 #include "syzygy/time/centuries.hpp"
 #include "syzygy/time/julian.hpp"
 
@@ -322,6 +323,45 @@ TEST(RiseSetSearch, RefusesWhatItCannotSearch) {
   const auto pole = syzygy::rise_set_days(terms(), syzygy::body_moon, syzygy::observer_from_degrees(90, 0),
                                           2460000.5, 30);
   EXPECT_EQ(pole.size(), 30u);
+}
+
+TEST(RiseSetSearch, OnAKernelMeetsTheStandardAltitudeAndMatchesTheSeries) {
+  // On the kernel's places: at each event the kernel's own geocentric place
+  // stands at the standard altitude (rise, set) or on the meridian (transit);
+  // and the events are the series' within the series' errors.
+  const auto& k = syzygy::test::de405_kernel();
+  const double from = std::max(k.first_jd + 2, jd(2024, 1, 2)), to = from + 20;
+  struct Site { double lat, lon; };
+  const Site sites[] = {{51.48, 0.0}, {-33.87, 151.21}, {64.1, -21.9}};
+  for (const int body : {int{syzygy::body_sun}, syzygy::body_moon, int{syzygy::body_venus}}) {
+    for (const Site& s : sites) {
+      SCOPED_TRACE(testing::Message() << "body " << body << " at " << s.lat << ", " << s.lon);
+      const syzygy::Observer site = syzygy::observer_from_degrees(s.lat, s.lon);
+      const auto got = syzygy::rise_set_events(k.kernel, body, site, from, to, 69.2);
+      const auto series = syzygy::rise_set_events(terms(), body, site, from, to, 69.2);
+      ASSERT_EQ(got.size(), series.size());
+      ASSERT_GT(got.size(), 30u);
+      const double tol = (body == syzygy::body_moon ? 20 : 5) * second;
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].kind, series[i].kind) << i;
+        EXPECT_NEAR(got[i].jd_ut, series[i].jd_ut, tol) << i;
+        const syzygy::ApparentPlace p = syzygy::apparent_place(k.kernel, body, got[i].jd_ut, std::nullopt, 69.2);
+        const double ha = std::remainder(p.sidereal_time + site.longitude - p.ra, syzygy::two_pi);
+        if (got[i].kind == RiseSetKind::transit) {
+          EXPECT_NEAR(ha, 0, 0.01 * syzygy::rad_per_arcsec * 15) << i;  // 0.01 s of time
+          continue;
+        }
+        const double alt = std::asin(std::sin(site.latitude) * std::sin(p.dec) +
+                                     std::cos(site.latitude) * std::cos(p.dec) * std::cos(ha));
+        const double h0 = body == syzygy::body_sun    ? -0.8333 * rad_per_deg
+                          : body == syzygy::body_moon ? syzygy::moon_standard_altitude(p.parallax)
+                                                      : -0.5667 * rad_per_deg;
+        EXPECT_NEAR(alt, h0, 0.5 * syzygy::rad_per_arcsec) << i;
+      }
+      const auto days = syzygy::rise_set_days(k.kernel, body, site, from, 20, 69.2);
+      ASSERT_EQ(days.size(), 20u);
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "syzygy/observe/internal/place.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "syzygy/core/constants.hpp"
@@ -11,6 +12,7 @@
 #include "syzygy/ephem/pluto.hpp"
 #include "syzygy/ephem/sun.hpp"
 #include "syzygy/reduce/aberration.hpp"
+#include "syzygy/reduce/frame_of_date.hpp"
 #include "syzygy/reduce/nutation.hpp"
 #include "syzygy/reduce/parallax.hpp"
 #include "syzygy/reduce/precession.hpp"
@@ -143,6 +145,224 @@ ApparentPlace apparent_place(const PlanetTerms& terms, BodyId body, double jd_ut
     p.hour_angle = reduce_pm_pi(theta - p.topo_ra);
   }
   return p;
+}
+
+// ---------------------------------------------------------------------------
+// Places from a kernel: vectors in km and km/s on the ICRF axes.
+
+namespace {
+
+constexpr double kernel_km_per_au = 149597870.700;       // IAU 2012
+constexpr double light_km_s = 299792.458;
+constexpr double sun_schwarzschild_au = 1.97412574336e-8;  // 2 GM(Sun) / c^2, AU
+constexpr double earth_rotation_rad_s = 1.00273781191135448 * two_pi / seconds_per_day;
+
+double dot(const Vector3& a, const Vector3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double norm(const Vector3& a) { return std::sqrt(dot(a, a)); }
+Vector3 cross(const Vector3& a, const Vector3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+Vector3 add(const Vector3& a, const Vector3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Vector3 sub(const Vector3& a, const Vector3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vector3 scale(double k, const Vector3& a) { return {k * a[0], k * a[1], k * a[2]}; }
+
+// Spherical angles of a vector: longitude in [0, 2pi), latitude, length.
+SphericalCoord spherical(const Vector3& v) {
+  const double r = norm(v);
+  return {reduce_2pi(std::atan2(v[1], v[0])), std::atan2(v[2], std::hypot(v[0], v[1])), r};
+}
+
+// A vector on the equator of date turned onto the ecliptic of obliquity eps.
+Vector3 equator_to_ecliptic(const Vector3& v, double eps) {
+  const double c = std::cos(eps), s = std::sin(eps);
+  return {v[0], c * v[1] + s * v[2], -s * v[1] + c * v[2]};
+}
+
+// The kernel's code for a body: the Sun, the Moon, a planet's own centre where
+// the kernel holds it, else its system's barycentre (always for Pluto).
+int kernel_code(const Ephemeris& kernel, BodyId body) {
+  if (body == body_sun) return naif::sun;
+  if (body == body_moon) return naif::moon;
+  if (body == body_pluto) return naif::pluto_barycenter;
+  const int centre = 100 * body + 99;
+  for (const SpkSegment& s : kernel.segments())
+    if (s.target == centre && (s.type == 2 || s.type == 3)) return centre;
+  return body;
+}
+
+// The instants of one place: UT (Julian day) and the TT and TDB offsets from
+// it (days), kept apart so that the kernel sees the instant unrounded.
+struct KernelInstant {
+  double jd_ut, tt_offset, tdb_offset;
+  double jd_tt() const { return jd_ut + tt_offset; }
+};
+
+KernelInstant kernel_instant(double jd_ut, double delta_t_s) {
+  if (std::isnan(delta_t_s)) delta_t_s = delta_t(julian_centuries(jd_ut));
+  const double tt_offset = delta_t_s / seconds_per_day;
+  // TDB - TT: the annual term and its first harmonic (seconds), g the Earth's
+  // mean anomaly.
+  const double g = (357.53 + 0.98560028 * (jd_ut + tt_offset - 2451545.0)) * rad_per_deg;
+  const double tdb_tt = 0.001657 * std::sin(g) + 0.000014 * std::sin(2 * g);
+  return {jd_ut, tt_offset, tt_offset + tdb_tt / seconds_per_day};
+}
+
+// The observer's barycentric position (km) and velocity (km/s), and the Sun's
+// barycentric position (km), at the instant.
+struct ObserverState {
+  Vector3 position, velocity, sun;
+};
+
+// One body's reduced place from an observer: the apparent direction (unit
+// vector, ICRF axes), the light-time distance (km) and the geometric vector
+// from the observer to the body at the time its light left (km), with the
+// body's barycentric position then.
+struct ReducedPlace {
+  Vector3 direction;
+  double distance_km;
+  Vector3 geometric_km, body_km;
+};
+
+ReducedPlace reduce_from(const Ephemeris& kernel, int code, const KernelInstant& at, const ObserverState& obs,
+                         bool deflect) {
+  // Light time (s), iterated on the barycentric positions.
+  double tau = 0;
+  Vector3 body{}, p{};
+  for (int pass = 0; pass < 6; ++pass) {
+    body = kernel.position_km(code, naif::solar_system_barycenter, at.jd_ut, at.tdb_offset - tau / seconds_per_day);
+    p = sub(body, obs.position);
+    const double next = norm(p) / light_km_s;
+    const bool done = std::abs(next - tau) < 1e-12;
+    tau = next;
+    if (done) break;
+  }
+  const double dist = norm(p);
+  Vector3 u = scale(1 / dist, p);
+
+  // The Sun's deflection of the light, with q the direction from the Sun to
+  // the body: for a body near the observer q turns with p and the deflection
+  // fades, as it should.
+  const Vector3 sun_to_obs = sub(obs.position, obs.sun);
+  const double em = norm(sun_to_obs) / kernel_km_per_au;
+  const Vector3 e = scale(1 / norm(sun_to_obs), sun_to_obs);
+  if (deflect) {
+    const Vector3 sun_to_body = add(sun_to_obs, p);
+    const Vector3 q = scale(1 / norm(sun_to_body), sun_to_body);
+    const double limit = 1e-6 / std::max(em * em, 1.0);
+    const double w = sun_schwarzschild_au / em / std::max(dot(q, add(q, e)), limit);
+    u = add(u, scale(w, cross(u, cross(e, q))));
+  }
+
+  // Relativistic aberration from the observer's barycentric velocity.
+  const Vector3 v = scale(1 / light_km_s, obs.velocity);
+  const double bm1 = std::sqrt(1 - dot(v, v));
+  const double pdv = dot(u, v);
+  const double w1 = 1 + pdv / (1 + bm1), w2 = sun_schwarzschild_au / em;
+  Vector3 a{};
+  for (int i = 0; i < 3; ++i) a[i] = u[i] * bm1 + w1 * v[i] + w2 * (v[i] - pdv * u[i]);
+  return {scale(1 / norm(a), a), dist, p, body};
+}
+
+ApparentPlace nan_place() {
+  ApparentPlace p;
+  p.ra = p.dec = p.distance = p.longitude = p.latitude = p.sidereal_time = p.obliquity = p.parallax = nan;
+  p.topo_ra = p.topo_dec = p.altitude = p.azimuth = p.hour_angle = nan;
+  p.geometric = p.earth = p.heliocentric = {nan, nan, nan};
+  p.sun_longitude = p.sun_latitude = p.sun_distance = nan;
+  return p;
+}
+
+ApparentPlace kernel_place(const Ephemeris& kernel, BodyId body, double jd_ut, const std::optional<Observer>& site,
+                           double delta_t_s, bool with_sun) {
+  ApparentPlace out = nan_place();
+  if (body < body_sun || body > body_moon || body == body_earth || !std::isfinite(jd_ut)) return out;
+  const KernelInstant at = kernel_instant(jd_ut, delta_t_s);
+  const double jd_tt = at.jd_tt();
+  const PrecessionAngles pa = precession_angles_2006(jd_tt);
+  const Nutation nut = nutation_2000b(jd_tt);
+  const Matrix3 npb = bias_precession_nutation_matrix(pa, nut);
+  out.obliquity = pa.eps_a + nut.deps;
+  out.sidereal_time = apparent_sidereal_time_2006(jd_ut, jd_tt, pa, nut);
+
+  const StateVector earth = kernel.state(naif::earth, naif::solar_system_barycenter, at.jd_ut, at.tdb_offset);
+  const Vector3 sun = kernel.position_km(naif::sun, naif::solar_system_barycenter, at.jd_ut, at.tdb_offset);
+  const ObserverState geo{earth.position_km, earth.velocity_km_s, sun};
+  const int code = kernel_code(kernel, body);
+  const ReducedPlace r = reduce_from(kernel, code, at, geo, body != body_sun);
+
+  const Vector3 tod = rotate(npb, r.direction);
+  const SphericalCoord eq = spherical(tod);
+  out.ra = eq.longitude;
+  out.dec = eq.latitude;
+  const SphericalCoord ecl = spherical(equator_to_ecliptic(tod, out.obliquity));
+  out.longitude = ecl.longitude;
+  out.latitude = ecl.latitude;
+  // The Sun's and the Moon's distance and geometric place at the instant, a
+  // planet's at the time its light left it.
+  const bool near_body = body == body_sun || body == body_moon;
+  const Vector3 geometric_km =
+      near_body ? kernel.position_km(code, naif::earth, at.jd_ut, at.tdb_offset) : r.geometric_km;
+  const double distance_km = near_body ? norm(geometric_km) : r.distance_km;
+  out.distance = distance_km / kernel_km_per_au;
+  out.parallax = body == body_moon ? std::asin(earth_equatorial_radius_km / distance_km)
+                                   : sun_parallax_1au / out.distance;
+
+  // Geometric places on the ecliptic and mean equinox of date.
+  const Matrix3 bp = bias_precession_matrix(jd_tt);
+  auto mean_ecliptic = [&](const Vector3& v_km, double unit_km) {
+    const SphericalCoord c = spherical(equator_to_ecliptic(rotate(bp, v_km), pa.eps_a));
+    return SphericalCoord{c.longitude, c.latitude, c.radius / unit_km};
+  };
+  out.geometric = mean_ecliptic(geometric_km, body == body_moon ? 1.0 : kernel_km_per_au);
+  if (with_sun || body != body_moon) out.earth = mean_ecliptic(sub(earth.position_km, sun), kernel_km_per_au);
+  if (body != body_sun && body != body_moon) {
+    const Vector3 sun_then = kernel.position_km(naif::sun, naif::solar_system_barycenter, at.jd_ut,
+                                                at.tdb_offset - r.distance_km / light_km_s / seconds_per_day);
+    out.heliocentric = mean_ecliptic(sub(r.body_km, sun_then), kernel_km_per_au);
+  }
+  if (body == body_sun) {
+    out.sun_longitude = out.longitude;
+    out.sun_latitude = out.latitude;
+    out.sun_distance = out.distance;
+  } else if (with_sun) {
+    const ReducedPlace s = reduce_from(kernel, naif::sun, at, geo, false);
+    const SphericalCoord c = spherical(equator_to_ecliptic(rotate(npb, s.direction), out.obliquity));
+    out.sun_longitude = c.longitude;
+    out.sun_latitude = c.latitude;
+    out.sun_distance = norm(sub(sun, earth.position_km)) / kernel_km_per_au;
+  }
+
+  if (site) {
+    // The site on the true equator of date (no polar motion), turned with the
+    // Earth, then back to the ICRF axes.
+    const Vector3 itrs = observer_position_m(*site);
+    const double st = std::sin(out.sidereal_time), ct = std::cos(out.sidereal_time);
+    const Vector3 pos_tod{(ct * itrs[0] - st * itrs[1]) / 1000, (st * itrs[0] + ct * itrs[1]) / 1000, itrs[2] / 1000};
+    const Vector3 vel_tod{-earth_rotation_rad_s * pos_tod[1], earth_rotation_rad_s * pos_tod[0], 0};
+    const ObserverState topo{add(earth.position_km, rotate_back(npb, pos_tod)),
+                             add(earth.velocity_km_s, rotate_back(npb, vel_tod)), sun};
+    const ReducedPlace t = reduce_from(kernel, code, at, topo, body != body_sun);
+    const SphericalCoord tq = spherical(rotate(npb, t.direction));
+    out.topo_ra = tq.longitude;
+    out.topo_dec = tq.latitude;
+    const double theta = out.sidereal_time + site->longitude;  // local apparent sidereal time
+    double az;
+    equatorial_to_horizontal(out.topo_ra, out.topo_dec, theta, site->latitude, az, out.altitude);
+    out.azimuth = reduce_2pi(az + pi);  // from the south westward to from the north eastward
+    out.hour_angle = reduce_pm_pi(theta - out.topo_ra);
+  }
+  return out;
+}
+
+}  // namespace
+
+ApparentPlace geocentric_place(const Ephemeris& kernel, BodyId body, double jd_ut, double delta_t_s) {
+  return kernel_place(kernel, body, jd_ut, std::nullopt, delta_t_s, false);
+}
+
+ApparentPlace apparent_place(const Ephemeris& kernel, BodyId body, double jd_ut, const std::optional<Observer>& site,
+                             double delta_t_s) {
+  return kernel_place(kernel, body, jd_ut, site, delta_t_s, true);
 }
 
 }  // namespace syzygy

@@ -8,6 +8,7 @@
 
 #include "syzygy/core/types.hpp"
 #include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/ephem/spk.hpp"
 #include "syzygy/observe/observer.hpp"
 
 namespace syzygy {
@@ -66,6 +67,48 @@ struct ApparentPlace {
 /// and the horizon agree with a vector reduction through ERFA to 0.01". A body code
 /// outside these, or the Earth (3), gives NaN throughout.
 ApparentPlace apparent_place(const PlanetTerms& terms, BodyId body, double jd_ut,
+                             const std::optional<Observer>& site = std::nullopt,
+                             double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+
+/// The same apparent place from a JPL kernel (an SPK file holding the Sun,
+/// the Earth, the Moon and the planets against the solar system barycentre,
+/// such as DE405, DE421 or DE440): the same fields with the same meanings,
+/// computed by the rigorous vector reductions.
+///
+/// The instant: jd_ut is UT (taken as UT1), TT = UT + delta_t_s (NaN takes
+/// the library's delta_t), TDB = TT + 1.657 ms sin g + 0.014 ms sin 2g (to
+/// some 30 us, 0.02 mas in the Moon's place). The body: a planet's own centre
+/// where the kernel holds it (199, 299, 499, ...), else its system's
+/// barycentre; Pluto is the Pluto system's barycentre.
+///
+/// The reduction, on the kernel's barycentric vectors (ICRF, km): light time
+/// iterated from the Earth's centre (or from the site) to the body; the Sun's
+/// gravitational deflection of the light, with the body at its own distance
+/// (the body's direction from the Sun, not the star-at-infinity form); the
+/// relativistic annual aberration from the observer's barycentric velocity;
+/// then frame bias, precession (IAU 2006) and nutation (IAU 2000B) to the
+/// true equator and equinox of date. Greenwich apparent sidereal time is the
+/// IAU 2006 mean sidereal time from the Earth rotation angle plus the
+/// equation of the equinoxes. With a site, the place is the topocentric one
+/// from the start: light time, deflection and aberration are taken at the site
+/// (its diurnal aberration included), the site on the WGS84 ellipsoid without
+/// polar motion; altitude without refraction.
+///
+/// The distance and the geometric place: the Sun's and the Moon's at the
+/// instant, a planet's at the time its light left it (as above).
+///
+/// Accuracy, measured against ERFA's reductions of the same kernel vectors
+/// (eraApcg or eraApco, eraLd, eraAb, eraPfw06, eraNut00b, eraFw2m, eraGst06)
+/// on DE405 over 1960-2050: largest separation 0.02 mas geocentric for every
+/// body, 0.02 mas for the topocentric Moon; distances to 1e-10 of their
+/// length; sidereal time to 0.05 mas. The IAU 2000B nutation lies within 1
+/// mas of the full IAU 2000A series from 1995 to 2050 (a few mas at
+/// 1800-2200), which bounds this frame of date against the full model.
+///
+/// Errors: an instant outside the kernel's span, or a kernel without the
+/// bodies, throws EphemerisError naming the instant and the span; a body code
+/// outside 0..10 or the Earth gives NaN throughout, as does a NaN instant.
+ApparentPlace apparent_place(const Ephemeris& kernel, BodyId body, double jd_ut,
                              const std::optional<Observer>& site = std::nullopt,
                              double delta_t_s = std::numeric_limits<double>::quiet_NaN());
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "syzygy/core/units.hpp"
+#include "syzygy/testing/de405_kernel.hpp"
 #include "syzygy/time/centuries.hpp"
 
 namespace {
@@ -140,6 +141,209 @@ TEST(ApparentPlace, RefusesBodiesWithoutATheory) {
   // A site without the horizon data is geocentric only.
   const ApparentPlace p = syzygy::apparent_place(terms(), syzygy::body_sun, 2451545.0);
   EXPECT_TRUE(std::isfinite(p.ra) && std::isnan(p.altitude) && std::isnan(p.azimuth));
+}
+
+// ---------------------------------------------------------------------------
+// Places from a kernel, against ERFA's reductions of the same kernel vectors.
+
+constexpr double mas = 1e-3 * rad_per_arcsec;
+
+// The NAIF code the oracle places for a body code (the generated DE405 kernel
+// holds the planets' barycentres only).
+int naif_of(int body) {
+  if (body == syzygy::body_sun) return syzygy::naif::sun;
+  if (body == syzygy::body_moon) return syzygy::naif::moon;
+  return body;
+}
+
+struct OraclePlace {
+  double ra, dec, distance_au, gast;
+};
+
+// ERFA's apparent place of a kernel body at jd_ut (TT = UT + dt seconds): TDB
+// from eraDtdb; the observer from eraApcg (the Earth's centre) or eraApco (a
+// site, no polar motion); light time iterated on the kernel's barycentric
+// positions; the Sun's deflection by eraLd with the body's direction from the
+// Sun; eraAb; then IAU 2006 precession and IAU 2000B nutation (eraPfw06,
+// eraNut00b, eraFw2m), and eraGst06 for the sidereal time.
+OraclePlace erfa_kernel_place(const syzygy::Ephemeris& k, int body, double jd_ut, double dt,
+                              const syzygy::Observer* site) {
+  const double au = ERFA_DAU / 1000;  // km
+  const double tt = jd_ut + dt / 86400;
+  const double ut_frac = jd_ut - std::floor(jd_ut);
+  const double tdb_offset = dt / 86400 + eraDtdb(tt, 0, ut_frac, 0, 0, 0) / 86400;
+  const syzygy::StateVector earth = k.state(syzygy::naif::earth, 0, jd_ut, tdb_offset);
+  const syzygy::Vector3 sun = k.position_km(syzygy::naif::sun, 0, jd_ut, tdb_offset);
+  double ebpv[2][3], ehp[3];
+  for (int i = 0; i < 3; ++i) {
+    ebpv[0][i] = earth.position_km[i] / au;
+    ebpv[1][i] = earth.velocity_km_s[i] * 86400 / au;
+    ehp[i] = (earth.position_km[i] - sun[i]) / au;
+  }
+  double gamb, phib, psib, epsa, dpsi, deps, rnpb[3][3];
+  eraPfw06(tt, 0, &gamb, &phib, &psib, &epsa);
+  eraNut00b(tt, 0, &dpsi, &deps);
+  eraFw2m(gamb, phib, psib + dpsi, epsa + deps, rnpb);
+  eraASTROM astrom;
+  if (site) {
+    double x, y;
+    eraBpn2xy(rnpb, &x, &y);
+    eraApco(jd_ut, tdb_offset, ebpv, ehp, x, y, eraS06(tt, 0, x, y), eraEra00(jd_ut, 0), site->longitude,
+            site->latitude, site->height, 0, 0, 0, 0, 0, &astrom);
+  } else {
+    eraApcg(jd_ut, tdb_offset, ebpv, ehp, &astrom);
+  }
+  const int code = naif_of(body);
+  double tau = 0, p[3], b[3];
+  for (int pass = 0; pass < 5; ++pass) {
+    const syzygy::Vector3 bk = k.position_km(code, 0, jd_ut, tdb_offset - tau);
+    for (int i = 0; i < 3; ++i) b[i] = bk[i] / au;
+    eraPmp(b, astrom.eb, p);
+    tau = eraPm(p) * ERFA_AULT / ERFA_DAYSEC;
+  }
+  double dist, u[3], pnat[3], ppr[3], out[3];
+  eraPn(p, &dist, u);
+  if (body == syzygy::body_sun) {
+    eraCp(u, pnat);
+  } else {
+    double q[3], sb[3], r;
+    for (int i = 0; i < 3; ++i) sb[i] = astrom.eh[i] * astrom.em + p[i];
+    eraPn(sb, &r, q);
+    eraLd(1.0, u, q, astrom.eh, astrom.em, 1e-6 / std::max(astrom.em * astrom.em, 1.0), pnat);
+  }
+  eraAb(pnat, astrom.v, astrom.em, astrom.bm1, ppr);
+  eraRxp(rnpb, ppr, out);
+  OraclePlace o;
+  eraC2s(out, &o.ra, &o.dec);
+  o.ra = eraAnp(o.ra);
+  o.distance_au = dist;
+  o.gast = eraGst06(jd_ut, 0, tt, 0, rnpb);
+  return o;
+}
+
+// Instants spread over the test kernel's span, uneven in the time of day.
+std::vector<double> kernel_instants(int count) {
+  const auto& k = syzygy::test::de405_kernel();
+  std::vector<double> v;
+  for (int i = 0; i < count; ++i) v.push_back(k.first_jd + (k.last_jd - k.first_jd) * (i + 0.37) / count);
+  return v;
+}
+
+TEST(ApparentPlaceFromKernel, GeocentricAgreesWithErfaWithinAMilliarcsecond) {
+  const syzygy::Ephemeris& k = syzygy::test::de405_kernel().kernel;
+  double worst = 0;
+  for (int body = 0; body <= syzygy::body_moon; ++body) {
+    if (body == syzygy::body_earth) continue;
+    for (double jd : kernel_instants(120)) {
+      SCOPED_TRACE(testing::Message() << "body " << body << " at " << jd);
+      const double dt = 32.184 + 37 + 3 * std::sin(jd);  // any TT - UT will do
+      const ApparentPlace p = syzygy::apparent_place(k, body, jd, std::nullopt, dt);
+      const OraclePlace o = erfa_kernel_place(k, body, jd, dt, nullptr);
+      const double sep = separation(p.ra, p.dec, o.ra, o.dec);
+      worst = std::max(worst, sep);
+      EXPECT_LT(sep, 1 * mas);
+      // The Sun's and the Moon's distance at the instant, a planet's at the time
+      // its light left it; TDB to some 30 us.
+      const double au_km = ERFA_DAU / 1000;
+      const double tdb = (dt + eraDtdb(jd + dt / 86400, 0, jd - std::floor(jd), 0, 0, 0)) / 86400;
+      syzygy::Vector3 now = k.position_km(naif_of(body), syzygy::naif::earth, jd, tdb);
+      const double distance =
+          body == syzygy::body_sun || body == syzygy::body_moon ? eraPm(now.data()) / au_km : o.distance_au;
+      EXPECT_NEAR(p.distance, distance, 1e-10 * distance);
+      EXPECT_NEAR(std::remainder(p.sidereal_time - o.gast, syzygy::two_pi), 0, 0.1 * mas);
+      // The ecliptic place is the same direction on the true ecliptic of date.
+      double v[3], w[3], r1[3][3], ra2, dec2;
+      eraS2c(p.longitude, p.latitude, v);
+      eraIr(r1);
+      eraRx(-p.obliquity, r1);
+      eraRxp(r1, v, w);
+      eraC2s(w, &ra2, &dec2);
+      EXPECT_LT(separation(p.ra, p.dec, ra2, dec2), 1e-9);
+    }
+  }
+  std::printf("geocentric, worst separation from ERFA: %.4f mas\n", worst / mas);
+}
+
+TEST(ApparentPlaceFromKernel, TopocentricAgreesWithErfaWithinAMilliarcsecond) {
+  const syzygy::Ephemeris& k = syzygy::test::de405_kernel().kernel;
+  struct Site { double lat, lon, h; };
+  const Site sites[] = {{51.48, 0, 50}, {-33.87, 151.21, 58}, {64.1, -21.9, 0}, {0.5, -78.5, 2800}, {-89.9, 0, 2835}};
+  double worst = 0;
+  for (const Site& s : sites)
+    for (int body : {int{syzygy::body_moon}, int{syzygy::body_sun}, int{syzygy::body_mars}}) {
+      for (double jd : kernel_instants(40)) {
+        SCOPED_TRACE(testing::Message() << "body " << body << " at " << s.lat << ", " << s.lon << ", " << jd);
+        const syzygy::Observer site = syzygy::observer_from_degrees(s.lat, s.lon, s.h);
+        const ApparentPlace p = syzygy::apparent_place(k, body, jd, site, 69.2);
+        const OraclePlace o = erfa_kernel_place(k, body, jd, 69.2, &site);
+        const double sep = separation(p.topo_ra, p.topo_dec, o.ra, o.dec);
+        if (body == syzygy::body_moon) worst = std::max(worst, sep);
+        EXPECT_LT(sep, 1 * mas);
+        // The horizon from the topocentric place and ERFA's sidereal time.
+        double az, alt;
+        const double ha = eraAnpm(o.gast + site.longitude - o.ra);
+        eraHd2ae(ha, o.dec, site.latitude, &az, &alt);
+        EXPECT_NEAR(p.altitude, alt, 1 * mas);
+        EXPECT_NEAR(std::remainder(p.azimuth - az, syzygy::two_pi) * std::cos(alt), 0, 1 * mas);
+        EXPECT_NEAR(std::remainder(p.hour_angle - ha, syzygy::two_pi) * std::cos(o.dec), 0, 1 * mas);
+        // The parallax moves the Moon by up to a degree toward the horizon.
+        if (body == syzygy::body_moon) {
+          EXPECT_NEAR(separation(p.ra, p.dec, p.topo_ra, p.topo_dec), p.parallax * std::cos(alt),
+                      0.005 * p.parallax + 2 * rad_per_arcsec);
+        }
+      }
+    }
+  std::printf("topocentric Moon, worst separation from ERFA: %.4f mas\n", worst / mas);
+}
+
+TEST(ApparentPlaceFromKernel, OtherFieldsAgreeWithTheSeries) {
+  // The fields ERFA's places do not check (geometric, heliocentric and the
+  // Sun's place) against the series path, within the series' own errors.
+  const syzygy::Ephemeris& k = syzygy::test::de405_kernel().kernel;
+  for (int body : {int{syzygy::body_sun}, int{syzygy::body_moon}, int{syzygy::body_mars}, int{syzygy::body_saturn}}) {
+    for (double jd : kernel_instants(10)) {
+      SCOPED_TRACE(testing::Message() << "body " << body << " at " << jd);
+      const ApparentPlace a = syzygy::apparent_place(k, body, jd, std::nullopt, 69.2);
+      const ApparentPlace b = syzygy::apparent_place(terms(), body, jd, std::nullopt, 69.2);
+      const double tol = body == syzygy::body_saturn ? 200 * rad_per_arcsec : 20 * rad_per_arcsec;
+      EXPECT_LT(separation(a.ra, a.dec, b.ra, b.dec), tol);
+      EXPECT_LT(separation(a.geometric.longitude, a.geometric.latitude, b.geometric.longitude, b.geometric.latitude),
+                tol);
+      EXPECT_NEAR(a.geometric.radius, b.geometric.radius, 1e-4 * b.geometric.radius);
+      EXPECT_LT(separation(a.earth.longitude, a.earth.latitude, b.earth.longitude, b.earth.latitude), 2 * rad_per_arcsec);
+      EXPECT_NEAR(a.earth.radius, b.earth.radius, 1e-6);
+      EXPECT_LT(separation(a.sun_longitude, a.sun_latitude, b.sun_longitude, b.sun_latitude), 2 * rad_per_arcsec);
+      EXPECT_NEAR(a.sun_distance, b.sun_distance, 1e-6);
+      EXPECT_NEAR(a.obliquity, b.obliquity, 0.1 * rad_per_arcsec);
+      EXPECT_NEAR(a.parallax, b.parallax, 1e-4 * b.parallax);
+      if (body == syzygy::body_mars || body == syzygy::body_saturn) {
+        EXPECT_LT(separation(a.heliocentric.longitude, a.heliocentric.latitude, b.heliocentric.longitude,
+                             b.heliocentric.latitude), tol);
+        EXPECT_NEAR(a.heliocentric.radius, b.heliocentric.radius, 1e-4 * b.heliocentric.radius);
+      } else {
+        EXPECT_TRUE(std::isnan(a.heliocentric.longitude));
+      }
+    }
+  }
+}
+
+TEST(ApparentPlaceFromKernel, OutsideTheKernelAndBadBodies) {
+  const auto& k = syzygy::test::de405_kernel();
+  for (double jd : {k.first_jd - 20000, k.last_jd + 20000}) {
+    try {
+      syzygy::apparent_place(k.kernel, syzygy::body_moon, jd, std::nullopt, 69);
+      ADD_FAILURE() << "no error at " << jd;
+    } catch (const syzygy::EphemerisError& e) {
+      EXPECT_NE(std::string(e.what()).find("is not covered at JD"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("the kernel covers it over"), std::string::npos) << e.what();
+    }
+  }
+  for (int body : {-1, int{syzygy::body_earth}, 11}) {
+    const ApparentPlace p = syzygy::apparent_place(k.kernel, body, k.first_jd + 1);
+    EXPECT_TRUE(std::isnan(p.ra) && std::isnan(p.distance) && std::isnan(p.sidereal_time)) << body;
+  }
+  const ApparentPlace p = syzygy::apparent_place(k.kernel, syzygy::body_sun, NAN);
+  EXPECT_TRUE(std::isnan(p.ra) && std::isnan(p.topo_ra));
 }
 
 }  // namespace

@@ -12,4 +12,9 @@ namespace syzygy {
 /// delta_t_s: TT - UT, seconds; NaN takes the library's delta_t.
 ApparentPlace geocentric_place(const PlanetTerms& terms, BodyId body, double jd_ut, double delta_t_s);
 
+/// The same from a kernel: apparent_place(kernel, ...) without a site and, for
+/// a body other than the Sun, without the Sun's place (and the Earth's for the
+/// Moon). Throws EphemerisError as apparent_place does.
+ApparentPlace geocentric_place(const Ephemeris& kernel, BodyId body, double jd_ut, double delta_t_s);
+
 }  // namespace syzygy
