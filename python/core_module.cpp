@@ -637,7 +637,7 @@ std::vector<EclipseRow> eclipses(double jd_start, double jd_end, bool lunar) {
   check_span("eclipses", jd_end - jd_start);
   py::gil_scoped_release released;
   SignalPoll signals;
-  constexpr double lunation_days = 29.530588861;
+  constexpr double lunation_days = syzygy::synodic_month_days;
   double jd = jd_start - 2 * lunation_days;  // the searches begin a little after jd
   while (true) {
     signals.poll();
