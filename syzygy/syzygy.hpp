@@ -18,7 +18,6 @@
 #include "syzygy/ephem/spk.hpp"
 #include "syzygy/ephem/sun.hpp"
 #include "syzygy/ephem/terms.hpp"
-#include "syzygy/ephem/terms_check.hpp"
 #include "syzygy/ephem/terms_location.hpp"
 #include "syzygy/events/eclipses.hpp"
 #include "syzygy/events/equation_of_time.hpp"
