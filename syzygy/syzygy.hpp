@@ -29,6 +29,7 @@
 #include "syzygy/events/rise_set.hpp"
 #include "syzygy/events/rise_set_search.hpp"
 #include "syzygy/events/seasons.hpp"
+#include "syzygy/observe/appearance.hpp"
 #include "syzygy/observe/observer.hpp"
 #include "syzygy/observe/place.hpp"
 #include "syzygy/orbits/elements.hpp"

@@ -3,8 +3,6 @@
 
 #include "app/almanac/ephemeris.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 #include "syzygy/syzygy.hpp"
@@ -12,8 +10,6 @@
 namespace almanac {
 
 namespace {
-
-using syzygy::km_per_au;
 
 constexpr const char* names[] = {"sun",    "mercury", "venus",   "earth",   "mars", "jupiter",
                                  "saturn", "uranus",  "neptune", "pluto",   "moon"};
@@ -42,20 +38,6 @@ syzygy::PlanetTerms load_terms(const Options& opt) {
   return syzygy::PlanetTerms::load(*lookup.found);
 }
 
-Obliquity obliquity_at(double T) {
-  Obliquity o;
-  syzygy::nutation(T, o.dpsi, o.deps);
-  o.eps0 = syzygy::mean_obliquity(T);
-  o.eps = o.eps0 + o.deps;
-  return o;
-}
-
-void sidereal_times(const Instant& t, double& gmst, double& gast) {
-  const Obliquity o = obliquity_at(t.T_tt());
-  gmst = syzygy::mean_sidereal_time(t.T_ut());
-  gast = syzygy::reduce_2pi(gmst + o.dpsi * std::cos(o.eps));
-}
-
 Place apparent_place(const syzygy::PlanetTerms& terms, int body, const Instant& t,
                      const std::optional<Site>& site) {
   std::optional<syzygy::Observer> observer;
@@ -74,33 +56,10 @@ Place apparent_place(const syzygy::PlanetTerms& terms, int body, const Instant& 
   p.helio = a.heliocentric;
   p.geo = a.geometric;
   p.earth = a.earth;
-  p.elongation = p.illuminated = p.magnitude = NAN;
-  if (body == syzygy::body_sun) return p;
-
-  const double T = t.T_tt();
-  p.elongation = std::acos(std::clamp(std::sin(p.lat) * std::sin(a.sun_latitude) +
-                                          std::cos(p.lat) * std::cos(a.sun_latitude) *
-                                              std::cos(p.lon - a.sun_longitude),
-                                      -1.0, 1.0));
-  if (body == moon_body) {
-    // Phase angle from the elongation and the two distances.
-    const double R = a.sun_distance * km_per_au;
-    const double i = std::atan2(R * std::sin(p.elongation), p.geo.radius - R * std::cos(p.elongation));
-    p.illuminated = (1 + std::cos(i)) / 2;
-  } else {
-    const double i = syzygy::phase_angle(p.r_au, p.R_au, p.distance_au);
-    p.illuminated = syzygy::illuminated_fraction(p.r_au, p.R_au, p.distance_au);
-    double delta_u = 0, b = 0;
-    if (body == syzygy::body_saturn) {
-      const Obliquity o = obliquity_at(T);
-      syzygy::SphericalCoord h = p.helio, g = p.geo;
-      syzygy::SaturnRings rings;
-      syzygy::saturn_rings(T, h, g, o.eps0, o.dpsi, o.deps, rings);
-      delta_u = rings.delta_u;
-      b = rings.b_earth;
-    }
-    p.magnitude = syzygy::planet_magnitude(body, p.r_au, p.distance_au, i, delta_u, b);
-  }
+  const syzygy::Appearance look = syzygy::appearance(body, a, t.jd_ut, t.delta_t_s);
+  p.elongation = look.elongation;
+  p.illuminated = look.illuminated;
+  p.magnitude = look.magnitude;
   return p;
 }
 
