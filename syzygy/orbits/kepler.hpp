@@ -2,6 +2,7 @@
 // True anomaly of a body in an elliptic, parabolic or near-parabolic orbit about
 // the Sun. Times in Julian centuries (converted to days inside), distances in AU,
 // angles in radians; the motion uses the Gaussian constant k = 0.01720209895.
+// Times: intervals since perihelion in Terrestrial Time (TT).
 
 namespace syzygy {
 

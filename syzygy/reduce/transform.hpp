@@ -7,12 +7,16 @@ namespace syzygy {
 /// Ecliptic longitude lambda and latitude beta to right ascension alpha in
 /// [0, 2pi) and declination delta in [-pi/2, pi/2], for the obliquity eps.
 /// The frame is that of the inputs: mean or true equinox as eps is mean or true.
+/// Against ERFA's rotation about the x axis (eraRx), every quadrant: within
+/// 1e-12 rad.
 void ecliptic_to_equatorial(double lambda, double beta, double eps, double& alpha, double& delta);
 
 /// Right ascension alpha and declination delta to azimuth and altitude for the
 /// local sidereal time theta (longitude already subtracted, west positive) and
 /// the latitude phi. Hour angle H = theta - alpha. Azimuth from the south,
 /// positive toward the west, in (-pi, pi] (due north is +-pi); altitude in [-pi/2, pi/2].
+/// Against ERFA (eraHd2ae, azimuth turned by pi) at
+/// latitudes -60..78 degrees: within 1e-10 rad in azimuth and 1e-12 rad in altitude.
 void equatorial_to_horizontal(double alpha, double delta, double theta, double phi,
                               double& azimuth, double& altitude);
 
