@@ -14,6 +14,15 @@ namespace {
 constexpr const char* names[] = {"sun",    "mercury", "venus",   "earth",   "mars", "jupiter",
                                  "saturn", "uranus",  "neptune", "pluto",   "moon"};
 
+// Pluto's served years as text, "1885-2099", from the library's span (which
+// ends at the start of the year after the last).
+std::string pluto_years() {
+  syzygy::DateTime first{}, end{};
+  syzygy::calendar_from_jd(syzygy::pluto_first_jd, first);
+  syzygy::calendar_from_jd(syzygy::pluto_end_jd, end);
+  return std::to_string(first.year) + "-" + std::to_string(end.year - 1);
+}
+
 }  // namespace
 
 int body_from_name(const std::string& name, const std::string& what) {
@@ -25,7 +34,7 @@ int body_from_name(const std::string& name, const std::string& what) {
 
 void check_body_time(int body, double jd_ut, const std::string& what, const std::string& text) {
   if (body == syzygy::body_pluto && !(jd_ut >= syzygy::pluto_first_jd && jd_ut < syzygy::pluto_end_jd))
-    throw UsageError(what + " '" + text + "': Pluto's series serve 1885-2099 only");
+    throw UsageError(what + " '" + text + "': Pluto's series serve " + pluto_years() + " only");
 }
 
 const char* body_name(int body) { return body >= 0 && body <= moon_body ? names[body] : "?"; }
