@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/ephem/internal/term_sums.hpp"
 #include "syzygy/ephem/planets.hpp"
 #include "syzygy/ephem/terms.hpp"
 

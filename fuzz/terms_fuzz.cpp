@@ -18,6 +18,9 @@
 #include <string_view>
 
 #include "syzygy/ephem/internal/terms_digest.hpp"
+#include "syzygy/ephem/internal/term_sums.hpp"
+#include "syzygy/ephem/internal/terms_check.hpp"
+#include "syzygy/ephem/internal/terms_reader.hpp"
 #include "syzygy/syzygy.hpp"
 
 namespace {

@@ -29,13 +29,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "syzygy/ephem/internal/terms_digest.hpp"
+#include "syzygy/ephem/internal/terms_reader.hpp"
 
 namespace {
 
@@ -173,12 +176,6 @@ void put_le(std::vector<unsigned char>& out, std::uint64_t v, int bytes) {
   for (int k = 0; k < bytes; ++k) out.push_back(static_cast<unsigned char>(v >> (8 * k)));
 }
 
-std::uint64_t get_le(const std::vector<unsigned char>& in, std::size_t at, int bytes) {
-  std::uint64_t v = 0;
-  for (int k = bytes - 1; k >= 0; --k) v = (v << 8) | in[at + k];
-  return v;
-}
-
 void write_file(const std::string& path, const std::vector<unsigned char>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -186,44 +183,57 @@ void write_file(const std::string& path, const std::vector<unsigned char>& bytes
   if (!out) fail("cannot write " + path);
 }
 
-std::vector<unsigned char> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail("cannot reopen " + path);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+const char* fault_text(syzygy::TermBlockFault fault) {
+  switch (fault) {
+    case syzygy::TermBlockFault::none: return "sound";
+    case syzygy::TermBlockFault::index_too_short: return "the index is too short for the record";
+    case syzygy::TermBlockFault::negative_count: return "a negative term count";
+    case syzygy::TermBlockFault::negative_start: return "a negative start";
+    case syzygy::TermBlockFault::terms_too_short: return "the terms file is too short for the block";
+    case syzygy::TermBlockFault::out_of_memory: return "out of memory";
+    case syzygy::TermBlockFault::implausible_terms: return "implausible terms";
+  }
+  return "?";
 }
 
-// Re-reads both files and checks them against the format and the kept terms.
+// Reads both files back with the library's reader, as every loader does, and
+// checks them against the format and the kept terms.
 void verify(const std::string& ndx_path, const std::string& dat_path, const std::vector<Body>& bodies) {
-  const std::vector<unsigned char> ndx = read_file(ndx_path), dat = read_file(dat_path);
-  if (ndx.size() != static_cast<std::size_t>(slot_count * index_record_bytes))
-    fail(ndx_path + ": size " + std::to_string(ndx.size()) + ", expected 648");
-  if (dat.size() % term_bytes != 0) fail(dat_path + ": size not a whole number of terms");
-  const long records = static_cast<long>(dat.size() / term_bytes);
+  std::error_code ec;
+  const std::uintmax_t ndx_size = std::filesystem::file_size(ndx_path, ec);
+  if (ec || ndx_size != static_cast<std::uintmax_t>(slot_count * index_record_bytes))
+    fail(ndx_path + ": size " + std::to_string(ndx_size) + ", expected 648");
+  const std::uintmax_t dat_size = std::filesystem::file_size(dat_path, ec);
+  if (ec || dat_size % term_bytes != 0) fail(dat_path + ": size not a whole number of terms");
+  const long records = static_cast<long>(dat_size / term_bytes);
+  const syzygy::TermsFile ndx = syzygy::open_terms_file(ndx_path), dat = syzygy::open_terms_file(dat_path);
+  if (!ndx || !dat) fail("cannot reopen " + ndx_path + " and " + dat_path);
   long expected_start = 0;
   for (int b = 0; b < slot_count; ++b) {
-    long block_total = 0;
+    syzygy::TermBlock block;
+    std::string detail;
+    const syzygy::TermBlockFault fault = syzygy::read_term_block(ndx.get(), dat.get(), b, block, &detail);
+    if (fault != syzygy::TermBlockFault::none)
+      fail("slot " + std::to_string(b) + ": " + fault_text(fault) + (detail.empty() ? "" : ": " + detail));
+    long k = 0;  // the block's terms lie in series order from the start of L0
     for (int s = 0; s < series_per_body; ++s) {
-      const std::size_t at = static_cast<std::size_t>(b * index_record_bytes + 4 * s);
-      const long start = static_cast<std::int16_t>(get_le(ndx, at, 2));
-      const long count = static_cast<std::int16_t>(get_le(ndx, at + 2, 2));
+      const long start = block.index.series[s].start;
+      const long count = block.index.series[s].count;
       const std::string which = "slot " + std::to_string(b) + " series " + std::to_string(s);
       if (start < 0 || count < 0) fail(which + ": negative start or count");
       if (start != expected_start) fail(which + ": not contiguous with the series before it");
       if (start + count > records) fail(which + ": runs past the end of the terms file");
-      std::size_t k = 0;
+      long kept = 0;
       for (const Term& t : bodies[b].series[s]) {
         if (t.dropped) continue;
-        const std::size_t r = static_cast<std::size_t>(start) + k++;
-        const double a = std::bit_cast<double>(get_le(dat, r * term_bytes, 8));
-        const double ph = std::bit_cast<double>(get_le(dat, r * term_bytes + 8, 8));
-        const double c = std::bit_cast<double>(get_le(dat, r * term_bytes + 16, 8));
-        if (a != t.a || ph != t.b || c != t.c) fail(which + ": a term does not read back");
+        if (kept++ >= count) break;
+        const syzygy::PeriodicTerm& r = block.terms[static_cast<std::size_t>(k++)];
+        if (r.a != t.a || r.b != t.b || r.c != t.c) fail(which + ": a term does not read back");
       }
-      if (static_cast<long>(k) != count) fail(which + ": count does not match the kept terms");
+      if (kept != count) fail(which + ": count does not match the kept terms");
       expected_start += count;
-      block_total += count;
     }
-    if (block_total > 18 * max_field) fail("slot " + std::to_string(b) + ": block too large");
+    if (block.total > 18 * max_field) fail("slot " + std::to_string(b) + ": block too large");
   }
   if (expected_start != records) fail(dat_path + ": holds records no series covers");
 }

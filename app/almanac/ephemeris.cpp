@@ -3,8 +3,6 @@
 
 #include "app/almanac/ephemeris.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 #include "syzygy/syzygy.hpp"
@@ -13,10 +11,17 @@ namespace almanac {
 
 namespace {
 
-using syzygy::km_per_au;
-
 constexpr const char* names[] = {"sun",    "mercury", "venus",   "earth",   "mars", "jupiter",
                                  "saturn", "uranus",  "neptune", "pluto",   "moon"};
+
+// Pluto's served years as text, "1885-2099", from the library's span (which
+// ends at the start of the year after the last).
+std::string pluto_years() {
+  syzygy::DateTime first{}, end{};
+  syzygy::calendar_from_jd(syzygy::pluto_first_jd, first);
+  syzygy::calendar_from_jd(syzygy::pluto_end_jd, end);
+  return std::to_string(first.year) + "-" + std::to_string(end.year - 1);
+}
 
 }  // namespace
 
@@ -29,7 +34,7 @@ int body_from_name(const std::string& name, const std::string& what) {
 
 void check_body_time(int body, double jd_ut, const std::string& what, const std::string& text) {
   if (body == syzygy::body_pluto && !(jd_ut >= syzygy::pluto_first_jd && jd_ut < syzygy::pluto_end_jd))
-    throw UsageError(what + " '" + text + "': Pluto's series serve 1885-2099 only");
+    throw UsageError(what + " '" + text + "': Pluto's series serve " + pluto_years() + " only");
 }
 
 const char* body_name(int body) { return body >= 0 && body <= moon_body ? names[body] : "?"; }
@@ -40,20 +45,6 @@ syzygy::PlanetTerms load_terms(const Options& opt) {
     throw std::runtime_error("the planetary terms PLANETS.NDX and PLANETS.DAT are in none of " +
                              syzygy::list_folders(lookup.tried) + " (--terms DIR names their folder)");
   return syzygy::PlanetTerms::load(*lookup.found);
-}
-
-Obliquity obliquity_at(double T) {
-  Obliquity o;
-  syzygy::nutation(T, o.dpsi, o.deps);
-  o.eps0 = syzygy::mean_obliquity(T);
-  o.eps = o.eps0 + o.deps;
-  return o;
-}
-
-void sidereal_times(const Instant& t, double& gmst, double& gast) {
-  const Obliquity o = obliquity_at(t.T_tt());
-  gmst = syzygy::mean_sidereal_time(t.T_ut());
-  gast = syzygy::reduce_2pi(gmst + o.dpsi * std::cos(o.eps));
 }
 
 Place apparent_place(const syzygy::PlanetTerms& terms, int body, const Instant& t,
@@ -74,33 +65,10 @@ Place apparent_place(const syzygy::PlanetTerms& terms, int body, const Instant& 
   p.helio = a.heliocentric;
   p.geo = a.geometric;
   p.earth = a.earth;
-  p.elongation = p.illuminated = p.magnitude = NAN;
-  if (body == syzygy::body_sun) return p;
-
-  const double T = t.T_tt();
-  p.elongation = std::acos(std::clamp(std::sin(p.lat) * std::sin(a.sun_latitude) +
-                                          std::cos(p.lat) * std::cos(a.sun_latitude) *
-                                              std::cos(p.lon - a.sun_longitude),
-                                      -1.0, 1.0));
-  if (body == moon_body) {
-    // Phase angle from the elongation and the two distances.
-    const double R = a.sun_distance * km_per_au;
-    const double i = std::atan2(R * std::sin(p.elongation), p.geo.radius - R * std::cos(p.elongation));
-    p.illuminated = (1 + std::cos(i)) / 2;
-  } else {
-    const double i = syzygy::phase_angle(p.r_au, p.R_au, p.distance_au);
-    p.illuminated = syzygy::illuminated_fraction(p.r_au, p.R_au, p.distance_au);
-    double delta_u = 0, b = 0;
-    if (body == syzygy::body_saturn) {
-      const Obliquity o = obliquity_at(T);
-      syzygy::SphericalCoord h = p.helio, g = p.geo;
-      syzygy::SaturnRings rings;
-      syzygy::saturn_rings(T, h, g, o.eps0, o.dpsi, o.deps, rings);
-      delta_u = rings.delta_u;
-      b = rings.b_earth;
-    }
-    p.magnitude = syzygy::planet_magnitude(body, p.r_au, p.distance_au, i, delta_u, b);
-  }
+  const syzygy::Appearance look = syzygy::appearance(body, a, t.jd_ut, t.delta_t_s);
+  p.elongation = look.elongation;
+  p.illuminated = look.illuminated;
+  p.magnitude = look.magnitude;
   return p;
 }
 

@@ -10,6 +10,7 @@
 #include "syzygy/core/types.hpp"
 #include "syzygy/ephem/planet_terms.hpp"
 #include "syzygy/observe/place.hpp"
+#include "syzygy/reduce/nutation.hpp"
 
 namespace almanac {
 
@@ -32,14 +33,9 @@ const char* body_name(int body);
 /// syzygy::TermsError naming the file when the pair cannot be read (status 1).
 syzygy::PlanetTerms load_terms(const Options& opt);
 
-/// Nutation and obliquity at T (Julian centuries, TT); radians.
-struct Obliquity {
-  double dpsi, deps, eps0, eps;
-};
-Obliquity obliquity_at(double T);
-
-/// Greenwich mean and apparent sidereal time (radians, [0, 2pi)) of an instant.
-void sidereal_times(const Instant& t, double& gmst, double& gast);
+/// Nutation and obliquity at T (Julian centuries, TT), from the library.
+using Obliquity = syzygy::NutationObliquity;
+inline Obliquity obliquity_at(double T) { return syzygy::nutation_obliquity(T); }
 
 /// A body's place at an instant, geocentric unless stated; radians, AU.
 struct Place {

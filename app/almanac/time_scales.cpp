@@ -6,6 +6,8 @@
 #include "app/almanac/almanac.hpp"
 #include "app/almanac/ephemeris.hpp"
 #include "syzygy/core/units.hpp"
+#include "syzygy/reduce/nutation.hpp"
+#include "syzygy/time/sidereal.hpp"
 
 namespace almanac {
 
@@ -22,8 +24,8 @@ int print_times(const Options& opt, bool sidereal) {
   }
   for (double jd : times) {
     const Instant t = instant_from_ut(opt, jd);
-    double gmst, gast;
-    sidereal_times(t, gmst, gast);
+    const double gmst = syzygy::mean_sidereal_time(t.T_ut());
+    const double gast = syzygy::apparent_sidereal_time(t.T_ut(), t.T_tt());
     if (opt.json) {
       JsonLine j;
       j.instant(t).num("jd_ut", t.jd_ut, 6).num("delta_t_s", t.delta_t_s, 2);

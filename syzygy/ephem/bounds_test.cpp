@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "syzygy/testing/bounds_fixture.hpp"
+#include "syzygy/ephem/internal/term_sums.hpp"
 #include "syzygy/syzygy.hpp"
 
 namespace {

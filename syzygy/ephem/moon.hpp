@@ -2,6 +2,7 @@
 // The Moon's geocentric position from a truncated lunar theory (59 terms in
 // longitude, 60 in latitude, 46 in distance, plus additive terms), its
 // fundamental arguments and its semidiameter.
+// Times: T in Julian centuries from J2000.0 of Terrestrial Time (TT).
 
 #include "syzygy/core/types.hpp"
 
@@ -35,7 +36,9 @@ struct MoonPlace {
 /// not reduced from above. Reentrant. Far from J2000.0 (beyond some thousands
 /// of centuries) the series say nothing of the Moon, but any finite T still
 /// gives, in bounded time, finite values (the longitude not below zero) or NaN
-/// once the polynomials overflow; NaN or an infinite T gives NaN.
+/// once the polynomials overflow; NaN or an infinite T gives NaN. Against
+/// ERFA's eraMoon98 turned to the mean ecliptic of date, 1900-2100: within
+/// 0.81" in longitude, 0.11" in latitude and 0.19 km in distance.
 MoonPlace moon_place(double T);
 
 /// moon_place(T).position. Also keeps the series arguments for the three

@@ -1,87 +1,26 @@
 #include "syzygy/ephem/planet_terms.hpp"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <limits>
-#include <new>
-#include <type_traits>
 #include <utility>
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/units.hpp"
 #include "syzygy/ephem/internal/series_kernel.hpp"
+#include "syzygy/ephem/internal/term_sums.hpp"
+#include "syzygy/ephem/internal/terms_reader.hpp"
 #include "syzygy/ephem/internal/terms_digest.hpp"
-#include "syzygy/ephem/series_sum.hpp"
-#include "syzygy/ephem/terms_check.hpp"
+#include "syzygy/ephem/internal/series_sum.hpp"
+#include "syzygy/ephem/internal/terms_check.hpp"
 
 namespace syzygy {
-
-// The records are read straight from the files into memory: this needs a
-// little-endian host with IEEE doubles and records without padding.
-static_assert(std::endian::native == std::endian::little, "terms files are little-endian");
-static_assert(std::numeric_limits<double>::is_iec559);
-static_assert(sizeof(TermSeriesEntry) == 4 && sizeof(TermIndexRecord) == 72);
-static_assert(sizeof(PeriodicTerm) == 24);
-static_assert(std::is_trivially_copyable_v<TermIndexRecord> && std::is_trivially_copyable_v<PeriodicTerm>);
 
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-// Closes a file on every path out of a load.
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// Opens a terms file for unbuffered binary reading: the index record and the
-// block are each read with one system read straight into place.
-File open_unbuffered(const std::filesystem::path& path) {
-  File f(std::fopen(path.c_str(), "rb"));
-  if (f) std::setvbuf(f.get(), nullptr, _IONBF, 0);
-  return f;
-}
-
 }  // namespace
-
-TermBlockFault read_term_block(std::FILE* index_file, std::FILE* terms_file, int slot,
-                               PlanetTerms::Block& block, std::string* detail) {
-  TermIndexRecord index;
-  if (std::fseek(index_file, 72L * slot, SEEK_SET) != 0 || std::fread(&index, sizeof index, 1, index_file) != 1)
-    return TermBlockFault::index_too_short;
-  const int start = index.series[0].start;
-  int total = 0;  // at most 18 x 32767
-  for (const TermSeriesEntry& e : index.series) {
-    if (e.count < 0) return TermBlockFault::negative_count;
-    total += e.count;
-  }
-  if (start < 0) return TermBlockFault::negative_start;
-
-  long terms_bytes = -1;
-  if (std::fseek(terms_file, 0, SEEK_END) == 0) terms_bytes = std::ftell(terms_file);
-  if (terms_bytes < 0 || (static_cast<long>(start) + total) * 24L > terms_bytes)
-    return TermBlockFault::terms_too_short;
-
-  std::unique_ptr<PeriodicTerm[]> terms(new (std::nothrow) PeriodicTerm[total > 0 ? total : 1]);
-  if (!terms) return TermBlockFault::out_of_memory;
-  if (std::fseek(terms_file, 24L * start, SEEK_SET) != 0 ||
-      std::fread(terms.get(), sizeof(PeriodicTerm), static_cast<std::size_t>(total), terms_file) !=
-          static_cast<std::size_t>(total))
-    return TermBlockFault::terms_too_short;
-
-  // The content check, for PlanetTerms::load and the term cache alike: the
-  // coefficients, then the series' constant terms and the distance at J2000.0,
-  // which tell a block read from the wrong place or another body's block.
-  auto fault = check_term_slot(index, terms.get(), total);
-  if (!fault) fault = check_j2000_distance(slot, index, terms.get(), total);
-  if (fault) {
-    if (detail != nullptr) *detail = *fault;
-    return TermBlockFault::implausible_terms;
-  }
-  block = {index, std::move(terms), total};
-  return TermBlockFault::none;
-}
 
 SphericalCoord term_series_sums(const TermIndexRecord& index, const PeriodicTerm* terms, double T) {
   const double tau = T / 10.0;
@@ -111,16 +50,16 @@ SphericalCoord fk5_heliocentric(const SphericalCoord& sums, double T) {
 }
 
 struct PlanetTerms::Slots {
-  std::array<Block, term_slot_count> blocks;  // index records and counts (terms released once laid out)
+  std::array<TermBlock, term_slot_count> blocks;  // index records and counts (terms released once laid out)
   std::array<internal::TermColumns, term_slot_count> columns;  // the blocks as columns for the sums
 };
 
 PlanetTerms PlanetTerms::load(const std::filesystem::path& folder) {
   const std::filesystem::path index_path = folder / "PLANETS.NDX";
   const std::filesystem::path terms_path = folder / "PLANETS.DAT";
-  const File index_file = open_unbuffered(index_path);
+  const TermsFile index_file = open_terms_file(index_path);
   if (!index_file) throw TermsError(index_path.string() + ": cannot open the index file");
-  const File terms_file = open_unbuffered(terms_path);
+  const TermsFile terms_file = open_terms_file(terms_path);
   if (!terms_file) throw TermsError(terms_path.string() + ": cannot open the planetary terms file");
 
   // The Earth's slot first: every computation uses it, and a pair from

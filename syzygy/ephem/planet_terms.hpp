@@ -75,16 +75,17 @@ class PlanetTerms {
   /// Throws TermsError naming the file when a file is missing or cannot be
   /// read, the index holds fewer than nine records, a record has a negative
   /// start or count, the terms file is too short for a slot's block, a slot's
-  /// terms fail check_term_slot or check_j2000_distance (terms_check.hpp: a
-  /// block read from the wrong place or another body's), or the pair does not
-  /// match the SHA-256 digests of folder/PLANETS.SUM. A pair without its
-  /// PLANETS.SUM is refused.
+  /// terms cannot be the series' (a coefficient not finite or out of range, a
+  /// series L0 or R0 not led by its constant term, the distance at J2000.0
+  /// outside the body's range: a block read from the wrong place or another
+  /// body's), or the pair does not match the SHA-256 digests of
+  /// folder/PLANETS.SUM. A pair without its PLANETS.SUM is refused.
   static PlanetTerms load(const std::filesystem::path& folder);
 
   /// Heliocentric ecliptic longitude L (radians), latitude B (radians) and
   /// radius vector R (AU) of the body in slot 0..8, corrected to the FK5
   /// system, bit for bit as terms_heliocentric on the same slot. t: Julian
-  /// centuries from J2000.0 (the caller's time scale). A slot outside 0..8
+  /// centuries from J2000.0 (TT). A slot outside 0..8
   /// gives NaN in all three.
   SphericalCoord heliocentric(BodyId slot, double t) const;
 
@@ -95,13 +96,6 @@ class PlanetTerms {
   /// The number of terms of slot 0..8 (0 outside).
   int term_count(BodyId slot) const;
 
-  /// Internal: the content of one slot, as read from the files.
-  struct Block {
-    TermIndexRecord index{};
-    std::unique_ptr<PeriodicTerm[]> terms;  // never null once read, even for no terms
-    int total = 0;
-  };
-
  private:
   struct Slots;
   explicit PlanetTerms(std::shared_ptr<const Slots> slots) : slots_(std::move(slots)) {}
@@ -110,29 +104,5 @@ class PlanetTerms {
 
 /// The digest file beside a terms-file pair: the SHA-256 of each file.
 inline constexpr const char* terms_digest_name = "PLANETS.SUM";
-
-/// Internal: the number of body slots in a terms-file pair.
-inline constexpr int term_slot_count = 9;
-
-/// Internal: why a slot's block could not be read.
-enum class TermBlockFault { none, index_too_short, negative_count, negative_start, terms_too_short, out_of_memory,
-                            implausible_terms };
-
-/// Internal: reads slot's index record from the open index file and its block
-/// from the open terms file (both unbuffered, positioned anywhere) into block,
-/// then checks that its coefficients can belong to the series (check_term_slot)
-/// and to the slot's body (check_j2000_distance); what is wrong goes to *detail
-/// when detail is given. block is only written on success.
-TermBlockFault read_term_block(std::FILE* index_file, std::FILE* terms_file, int slot,
-                               PlanetTerms::Block& block, std::string* detail = nullptr);
-
-/// Internal: the three series sums of one slot at T (Julian centuries from
-/// J2000.0), each S0 + S1 tau + ... + S5 tau^5 with tau = T / 10 (radians,
-/// radians, AU), terms taken in file order from terms.
-SphericalCoord term_series_sums(const TermIndexRecord& index, const PeriodicTerm* terms, double T);
-
-/// Internal: the series sums at T reduced to a heliocentric position and
-/// corrected from the dynamical ecliptic and equinox to FK5. NaN stays NaN.
-SphericalCoord fk5_heliocentric(const SphericalCoord& sums, double T);
 
 }  // namespace syzygy

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "syzygy/ephem/pluto.hpp"
-#include "syzygy/ephem/terms.hpp"
+#include "syzygy/ephem/internal/term_sums.hpp"
 
 namespace syzygy {
 

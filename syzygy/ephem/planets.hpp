@@ -18,10 +18,13 @@ inline constexpr const char* body_names[10] = {
 
 /// Heliocentric ecliptic longitude L (radians), latitude B (radians) and radius
 /// vector R (AU) of the body in term slot 0..8, corrected to the FK5 system.
-/// T: Julian centuries from J2000.0 (the caller's time scale). Slots 1..8 are
+/// T: Julian centuries from J2000.0 (TT). Slots 1..8 are
 /// referred to the ecliptic and equinox of date, slot 0 to those of J2000.0.
 /// L is in [0, 2pi) before the FK5 correction and may leave it by a fraction of
 /// an arcsecond after. An empty slot or a body outside 0..8 gives NaN in all three.
+/// The series sums reproduce the check values published with the series to
+/// 5e-11 (Mercury 5.2e-10, from the smallest terms the index format drops); the
+/// apparent places built on them are measured against ERFA in place.hpp.
 void terms_heliocentric(int body, double T, SphericalCoord& result);
 
 /// The same position for body 0..9: Pluto (9) from its own series, referred to
@@ -29,10 +32,5 @@ void terms_heliocentric(int body, double T, SphericalCoord& result);
 /// without FK5 correction; any other body from its term slot, which the caller
 /// loads first. A body outside 0..9 gives NaN in all three.
 void body_heliocentric(int body, double T, SphericalCoord& result);
-
-/// Internal: the three series sums of slot 0..8 at T (Julian centuries), each
-/// S0 + S1 tau + ... + S5 tau^5, before any reduction or FK5 correction (radians,
-/// radians, AU). NaN in all three for an empty slot or a body outside 0..8.
-void terms_series_sums(int body, double T, SphericalCoord& sums);
 
 }  // namespace syzygy

@@ -7,10 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "syzygy/core/units.hpp"
+#include "syzygy/ephem/internal/term_sums.hpp"
 #include "syzygy/ephem/pluto.hpp"
 #include "syzygy/ephem/terms.hpp"
 #include "syzygy/testing/terms_fixture.hpp"
-#include "syzygy/core/units.hpp"
 
 namespace {
 

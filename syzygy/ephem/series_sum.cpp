@@ -1,4 +1,4 @@
-#include "syzygy/ephem/series_sum.hpp"
+#include "syzygy/ephem/internal/series_sum.hpp"
 
 #include <bit>
 #include <cmath>

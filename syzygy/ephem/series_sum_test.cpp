@@ -1,4 +1,4 @@
-#include "syzygy/ephem/series_sum.hpp"
+#include "syzygy/ephem/internal/series_sum.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,12 @@
 #include <span>
 #include <vector>
 
+#include "syzygy/core/units.hpp"
 #include "syzygy/ephem/internal/series_kernel.hpp"
+#include "syzygy/ephem/internal/term_sums.hpp"
 #include "syzygy/ephem/planet_terms.hpp"
 #include "syzygy/ephem/planets.hpp"
 #include "syzygy/ephem/terms.hpp"
-#include "syzygy/core/units.hpp"
 
 namespace {
 

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "syzygy/core/math.hpp"
+#include "syzygy/core/units.hpp"
+#include "syzygy/ephem/internal/term_sums.hpp"
 #include "syzygy/ephem/planets.hpp"
 #include "syzygy/ephem/terms.hpp"
 #include "syzygy/testing/terms_fixture.hpp"
-#include "syzygy/core/units.hpp"
 
 namespace {
 

@@ -9,7 +9,9 @@
 
 #include <sys/stat.h>
 
+#include "syzygy/ephem/internal/term_sums.hpp"
 #include "syzygy/ephem/internal/terms_digest.hpp"
+#include "syzygy/ephem/internal/terms_reader.hpp"
 
 namespace syzygy {
 
@@ -18,7 +20,7 @@ namespace {
 // The process-wide default set of slots behind the published cache routines.
 struct CacheSlot {
   bool filled = false;
-  PlanetTerms::Block block;
+  TermBlock block;
 };
 
 // Which files a digest check passed on: device, inode, size, modification
@@ -59,15 +61,9 @@ struct TermCache {
 TermCache cache;
 
 void empty_slot(CacheSlot& slot) {
-  slot.block = PlanetTerms::Block{};
+  slot.block = TermBlock{};
   slot.filled = false;
 }
-
-// Closes a file on every path out of load_body_terms.
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
@@ -83,16 +79,12 @@ void load_body_terms(int body) {
   const std::string index_path = cache.terms_directory + "PLANETS.NDX";
   const std::string terms_path = cache.terms_directory + "PLANETS.DAT";
   const std::string digest_path = cache.terms_directory + terms_digest_name;
-  File index_file(std::fopen(index_path.c_str(), "rb"));
+  const TermsFile index_file = open_terms_file(index_path);
   if (!index_file) std::puts("Index file not found !!!");
-  File terms_file(std::fopen(terms_path.c_str(), "rb"));
+  const TermsFile terms_file = open_terms_file(terms_path);
   if (!terms_file) std::puts("Planetary terms file not found !!!");
   if (!index_file || !terms_file) return;  // the slot keeps its state
 
-  // Unbuffered: the index record and the block are each read with one system
-  // read straight into place, with no copy through a stream buffer.
-  std::setvbuf(index_file.get(), nullptr, _IONBF, 0);
-  std::setvbuf(terms_file.get(), nullptr, _IONBF, 0);
   // From here on every failure leaves the slot empty.
   empty_slot(slot);
   std::string fault;
@@ -104,7 +96,7 @@ void load_body_terms(int body) {
         if (const auto wrong = check_terms_digest(index_file.get(), index_path, terms_file.get(), terms_path,
                                                   digest_path)) {
           std::printf("%s !\n", wrong->c_str());
-          slot.block = PlanetTerms::Block{};
+          slot.block = TermBlock{};
           cache.digest_checked.reset();
           break;
         }
@@ -145,7 +137,7 @@ void free_all_body_terms() {
 
 TermSlotView term_slot(int body) {
   if (body < 0 || body >= term_slot_count || !cache.slots[body].filled) return {nullptr, nullptr, 0};
-  const PlanetTerms::Block& b = cache.slots[body].block;
+  const TermBlock& b = cache.slots[body].block;
   return {&b.index, b.terms.get(), b.total};
 }
 

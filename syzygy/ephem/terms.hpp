@@ -36,15 +36,4 @@ void free_body_terms(int body);
 /// Releases every filled slot and marks all nine empty.
 void free_all_body_terms();
 
-/// Internal read access for the series evaluator: a slot's index record and
-/// its terms in file order. terms is nullptr and total 0 when the slot is empty
-/// or body is outside 0..8; a filled slot with no terms has a non-null terms.
-/// Valid until the slot is loaded, freed or the cache initialised again.
-struct TermSlotView {
-  const TermIndexRecord* index;
-  const PeriodicTerm* terms;
-  int total;
-};
-TermSlotView term_slot(int body);
-
 }  // namespace syzygy

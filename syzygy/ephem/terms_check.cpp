@@ -1,18 +1,15 @@
-#include "syzygy/ephem/terms_check.hpp"
+#include "syzygy/ephem/internal/terms_check.hpp"
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <system_error>
-#include <vector>
 
 #include "syzygy/core/units.hpp"
+#include "syzygy/ephem/internal/terms_reader.hpp"
 
 namespace syzygy {
 
 namespace {
 
-constexpr int slot_count = 9;
 constexpr double max_amplitude = 1e5;  // the largest, Mercury's L1 constant term, is 26088
 constexpr double max_phase = two_pi + 1e-6;
 constexpr double max_frequency = 1e7;  // the fastest terms run at about 4.2e5 rad per millennium
@@ -21,7 +18,7 @@ constexpr double max_frequency = 1e7;  // the fastest terms run at about 4.2e5 r
 struct Range {
   double low, high;
 };
-constexpr Range distance_range[slot_count] = {
+constexpr Range distance_range[term_slot_count] = {
     {0.9833, 1.0167},    // the Earth, J2000.0 frame
     {0.3075, 0.4667},    // Mercury
     {0.7184, 0.7282},    // Venus
@@ -43,9 +40,9 @@ std::string format(const char* fmt, double a, double b = 0, double c = 0) {
 }  // namespace
 
 const char* term_body_name(int body) {
-  static constexpr const char* names[slot_count] = {"the Earth (J2000.0)", "Mercury", "Venus", "the Earth",
+  static constexpr const char* names[term_slot_count] = {"the Earth (J2000.0)", "Mercury", "Venus", "the Earth",
                                                     "Mars", "Jupiter", "Saturn", "Uranus", "Neptune"};
-  return body >= 0 && body < slot_count ? names[body] : "?";
+  return body >= 0 && body < term_slot_count ? names[body] : "?";
 }
 
 std::optional<std::string> check_term_slot(const TermIndexRecord& index, const PeriodicTerm* terms,
@@ -84,7 +81,7 @@ double distance_at_j2000(const TermIndexRecord& index, const PeriodicTerm* terms
 
 std::optional<std::string> check_j2000_distance(int body, const TermIndexRecord& index,
                                                 const PeriodicTerm* terms, int total) {
-  if (body < 0 || body >= slot_count) return format("there is no slot %.0f", double(body));
+  if (body < 0 || body >= term_slot_count) return format("there is no slot %.0f", double(body));
   const Range& range = distance_range[body];
   const double low = range.low * (1 - range_margin), high = range.high * (1 + range_margin);
   // Series L0 and R0 each begin with their constant term (frequency 0); a
@@ -104,31 +101,28 @@ std::optional<std::string> check_j2000_distance(int body, const TermIndexRecord&
 std::optional<std::string> check_terms_files(const std::filesystem::path& folder, int body) {
   const std::filesystem::path ndx = folder / "PLANETS.NDX", dat = folder / "PLANETS.DAT";
   const std::string who = std::string(term_body_name(body)) + " (body " + std::to_string(body) + ")";
-  if (body < 0 || body >= slot_count) return ndx.string() + ": no slot for body " + std::to_string(body);
-  std::ifstream in(ndx, std::ios::binary);
-  TermIndexRecord index;
-  if (!in || !in.seekg(72L * body) || !in.read(reinterpret_cast<char*>(&index), sizeof index))
-    return ndx.string() + ": cannot read the index record of " + who;
-  long total = 0;
-  for (const TermSeriesEntry& e : index.series) {
-    if (e.count < 0) return ndx.string() + ": " + who + ": a series has a negative term count";
-    total += e.count;
+  if (body < 0 || body >= term_slot_count) return ndx.string() + ": no slot for body " + std::to_string(body);
+  const TermsFile index_file = open_terms_file(ndx);
+  if (!index_file) return ndx.string() + ": cannot read the index record of " + who;
+  const TermsFile terms_file = open_terms_file(dat);  // null: reads as too short
+  TermBlock block;
+  std::string fault;
+  switch (read_term_block(index_file.get(), terms_file.get(), body, block, &fault)) {
+    case TermBlockFault::none:
+      return std::nullopt;
+    case TermBlockFault::index_too_short:
+      return ndx.string() + ": cannot read the index record of " + who;
+    case TermBlockFault::negative_count:
+      return ndx.string() + ": " + who + ": a series has a negative term count";
+    case TermBlockFault::negative_start:
+      return ndx.string() + ": " + who + ": the terms start at a negative record";
+    case TermBlockFault::terms_too_short:
+      return dat.string() + ": too short for the terms of " + who;
+    case TermBlockFault::out_of_memory:
+      return dat.string() + ": out of memory for the terms of " + who;
+    case TermBlockFault::implausible_terms:
+      return dat.string() + ": " + who + ": " + fault;
   }
-  const int start = index.series[0].start;
-  if (start < 0) return ndx.string() + ": " + who + ": the terms start at a negative record";
-  std::error_code ec;
-  const std::uintmax_t dat_bytes = std::filesystem::file_size(dat, ec);
-  if (ec || (static_cast<std::uintmax_t>(start) + static_cast<std::uintmax_t>(total)) * 24 > dat_bytes)
-    return dat.string() + ": too short for the terms of " + who;
-  std::ifstream terms_in(dat, std::ios::binary);
-  std::vector<PeriodicTerm> terms(static_cast<std::size_t>(total));
-  if (!terms_in || !terms_in.seekg(24L * start) ||
-      !terms_in.read(reinterpret_cast<char*>(terms.data()), static_cast<std::streamsize>(24 * total)))
-    return dat.string() + ": too short for the terms of " + who;
-  const int n = static_cast<int>(total);
-  if (auto e = check_term_slot(index, terms.data(), n)) return dat.string() + ": " + who + ": " + *e;
-  if (auto e = check_j2000_distance(body, index, terms.data(), n))
-    return dat.string() + ": " + who + ": " + *e;
   return std::nullopt;
 }
 

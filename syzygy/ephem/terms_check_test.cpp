@@ -1,4 +1,4 @@
-#include "syzygy/ephem/terms_check.hpp"
+#include "syzygy/ephem/internal/terms_check.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "syzygy/ephem/internal/term_sums.hpp"
 #include "syzygy/testing/terms_fixture.hpp"
 
 namespace {

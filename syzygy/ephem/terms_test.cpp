@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "syzygy/ephem/internal/term_sums.hpp"
 #include "syzygy/ephem/planets.hpp"
 #include "syzygy/testing/terms_fixture.hpp"
 

@@ -35,6 +35,8 @@ void eclipse_quantities(double k, double& jde, double& u, double& gamma, double&
 /// (1..6); a non-central eclipse is total when u <= 0, annular when u > 0.
 /// magnitude is written only for a partial eclipse (kind 6), otherwise left as it was. A jd that is not finite, or a search reaching 100 lunations, gives
 /// NaN and kind -1.
+/// Against published eclipse catalogues: instants of greatest eclipse within
+/// 31 s (bound 2 min), magnitudes of partial eclipses within 0.005.
 double solar_eclipse(double jd, double& magnitude, int& kind);
 
 /// The first lunar eclipse at a full moon from the one following the first mean
@@ -45,6 +47,8 @@ double solar_eclipse(double jd, double& magnitude, int& kind);
 /// for kind 7; and, for kind 1 only, the semiduration of totality (left as it was
 /// for kinds 6 and 7). A row other than 0 or 1, a jd that is not finite, or a
 /// search reaching 100 lunations gives NaN and kind -1, the other outputs untouched.
+/// Against published eclipse catalogues: instants of greatest eclipse within
+/// 3 min, umbral (penumbral) magnitudes within 0.01.
 double lunar_eclipse(double jd, int row, double& magnitude, double& semiduration_partial,
                      double& semiduration_total, int& kind);
 

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <limits>
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/types.hpp"
 #include "syzygy/core/units.hpp"
 #include "syzygy/ephem/moon.hpp"
 #include "syzygy/ephem/sun.hpp"
 #include "syzygy/events/phases.hpp"
+#include "syzygy/reduce/aberration.hpp"
 #include "syzygy/reduce/nutation.hpp"
 #include "syzygy/time/centuries.hpp"
 
@@ -17,11 +19,8 @@ namespace syzygy {
 
 namespace {
 
-constexpr double synodic_month = 29.530588861;         // mean, days
-constexpr double mean_new_moon_epoch = 2451550.09766;  // JDE of the mean new moon of lunation 0
 constexpr double seconds_per_day = 86400;
 constexpr double moon_mean_radius_km = 1737.4;          // IAU mean radius
-constexpr double sun_aberration = 20.4898 * rad_per_arcsec;  // at 1 AU, radians
 
 struct PhaseEvent {
   double jde;
@@ -48,11 +47,11 @@ MoonTonight tonight(const PlanetTerms& terms, double jd_ut, const double* fixed_
 
   // The principal phases about the instant: lunations k0 - 2 .. k0 + 1, each
   // with its quarters, its full moon and the new moon that closes it.
-  const double k0 = std::floor((jde - mean_new_moon_epoch) / synodic_month);
+  const double k0 = std::floor((jde - mean_new_moon_epoch_jde) / synodic_month_days);
   std::array<PhaseEvent, 16> events{};
   std::size_t n = 0;
   for (double k = k0 - 2; k <= k0 + 1; k += 1) {
-    const double anchor = mean_new_moon_epoch + synodic_month * k + 0.5;  // inside lunation k
+    const double anchor = mean_new_moon_epoch_jde + synodic_month_days * k + 0.5;  // inside lunation k
     events[n++] = {moon_phase(anchor, phase_first_quarter), MoonPhaseName::first_quarter};
     events[n++] = {moon_phase(anchor, phase_full_moon), MoonPhaseName::full_moon};
     events[n++] = {moon_phase(anchor, phase_last_quarter), MoonPhaseName::last_quarter};
@@ -84,7 +83,10 @@ MoonTonight tonight(const PlanetTerms& terms, double jd_ut, const double* fixed_
   nutation(T, dpsi, deps);
   const SphericalCoord sun = sun_geocentric(terms, T);
   const SphericalCoord moon = moon_place(T).position;
-  const double sun_lon = sun.longitude - sun_aberration / sun.radius + dpsi;
+  double true_lon = 0, e = 0;
+  sun_true_longitude(T, true_lon, e);
+  // The Sun's aberration: the constant times a (1 - e^2) / R, a = 1 AU.
+  const double sun_lon = sun.longitude - aberration_constant * (1 - e * e) / sun.radius + dpsi;
   const double moon_lon = moon.longitude + dpsi;
   const double cos_elongation =
       std::sin(moon.latitude) * std::sin(sun.latitude) +

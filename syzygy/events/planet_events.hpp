@@ -42,12 +42,17 @@ void mean_phenomenon(int index, int kind, int k, double& jde0, double& m);
 
 /// Instant (JDE, TT) of a conjunction or opposition. planet: BodyId 1, 2 or 4..8;
 /// kind as for mean_phenomenon; k the event number. Other planets or kinds: NaN.
+/// Against ERFA (eraPlan94, eraEpv00), 1900-2100: within 20-45 min for
+/// Mercury, 30-75 min for Venus, and up to 290 min (Jupiter) for the outer
+/// planets; phenomena_search.hpp finds them within a minute.
 double conjunction_opposition(int planet, int kind, int k);
 
 /// Instant (JDE, TT) of a greatest elongation of Mercury (planet 1) or Venus (2);
 /// side 0 eastern (evening), 1 western (morning); k numbers the inferior
 /// conjunction it accompanies (the eastern one precedes it, the western follows).
 /// Out: elongation in degrees. Other planets or sides: NaN, elongation NaN.
+/// Against ERFA, 1900-2100: instants within 30 min (Mercury) and 130 min
+/// (Venus), angles within 0.009 degree.
 double greatest_elongation(int planet, int side, int k, double& elongation);
 
 /// Number k of the last mean event of that kind (planet and kind as for

@@ -26,6 +26,8 @@ enum RiseSetFlags : int {
 /// (all three refined), 16 or 32, plus 64 when a refinement did not converge.
 /// With 16 or 32, rise and set are the unrefined transit -/+ 12 hours (16) or the
 /// unrefined transit (32).
+/// The Sun's events checked against its altitude and hour angle from ERFA
+/// (eraEpv00, eraGst06a) at the returned instants: within 1.1 s.
 void rise_transit_set(double t0, double delta_t, double alpha1, double delta1, double alpha2,
                       double delta2, double alpha3, double delta3, double h0, double longitude,
                       double latitude, double& rise, double& transit, double& set, int& flags);

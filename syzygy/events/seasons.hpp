@@ -15,6 +15,8 @@ enum Season : int {
 /// year: astronomical year number (any int; below 1000 one mean polynomial,
 /// from 1000 on another); season: 0 March equinox, 1 June solstice,
 /// 2 September equinox, 3 December solstice. A season outside 0..3 gives NaN.
+/// Against the Sun's apparent longitude from ERFA (eraEpv00, eraNut06a),
+/// 1900-2100: within 56 s.
 double equinox_solstice(int year, int season);
 
 }  // namespace syzygy

@@ -2,6 +2,7 @@
 // Mean orbital elements of the major planets (polynomials in time, mean equinox
 // of the date or J2000.0) and heliocentric equatorial positions from orbital
 // elements for elliptic, parabolic and hyperbolic orbits.
+// Times: T in Julian centuries from J2000.0 of Terrestrial Time (TT).
 //
 // Times far outside the theories: any T returns at once. Up to 1e10 Julian
 // centuries from J2000.0 the results, meaningless so far out, stay finite (or
@@ -50,6 +51,10 @@ void planet_elements(double T, int body, int reference, OrbitalElements& element
 /// Keplerian elements (no perturbations). epsilon: obliquity of the ecliptic for
 /// the reference (of the date for reference 3, of J2000.0 otherwise), radians.
 /// A body outside 1..8, or T NaN or infinite, gives NaN in x, y and z.
+/// Against ERFA (eraPlan94: the same mean elements with periodic perturbations),
+/// 1900-2100: within 20", 22", 24", 122", 1235", 2651", 3632" and 2221" for
+/// Mercury to Neptune, and 2.5e-5 to 4.4e-3 of the radius: the perturbations
+/// left out.
 void planet_position_from_elements(double T, int body, int reference, double epsilon,
                                    RectCoord& position);
 

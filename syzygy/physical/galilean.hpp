@@ -3,6 +3,7 @@
 // an analytical theory of their jovicentric longitudes, latitudes and radii,
 // their rectangular coordinates on the ecliptic of date, and their places on
 // Jupiter's disk as seen by a distant observer.
+// Times: T in Julian centuries from J2000.0 of Terrestrial Time (TT).
 //
 // Distances are in Jupiter equatorial radii, angles in radians. Every routine
 // computes its arguments afresh: reentrant, and independent of call order.

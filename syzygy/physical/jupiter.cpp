@@ -4,14 +4,13 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/orbits/photometry.hpp"
-#include "syzygy/physical/pole_geometry.hpp"
+#include "syzygy/physical/internal/pole_geometry.hpp"
 #include "syzygy/reduce/transform.hpp"
 #include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double aberration_constant = 9.936159431603718e-05;  // 0.005693 degrees
 // Light-time shift of the central meridians per AU of distance: 5.07033 and
 // 5.02626 degrees for Systems I and II.
 constexpr double light_time_system1 = 0.0884939526626441;
@@ -52,7 +51,7 @@ void jupiter_physical_ephemeris(double T, const SphericalCoord& jupiter_helio,
 
   // Apparent place: annual aberration, then nutation of Jupiter and its pole.
   const double eps = eps0 + deps;
-  const double kappa = aberration_constant;
+  const double kappa = detail::physical_aberration_constant;
   alpha += kappa *
            (std::cos(alpha) * std::cos(l0) * std::cos(eps) + std::sin(alpha) * std::sin(l0)) /
            std::cos(delta);

@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/math.hpp"
 #include "syzygy/orbits/photometry.hpp"
-#include "syzygy/physical/pole_geometry.hpp"
+#include "syzygy/physical/internal/pole_geometry.hpp"
 #include "syzygy/reduce/transform.hpp"
 #include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double aberration_constant = 9.936159431603718e-05;  // 0.005693 degrees
-// Light time, Julian centuries per AU (0.0057755183 day per AU).
-constexpr double light_time_per_au = 1.5812507323750856e-7;
+constexpr double light_time_per_au = light_days_per_au / 36525;  // Julian centuries per AU
 // Corrections of the heliocentric place: 0.00697 and 0.000225 degrees.
 constexpr double longitude_correction = 0.00012164944886400476;
 constexpr double latitude_correction = 3.926990816987241e-06;
@@ -53,8 +52,8 @@ void mars_physical_ephemeris(double T, SphericalCoord& mars_helio,
 
   // Apparent places of Mars and its pole: aberration, then nutation.
   const double l0 = earth_helio.longitude;
-  lambda += aberration_constant * std::cos(l0 - lambda) / std::cos(beta);
-  beta += aberration_constant * std::sin(l0 - lambda) * std::sin(beta);
+  lambda += detail::physical_aberration_constant * std::cos(l0 - lambda) / std::cos(beta);
+  beta += detail::physical_aberration_constant * std::sin(l0 - lambda) * std::sin(beta);
   lambda0 += dpsi;
   lambda += dpsi;
   mars_geo.longitude = lambda;

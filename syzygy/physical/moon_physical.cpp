@@ -4,7 +4,7 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/ephem/moon.hpp"
-#include "syzygy/physical/pole_geometry.hpp"
+#include "syzygy/physical/internal/pole_geometry.hpp"
 #include "syzygy/reduce/transform.hpp"
 #include "syzygy/core/units.hpp"
 

@@ -3,14 +3,13 @@
 #include <cmath>
 
 #include "syzygy/core/math.hpp"
-#include "syzygy/physical/pole_geometry.hpp"
+#include "syzygy/physical/internal/pole_geometry.hpp"
 #include "syzygy/reduce/transform.hpp"
 #include "syzygy/core/units.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double aberration_constant = 9.936159431603718e-05;  // 0.005693 degrees
 // Corrections of the heliocentric place: 0.01759 and 0.000764 degrees.
 constexpr double longitude_correction = 0.0003070034154258026;
 constexpr double latitude_correction = 1.3334315485236678e-05;
@@ -51,8 +50,8 @@ void saturn_rings(double T, SphericalCoord& saturn_helio, SphericalCoord& saturn
   // Pole of the ring plane, and the apparent places of Saturn and the pole.
   double lambda0 = node - 90.0 * rad_per_deg;
   const double beta0 = 90.0 * rad_per_deg - i;
-  lambda += aberration_constant * std::cos(lambda0 - lambda) / std::cos(beta);
-  beta += aberration_constant * std::sin(lambda0 - lambda) * std::sin(beta);
+  lambda += detail::physical_aberration_constant * std::cos(lambda0 - lambda) / std::cos(beta);
+  beta += detail::physical_aberration_constant * std::sin(lambda0 - lambda) * std::sin(beta);
   lambda += dpsi;
   lambda0 += dpsi;
   saturn_geo.longitude = lambda;

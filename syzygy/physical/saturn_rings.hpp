@@ -2,6 +2,7 @@
 // Appearance of Saturn's rings: Saturnicentric latitudes of the Earth and the Sun
 // on the ring plane, position angle of the ring's minor axis, difference of the
 // Saturnicentric longitudes of the Sun and the Earth, apparent ring axes.
+// Times: T in Julian centuries from J2000.0 of Terrestrial Time (TT).
 //
 // Times far outside the theories: any T returns at once. Up to 1e10 Julian
 // centuries from J2000.0 the results, meaningless so far out, stay finite (or
@@ -31,6 +32,9 @@ struct SaturnRings {
 /// heliocentric frame; saturn_geo's lambda and beta become apparent (aberration,
 /// nutation in longitude). Radii are untouched. A second call with the same
 /// records corrects them again.
+/// Against published almanac values (1992 December 16, ERFA positions): the
+/// latitudes within 0.0015 degree (ERFA's planetary theory), the rest to the
+/// printed 0.001 degree.
 void saturn_rings(double T, SphericalCoord& saturn_helio, SphericalCoord& saturn_geo,
                   double eps0, double dpsi, double deps, SaturnRings& out);
 

@@ -1,6 +1,8 @@
 #pragma once
 // Orientation of the Sun's disk (position angle of the axis, heliographic
 // latitude and longitude of the disk centre) and Carrington synodic rotations.
+// Times: T in Julian centuries from J2000.0, and the Julian Days of the
+// Carrington rotations, in Terrestrial Time (TT).
 //
 // Times far outside the theories: any T returns at once. Up to 1e10 Julian
 // centuries from J2000.0 the results, meaningless so far out, stay finite (or
@@ -20,6 +22,8 @@ struct SunPhysical {
 /// The Sun's disk at T (Julian centuries from J2000.0). lambda: the Sun's
 /// apparent geocentric longitude with aberration, without nutation; eps: true
 /// obliquity; dpsi: nutation in longitude (all radians). Stateless.
+/// Against published almanac values (1992 October 13, the Sun from ERFA):
+/// P and B0 within 0.005 degree, L0 within 0.015 degree.
 void sun_physical_ephemeris(double T, double lambda, double eps, double dpsi,
                             SunPhysical& out);
 

@@ -1,6 +1,7 @@
 #pragma once
 // Annual aberration of an equatorial place and the elliptic terms of
 // aberration (E-terms) contained in B1950.0/FK4 catalogue places.
+// Times: T in Julian centuries from J2000.0 of Terrestrial Time (TT).
 //
 // Times far outside the theories: any T returns at once. Up to 1e10 Julian
 // centuries from J2000.0 the results, meaningless so far out, stay finite (or
@@ -31,7 +32,9 @@ enum ETermsMode : int {
 /// obliquity (radians), T in Julian centuries from J2000.0. mode 2 includes the
 /// terms in the eccentricity of the Earth's orbit, any other value omits them.
 /// Both corrections use alpha and delta as passed in. At a pole (cos delta zero
-/// to rounding) alpha is left unchanged and only delta is corrected.
+/// to rounding) alpha is left unchanged and only delta is corrected. Mode 2
+/// against ERFA (eraAb with eraEpv00's barycentric velocity), 2000-2001:
+/// within 0.031".
 void annual_aberration(double T, double eps, int mode, double& alpha, double& delta);
 
 /// E-terms of aberration applied in place to alpha, delta (radians, FK4):

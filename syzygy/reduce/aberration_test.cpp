@@ -1,8 +1,12 @@
 #include "syzygy/reduce/aberration.hpp"
 
+#include <erfa.h>
+#include <erfam.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "syzygy/core/units.hpp"
 
@@ -29,6 +33,33 @@ TEST(AnnualAberration, PublishedExample) {
     EXPECT_NEAR((alpha - 41.5472 * rad_per_deg) / rad_per_arcsec, c.d_alpha, 0.5e-4);
     EXPECT_NEAR((delta - 49.3485 * rad_per_deg) / rad_per_arcsec, c.d_delta, 0.5e-4);
   }
+}
+
+TEST(AnnualAberration, AgreesWithErfa) {
+  // ERFA's aberration (eraAb) with the Earth's barycentric velocity from
+  // eraEpv00, through 2000-2001, where the J2000.0 axes and those of date part
+  // by under 0.02 degree. The classical formula leaves out the Sun's motion
+  // about the barycentre, the Moon's and the planets' pull on the Earth's
+  // velocity and the second-order terms: largest difference seen 0.031".
+  double worst = 0;
+  for (int day = 0; day < 730; day += 7) {
+    const double jd = 2451545.0 + day, T = day / 36525.0;
+    double pvh[2][3], pvb[2][3], v[3];
+    eraEpv00(jd, 0, pvh, pvb);
+    eraSxp(1 / (ERFA_CMPS * ERFA_DAYSEC / ERFA_DAU), pvb[1], v);
+    for (double ra = 5; ra < 360; ra += 50)
+      for (double dec : {-75.0, -30.0, 0.0, 20.0, 60.0}) {
+        double alpha = ra * rad_per_deg, delta = dec * rad_per_deg, u[3], ab[3], ref_ra, ref_dec;
+        eraS2c(alpha, delta, u);
+        eraAb(u, v, eraPm(pvh[0]), std::sqrt(1 - eraPdp(v, v)), ab);
+        eraC2s(ab, &ref_ra, &ref_dec);
+        syzygy::annual_aberration(T, eraObl80(jd, 0), 2, alpha, delta);
+        const double sep = eraSeps(alpha, delta, ref_ra, ref_dec) / rad_per_arcsec;
+        worst = std::max(worst, sep);
+        EXPECT_LT(sep, 0.04) << "day " << day << " ra " << ra << " dec " << dec;
+      }
+  }
+  std::printf("annual aberration vs ERFA: %.4f\"\n", worst);
 }
 
 TEST(AnnualAberration, EveryModeButTwoOmitsEccentricityTerms) {

@@ -8,6 +8,7 @@
 #include "syzygy/core/units.hpp"
 #include "syzygy/ephem/internal/series_kernel.hpp"
 #include "syzygy/reduce/internal/nutation_series.hpp"
+#include "syzygy/time/sidereal.hpp"
 
 namespace syzygy {
 
@@ -141,5 +142,18 @@ void nutation_with(double T, SincosFn sincos, double& dpsi, double& deps) {
 void nutation(double T, double& dpsi, double& deps) { internal::nutation_with(T, internal::series_sincos, dpsi, deps); }
 
 double mean_obliquity(double T) { return poly_eval(obliquity_poly, 10, T / 100) * rad_per_arcsec; }
+
+NutationObliquity nutation_obliquity(double T) {
+  NutationObliquity o;
+  nutation(T, o.dpsi, o.deps);
+  o.eps0 = mean_obliquity(T);
+  o.eps = o.eps0 + o.deps;
+  return o;
+}
+
+double apparent_sidereal_time(double T_ut, double T_tt) {
+  const NutationObliquity o = nutation_obliquity(T_tt);
+  return reduce_2pi(mean_sidereal_time(T_ut) + o.dpsi * std::cos(o.eps));
+}
 
 }  // namespace syzygy

@@ -88,6 +88,23 @@ TEST(MeanSiderealTime, AgreesWithGmst82) {
   std::printf("GMST vs ERFA: %.2e s\n", worst);
 }
 
+TEST(ApparentSiderealTime, AgreesWithGst94) {
+  // ERFA: the same mean sidereal time plus its 1994 equation of the equinoxes,
+  // on the full 1980 nutation and with the terms in the Moon's node (0.00264"
+  // sin, 0.000063" sin 2): those terms and the 63 of 106 nutation terms make
+  // the difference. UT and TT taken equal on both sides.
+  constexpr double second_of_time = two_pi / 86400;
+  double worst = 0;
+  sweep_1900_2100([&](double T) {
+    const double gast = syzygy::apparent_sidereal_time(T, T);
+    const double ref = eraGmst82(2451545.0, 36525.0 * T) + eraEqeq94(2451545.0, 36525.0 * T);
+    const double diff = std::remainder(gast - ref, two_pi) / second_of_time;
+    worst = std::max(worst, std::fabs(diff));
+    EXPECT_NEAR(diff, 0.0, 5e-4) << T;
+  });
+  std::printf("GAST vs ERFA: %.2e s\n", worst);
+}
+
 // The vectorised sines and cosines against the scalar path (libm) from 4000 BC
 // to AD 8000: both angles within 1e-15 rad (in practice far closer, the
 // series being a few 1e-5 rad).

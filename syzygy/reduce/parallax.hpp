@@ -7,6 +7,8 @@ namespace syzygy {
 
 /// rho cos phi' and rho sin phi' (Earth equatorial radii) of an observer at
 /// geographic latitude phi (north positive) and height h_m (metres above sea level).
+/// Against ERFA (eraGd2gce on the same ellipsoid), latitudes
+/// -90..90 degrees, heights -400..4300 m: within 1e-12 Earth radii (6 microns).
 void observer_geocentric(double phi, double h_m, double& rho_cos_phi, double& rho_sin_phi);
 
 /// Topocentric place by the rigorous rectangular method. sin_pi: sine of the

@@ -2,6 +2,7 @@
 // Rigorous precession of equatorial places with the FK5 (IAU 1976) and the FK4
 // angles, and conversion of star places with proper motion between the
 // B1950.0/FK4 and J2000.0/FK5 systems.
+// Times: epochs in Julian centuries from J2000.0 of Terrestrial Time (TT).
 //
 // Times far outside the theories: any T returns at once. Up to 1e10 Julian
 // centuries from J2000.0 the results, meaningless so far out, stay finite (or
@@ -14,6 +15,8 @@ namespace syzygy {
 /// place) from the mean equator and equinox of epoch T0 to that of epoch T (both
 /// Julian centuries from J2000.0), IAU 1976 angles. alpha comes out in [0, 2pi),
 /// delta in [-pi/2, pi/2].
+/// Against ERFA (eraPrec76, the same IAU 1976 angles), epochs
+/// 1800-2200: within 1e-6 arc-second (4e-10" seen).
 void precess_fk5(double T0, double T, double& alpha, double& delta);
 
 /// As precess_fk5 with the FK4 (Newcomb) angles, whose time arguments are

@@ -1,5 +1,7 @@
 #pragma once
 // Julian Day and calendar: Julian calendar up to 1582 October 4, Gregorian after it.
+// Times: a Julian Day of any time scale; the conversions are the same for UT
+// and TT, and the calendar date is on the Julian Day's own scale.
 
 #include "syzygy/core/types.hpp"
 

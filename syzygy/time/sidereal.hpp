@@ -10,6 +10,7 @@ namespace syzygy {
 
 /// Greenwich mean sidereal time, radians in [0, 2pi).
 /// T: Julian centuries from J2000.0 on the Universal Time scale.
+/// Against ERFA (eraGmst82), 1900-2100: within 3.4e-5 s.
 double mean_sidereal_time(double T);
 
 /// Greenwich mean sidereal time at the 0h UT that starts the day of T,

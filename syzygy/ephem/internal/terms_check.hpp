@@ -1,13 +1,13 @@
 #pragma once
 // Plausibility checks of the planetary terms: whether a slot's index record and
 // terms can belong to the heliocentric series, and whether the distance they
-// give at J2000.0 lies in the body's range.
+// give at J2000.0 lies in the body's range. Not installed.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "syzygy/ephem/terms.hpp"
+#include "syzygy/ephem/planet_terms.hpp"
 
 namespace syzygy {
 
@@ -36,8 +36,8 @@ std::optional<std::string> check_j2000_distance(int body, const TermIndexRecord&
 const char* term_body_name(int body);
 
 /// Reads body's index record from folder/PLANETS.NDX and its terms from
-/// folder/PLANETS.DAT as the loader does, without the cache, and checks them
-/// all (structure, check_term_slot, check_j2000_distance). Returns a message
+/// folder/PLANETS.DAT with the loaders' reader (read_term_block), without the
+/// cache, and checks them all (structure, check_term_slot, check_j2000_distance). Returns a message
 /// naming the file and the body, or nothing when the slot is sound.
 std::optional<std::string> check_terms_files(const std::filesystem::path& folder, int body);
 

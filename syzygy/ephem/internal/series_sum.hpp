@@ -1,11 +1,11 @@
 #pragma once
 // Sums of periodic terms a cos(b + c tau), with the cosines evaluated in
-// vector batches.
+// vector batches. Not installed.
 
 #include <cstddef>
 #include <span>
 
-#include "syzygy/ephem/terms.hpp"
+#include "syzygy/ephem/planet_terms.hpp"
 
 namespace syzygy {
 
