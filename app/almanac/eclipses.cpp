@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/almanac/almanac.hpp"
+#include "app/almanac/ephemeris.hpp"
 #include "syzygy/events/eclipses.hpp"
 #include "syzygy/events/range_search.hpp"
 
@@ -30,8 +31,13 @@ int cmd_eclipses(const Options& opt) {
   expect_args(opt, 2, 2);
   double from, to;
   parse_range(opt, 0, from, to);
+  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
+  const double dt = opt.delta_t_s ? *opt.delta_t_s : NAN;
+  if (kernel) check_kernel_covers(*kernel, opt, moon_body, from, to, 2, "FROM or TO");
+  const std::vector<syzygy::EclipseEvent> events =
+      kernel ? syzygy::eclipses_between(*kernel, from, to, dt) : syzygy::eclipses_between(from, to, dt);
   if (!opt.json) print_event_header(opt, "Eclipse        Kind       Magnitude");
-  for (const syzygy::EclipseEvent& e : syzygy::eclipses_between(from, to, opt.delta_t_s ? *opt.delta_t_s : NAN)) {
+  for (const syzygy::EclipseEvent& e : events) {
     const Instant t = instant_from_tt(opt, e.jde);
     const char* event = e.solar ? "solar eclipse" : "lunar eclipse";
     if (opt.json) {

@@ -56,11 +56,42 @@ void sidereal_times(const Instant& t, double& gmst, double& gast) {
   gast = syzygy::reduce_2pi(gmst + o.dpsi * std::cos(o.eps));
 }
 
+std::optional<syzygy::Ephemeris> load_kernel(const Options& opt) {
+  if (opt.ephemeris.empty()) return std::nullopt;
+  return syzygy::Ephemeris::load(opt.ephemeris);
+}
+
+void check_kernel_covers(const syzygy::Ephemeris& kernel, const Options& opt, int body, double from_jd_ut,
+                         double to_jd_ut, double margin_days, const std::string& what) {
+  double lo = -INFINITY, hi = INFINITY;  // TDB
+  const int code = body == syzygy::body_sun ? syzygy::naif::sun : body == moon_body ? syzygy::naif::moon : body;
+  for (const int c : {code, syzygy::naif::earth, syzygy::naif::sun, syzygy::naif::moon}) {
+    const auto [a, b] = kernel.span(c, syzygy::naif::solar_system_barycenter);
+    lo = std::max(lo, a);
+    hi = std::min(hi, b);
+  }
+  // The span in UT: TDB less Delta-T (TDB - TT stays under 2 ms).
+  const double lo_ut = instant_from_tt(opt, lo).jd_ut, hi_ut = instant_from_tt(opt, hi).jd_ut;
+  const auto outside = [&](double jd) {
+    return std::runtime_error(what + " " + iso_time(jd, "Z") + ": outside the kernel " + kernel.name() +
+                              ", which covers " + iso_time(lo_ut, "Z") + " .. " + iso_time(hi_ut, "Z") +
+                              (margin_days > 0 ? " (the search needs a day or two beyond its range)" : ""));
+  };
+  if (!(from_jd_ut - margin_days >= lo_ut)) throw outside(from_jd_ut);
+  if (!(to_jd_ut + margin_days <= hi_ut)) throw outside(to_jd_ut);
+}
+
 Place apparent_place(const syzygy::PlanetTerms& terms, int body, const Instant& t,
                      const std::optional<Site>& site) {
+  return apparent_place(terms, std::nullopt, body, t, site);
+}
+
+Place apparent_place(const syzygy::PlanetTerms& terms, const std::optional<syzygy::Ephemeris>& kernel, int body,
+                     const Instant& t, const std::optional<Site>& site) {
   std::optional<syzygy::Observer> observer;
   if (site) observer = syzygy::observer_from_degrees(site->latitude_deg, site->longitude_deg, site->height_m);
-  const syzygy::ApparentPlace a = syzygy::apparent_place(terms, body, t.jd_ut, observer, t.delta_t_s);
+  const syzygy::ApparentPlace a = kernel ? syzygy::apparent_place(*kernel, body, t.jd_ut, observer, t.delta_t_s)
+                                         : syzygy::apparent_place(terms, body, t.jd_ut, observer, t.delta_t_s);
   Place p{};
   p.lon = a.longitude;
   p.lat = a.latitude;

@@ -21,7 +21,7 @@ int usage(std::FILE* out, int status) {
   std::fprintf(
       out,
       "usage: almanac [--site LAT,LON[,HEIGHT_M]] [--tz HOURS] [--delta-t SECONDS] [--json]\n"
-      "               [--terms DIR] [--input-file FILE] COMMAND ARGS\n"
+      "               [--terms DIR] [--ephemeris FILE.bsp] [--input-file FILE] COMMAND ARGS\n"
       "Commands (example each):\n"
       "  position BODY TIME...         apparent geocentric place; altitude and azimuth with --site\n"
       "      almanac --site 51.4779,-0.0015 position moon 2024-04-08T18:00\n"
@@ -56,6 +56,9 @@ int usage(std::FILE* out, int status) {
       "--input-file: more TIME arguments for position, delta-t and time, one a line\n"
       "(lines of at most 1 MiB).\n"
       "--terms: folder of PLANETS.NDX and PLANETS.DAT.\n"
+      "--ephemeris: a JPL planetary kernel (SPK file such as de440s.bsp) for every place\n"
+      "of position, rise-set, phases, seasons, eclipses, physical and satellites; TIME\n"
+      "and ranges must lie within its span.\n"
       "tide: STEP a number and s, m, h or d (default 1h); --gravimetric-factor D and\n"
       "--tilt-factor G (0..10, default 1: rigid Earth) scale up and north, east.\n"
       "Exit status: 0 done, 1 a failure (unreadable file or terms), 2 a bad command line.\n");
@@ -121,6 +124,9 @@ int run(int argc, char* argv[]) {
       (a == "--tilt-factor" ? opt.tilt_factor : opt.gravimetric_factor) = f;
     } else if (a == "--terms" && has_value) {
       opt.terms_dir = argv[++i];
+    } else if (a == "--ephemeris" && has_value) {
+      opt.ephemeris = argv[++i];
+      if (opt.ephemeris.empty()) throw UsageError("--ephemeris: an empty file name");
     } else if (a == "--input-file" && has_value) {
       opt.input_file = argv[++i];
     } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
@@ -136,20 +142,24 @@ int run(int argc, char* argv[]) {
     const char* name;
     int (*run)(const Options&);
     bool takes_times;  // a TIME list, which --input-file extends
+    bool on_kernel;    // its places come from --ephemeris when given
   };
   static constexpr Command commands[] = {
-      {"position", cmd_position, true},      {"phases", cmd_phases, false},
-      {"seasons", cmd_seasons, false},       {"eclipses", cmd_eclipses, false},
-      {"rise-set", cmd_rise_set, false},     {"phenomena", cmd_phenomena, false},
-      {"physical", cmd_physical, false},     {"satellites", cmd_satellites, false},
-      {"delta-t", cmd_delta_t, true},        {"time", cmd_time, true},
-      {"tide", cmd_tide, false},
+      {"position", cmd_position, true, true},      {"phases", cmd_phases, false, true},
+      {"seasons", cmd_seasons, false, true},       {"eclipses", cmd_eclipses, false, true},
+      {"rise-set", cmd_rise_set, false, true},     {"phenomena", cmd_phenomena, false, false},
+      {"physical", cmd_physical, false, true},     {"satellites", cmd_satellites, false, true},
+      {"delta-t", cmd_delta_t, true, false},       {"time", cmd_time, true, false},
+      {"tide", cmd_tide, false, false},
   };
   for (const Command& c : commands) {
     if (opt.command != c.name) continue;
     if (!opt.input_file.empty() && !c.takes_times)
       throw UsageError("--input-file: " + opt.command +
                        " takes no TIME list (only position, delta-t and time read one)");
+    if (!opt.ephemeris.empty() && !c.on_kernel)
+      throw UsageError("--ephemeris: " + opt.command + " does not run on a kernel (position, rise-set, phases, "
+                       "seasons, eclipses, physical and satellites do)");
     return c.run(opt);
   }
   throw UsageError("unknown command '" + opt.command + "' (almanac --help lists them)");

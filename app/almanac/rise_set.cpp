@@ -52,8 +52,11 @@ int cmd_rise_set(const Options& opt) {
   const syzygy::PlanetTerms terms = load_terms(opt);
   const syzygy::Observer site =
       syzygy::observer_from_degrees(opt.site->latitude_deg, opt.site->longitude_deg, opt.site->height_m);
-  const std::vector<syzygy::RiseSetDay> rows =
-      syzygy::rise_set_days(terms, body, site, start, days, opt.delta_t_s ? *opt.delta_t_s : NAN);
+  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
+  const double dt = opt.delta_t_s ? *opt.delta_t_s : NAN;
+  if (kernel) check_kernel_covers(*kernel, opt, body, start, start + static_cast<double>(days), 2, "FROM or TO");
+  const std::vector<syzygy::RiseSetDay> rows = kernel ? syzygy::rise_set_days(*kernel, body, site, start, days, dt)
+                                                      : syzygy::rise_set_days(terms, body, site, start, days, dt);
   if (!opt.json) {
     print_time_scale_note(opt);
     std::printf("# %s at %.4f°N %.4f°E; times %s, to the minute; -- none that day\n",
