@@ -63,22 +63,45 @@ std::optional<syzygy::Ephemeris> load_kernel(const Options& opt) {
 
 void check_kernel_covers(const syzygy::Ephemeris& kernel, const Options& opt, int body, double from_jd_ut,
                          double to_jd_ut, double margin_days, const std::string& what) {
-  double lo = -INFINITY, hi = INFINITY;  // TDB
   const int code = body == syzygy::body_sun ? syzygy::naif::sun : body == moon_body ? syzygy::naif::moon : body;
-  for (const int c : {code, syzygy::naif::earth, syzygy::naif::sun, syzygy::naif::moon}) {
-    const auto [a, b] = kernel.span(c, syzygy::naif::solar_system_barycenter);
-    lo = std::max(lo, a);
-    hi = std::min(hi, b);
+  const int codes[] = {code, syzygy::naif::earth, syzygy::naif::earth_moon_barycenter, syzygy::naif::sun,
+                       syzygy::naif::moon};
+  // The span named in the message (TDB): where every one of these bodies has
+  // a segment, the first segment's start to the last one's end.
+  double lo = -INFINITY, hi = INFINITY;
+  for (const int c : codes) {
+    double a = INFINITY, b = -INFINITY;
+    for (const syzygy::SpkSegment& s : kernel.segments())
+      if (s.target == c) {
+        a = std::min(a, s.begin_jd_tdb);
+        b = std::max(b, s.end_jd_tdb);
+      }
+    if (a <= b) {
+      lo = std::max(lo, a);
+      hi = std::min(hi, b);
+    }
   }
-  // The span in UT: TDB less Delta-T (TDB - TT stays under 2 ms).
-  const double lo_ut = instant_from_tt(opt, lo).jd_ut, hi_ut = instant_from_tt(opt, hi).jd_ut;
-  const auto outside = [&](double jd) {
-    return std::runtime_error(what + " " + iso_time(jd, "Z") + ": outside the kernel " + kernel.name() +
-                              ", which covers " + iso_time(lo_ut, "Z") + " .. " + iso_time(hi_ut, "Z") +
-                              (margin_days > 0 ? " (the search needs a day or two beyond its range)" : ""));
+  const auto covers = [&](double jd_ut) {
+    const Instant t = instant_from_ut(opt, jd_ut);
+    try {
+      for (const int c : {code, syzygy::naif::earth, syzygy::naif::sun, syzygy::naif::moon})
+        kernel.position_km(c, syzygy::naif::solar_system_barycenter, t.jd_ut, t.delta_t_s / 86400);
+      return true;
+    } catch (const syzygy::EphemerisError&) {
+      return false;
+    }
   };
-  if (!(from_jd_ut - margin_days >= lo_ut)) throw outside(from_jd_ut);
-  if (!(to_jd_ut + margin_days <= hi_ut)) throw outside(to_jd_ut);
+  for (const double jd : {from_jd_ut, to_jd_ut}) {
+    if (covers(jd - margin_days) && covers(jd + margin_days)) continue;
+    // The span in UT: TDB less Delta-T (TDB - TT stays under 2 ms).
+    const std::string span = std::isfinite(lo) && std::isfinite(hi)
+                                 ? iso_time(instant_from_tt(opt, lo).jd_ut, "Z") + " .. " +
+                                       iso_time(instant_from_tt(opt, hi).jd_ut, "Z")
+                                 : std::string("no span of all the bodies");
+    throw std::runtime_error(what + " " + iso_time(jd, "Z") + ": outside the kernel " + kernel.name() +
+                             ", which covers " + span +
+                             (margin_days > 0 ? " (a search needs a day or two beyond its range)" : ""));
+  }
 }
 
 Place apparent_place(const syzygy::PlanetTerms& terms, int body, const Instant& t,
