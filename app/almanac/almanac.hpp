@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "syzygy/time/iso_time.hpp"
+#include "syzygy/time/time_zone.hpp"
 
 namespace almanac {
 
@@ -33,10 +34,14 @@ struct Site {
   double height_m;
 };
 
+/// A site as people write it: "34.6037°S 58.3816°W", four decimals, the
+/// longitude brought into -180..180.
+std::string site_text(const Site& site);
+
 struct Options {
   std::optional<Site> site;            // --site
-  double tz_hours = 0;                 // --tz: local time = UT + tz_hours
-  bool has_tz = false;
+  std::optional<syzygy::TimeZone> tz;  // --tz: a zone name or hours east of UT
+  bool has_tz = false;                 // whether tz is set
   std::optional<double> delta_t_s;     // --delta-t override, seconds
   bool json = false;                   // --json
   std::filesystem::path terms_dir;     // --terms
@@ -52,6 +57,7 @@ struct Options {
 struct Instant {
   double jd_ut;
   double delta_t_s;
+  const syzygy::TimeZone* zone = nullptr;  // --tz, for the JSON "local" (null without it)
   double jde() const { return jd_ut + delta_t_s / 86400; }
   double T_tt() const;  // Julian centuries (TT) from J2000.0
   double T_ut() const;  // Julian centuries (UT) from J2000.0
@@ -90,7 +96,9 @@ class JsonLine {
   JsonLine& str(const char* key, const std::string& value);
   JsonLine& num(const char* key, double value, int decimals);
   JsonLine& null(const char* key);
-  JsonLine& instant(const Instant& t);  // "ut", "tt", "jde"
+  JsonLine& instant(const Instant& t);  // "ut", "tt", "jde", and "local" with --tz
+  /// An object made of another line's members: "key":{...}.
+  JsonLine& object(const char* key, const JsonLine& members);
   void print() const;
 
  private:
@@ -102,12 +110,25 @@ class JsonLine {
 /// column title when --tz was given.
 void print_time_scale_note(const Options& opt);
 std::string local_column_title(const Options& opt);
-/// Local date and time of an instant ("2024-04-08 14:17") when --tz was given.
+/// Local date and time of an instant ("2024-04-08 14:17", with the zone's
+/// abbreviation for a zone name: "2024-04-08 14:17 CDT") when --tz was given.
 std::string local_time(const Options& opt, double jd_ut);
+
+/// The --tz zone, or UT (a zero offset) without it.
+const syzygy::TimeZone& zone(const Options& opt);
+/// Local hours:minutes of an instant, to the minute, in the --tz zone (UT
+/// without it), followed by the zone's abbreviation for a zone name
+/// ("06:28 EDT"); "--:--" for NaN.
+std::string local_hh_mm(const Options& opt, double jd_ut);
+/// The local days of a FROM [TO] command: from FROM's date (args[first]) up
+/// to, not including, TO's date, or through TO's date when TO has a time after
+/// midnight; one day without TO. UsageError past max_days days or unless FROM < TO.
+std::vector<syzygy::LocalDay> row_days(const Options& opt, std::size_t first, long max_days);
 
 /// The subcommands; each returns the exit status.
 int cmd_position(const Options& opt);
 int cmd_phases(const Options& opt);
+int cmd_moon(const Options& opt);
 int cmd_seasons(const Options& opt);
 int cmd_eclipses(const Options& opt);
 int cmd_rise_set(const Options& opt);
@@ -117,6 +138,7 @@ int cmd_satellites(const Options& opt);
 int cmd_delta_t(const Options& opt);
 int cmd_time(const Options& opt);
 int cmd_tide(const Options& opt);
+int cmd_twilight(const Options& opt);
 
 /// The TIME arguments of a command, from args[first..] then --input-file (one a
 /// line; blank lines and # comments skipped). A bad TIME on the command line is

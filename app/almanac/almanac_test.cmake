@@ -194,6 +194,111 @@ expect_run(ARGS --site 70,25 rise-set sun 2024-06-20 STATUS 0
 expect_run(ARGS --site 70,25 --json rise-set sun 2024-12-20 STATUS 0
   OUT "\"rise\":null,\"transit\":\"2024-12-20T10:17" "\"set\":null,\"state\":\"down all day\"}")
 expect_run(ARGS rise-set sun 2024-04-08 STATUS 2 ERR "rise-set: needs --site")
+# The site as people write it: hemispheres by letter, longitudes past 180°E
+# as west, a value that prints as zero without a southern or western letter.
+foreach(case "-34.6037,-58.3816;34.6037°S 58.3816°W" "51.5,0;51.5000°N 0.0000°E"
+             "10,200;10.0000°N 160.0000°W" "-0.00001,-0.00001;0.0000°N 0.0000°E")
+  list(GET case 0 site)
+  list(GET case 1 text)
+  expect_run(ARGS --site ${site} rise-set sun 2024-06-20 STATUS 0 OUT "# sun at ${text}; times UT")
+endforeach()
+
+# The value of key (an ISO instant in UT) on the JSON line of date lies within
+# tol seconds of expected.
+function(expect_key out date key expected tol)
+  string(REGEX MATCH "[^\n]*\"date\":\"${date}\"[^\n]*" line "${out}")
+  string(REGEX MATCH "\"${key}\":\"[^\"]*\"" pair "${line}")
+  if(NOT pair)
+    fail("${date}: no ${key} instant in\n${line}")
+    return()
+  endif()
+  expect_instant("${pair}" "${key}" "${expected}" ${tol})
+endfunction()
+
+# --- local days across daylight saving: the Sun's rising and setting (UT) by
+# the same search on ERFA's apparent Sun (eraEpv00, aberration, IAU 2006/2000A).
+# New York, 2024-03-10 (23 hours): 11:14:53.5 and 22:57:56.5; 2024-11-03 (25
+# hours): 11:29:20.1 and 21:49:19.0. Sydney, 2024-04-07 (25 hours): 2024-04-06
+# 20:11:49.8 and 07:42:11.5; 2024-10-06 (23 hours): 2024-10-05 19:25:24.7 and
+# 08:01:38.1. Each row is one local date, its times in that day's offset.
+set(new_york --site 40.7128,-74.006 --tz America/New_York)
+set(sydney --site -33.8688,151.2093 --tz Australia/Sydney)
+expect_run(ARGS ${new_york} --json rise-set sun 2024-03-09 2024-03-12 STATUS 0
+  MATCH "\"date\":\"2024-03-09\"[^\n]*\"rise\":\"2024-03-09T06:[0-9:]+-05:00\"[^\n]*\n[^\n]*\"date\":\"2024-03-10\"[^\n]*\n[^\n]*\"date\":\"2024-03-11\"[^\n]*\n$"
+        "\"local\":{\"rise\":\"2024-03-10T07:14:5[345]-04:00\",\"transit\":\"2024-03-10T13:06:0[0-9]-04:00\",\"set\":\"2024-03-10T18:57:5[678]-04:00\"}")
+expect_key("${out}" 2024-03-10 rise 2024-03-10T11:14:53 2)
+expect_key("${out}" 2024-03-10 set 2024-03-10T22:57:57 2)
+expect_run(ARGS ${new_york} --json rise-set sun 2024-11-03 STATUS 0
+  MATCH "\"local\":{\"rise\":\"2024-11-03T06:29:[12][0-9]-05:00\"")
+expect_key("${out}" 2024-11-03 rise 2024-11-03T11:29:20 2)
+expect_key("${out}" 2024-11-03 set 2024-11-03T21:49:19 2)
+expect_run(ARGS ${new_york} rise-set sun 2024-11-02 2024-11-05 STATUS 0
+  OUT "# Times UT; local time America/New_York"
+  MATCH "\n2024-11-02   07:2[78] EDT  12:4[01] EDT  17:5[01] EDT\n2024-11-03   06:29 EST  11:40 EST  16:49 EST\n2024-11-04   06:3[01] EST")
+expect_run(ARGS ${sydney} --json rise-set sun 2024-04-06 2024-04-08 STATUS 0
+  MATCH "\"date\":\"2024-04-06\"[^\n]*[+]11:00\"}}\n[^\n]*\"date\":\"2024-04-07\"[^\n]*\"set\":\"2024-04-07T17:42:1[012][+]10:00\"}}\n$")
+expect_key("${out}" 2024-04-07 rise 2024-04-06T20:11:50 2)
+expect_key("${out}" 2024-04-07 set 2024-04-07T07:42:11 2)
+expect_run(ARGS ${sydney} rise-set sun 2024-10-05 2024-10-07 STATUS 0
+  MATCH "\n2024-10-05   05:2[78] AEST  [^\n]*\n2024-10-06   06:25 AEDT  12:4[34] AEDT  19:02 AEDT\n$")
+# Samoa skipped 2011-12-30: its rows go from the 29th to the 31st.
+expect_run(ARGS --site -13.83,-171.76 --tz Pacific/Apia rise-set sun 2011-12-29 2012-01-01 STATUS 0
+  MATCH "\n2011-12-29   [^\n]* -10\n2011-12-31   [^\n]* \\+14\n$")
+expect_run(ARGS --site -13.83,-171.76 --tz Pacific/Apia twilight 2011-12-30 STATUS 2
+  ERR "FROM '2011-12-30': no such local day in time zone 'Pacific/Apia'")
+expect_run(ARGS ${sydney} --json rise-set sun 2024-10-06 STATUS 0)
+expect_key("${out}" 2024-10-06 rise 2024-10-05T19:25:25 2)
+expect_key("${out}" 2024-10-06 set 2024-10-06T08:01:38 2)
+
+# --- twilight: the instants (UT) at which ERFA's apparent Sun (as above)
+# crosses -6, -12 and -18 degrees. Oslo, 2024-04-02 (CEST): astronomical
+# 01:58:27.6 and 20:45:46.1, nautical 03:01:33.1 and 19:41:34.0, civil
+# 03:55:18.0 and 18:47:18.1.
+set(oslo --site 59.9139,10.7522 --tz Europe/Oslo)
+set(tromso --site 69.6492,18.9553 --tz Europe/Oslo)
+expect_run(ARGS ${oslo} twilight 2024-04-02 STATUS 0
+  OUT "# Times UT; local time Europe/Oslo" "2024-04-02   03:58 CEST  05:02 CEST  05:55 CEST  20:47 CEST  21:42 CEST  22:46 CEST\n")
+expect_run(ARGS ${oslo} --json twilight 2024-03-30 2024-04-03 STATUS 0
+  MATCH "^{\"date\":\"2024-03-30\",\"civil_begin\":\"2024-03-30T04:[0-9:.]+Z\",\"civil_end\":\"[^\"]+\",\"nautical_begin\":\"[^\"]+\",\"nautical_end\":\"[^\"]+\",\"astronomical_begin\":\"[^\"]+\",\"astronomical_end\":\"[^\"]+\",\"state\":null,\"local\":{\"civil_begin\":\"2024-03-30T05:0[45]:[0-9][0-9][+]01:00\""
+        "\"date\":\"2024-03-31\",\"civil_begin\":\"[^\"]+\"[^\n]*\"local\":{\"civil_begin\":\"2024-03-31T06:0[0-9]:[0-9][0-9][+]02:00\""
+        "\"date\":\"2024-04-02\"[^\n]*\"civil_end\":\"2024-04-02T20:47:1[789][+]02:00\"")
+expect_key("${out}" 2024-04-02 astronomical_begin 2024-04-02T01:58:28 2)
+expect_key("${out}" 2024-04-02 nautical_begin 2024-04-02T03:01:33 2)
+expect_key("${out}" 2024-04-02 civil_begin 2024-04-02T03:55:18 2)
+expect_key("${out}" 2024-04-02 civil_end 2024-04-02T18:47:18 2)
+expect_key("${out}" 2024-04-02 nautical_end 2024-04-02T19:41:34 2)
+expect_key("${out}" 2024-04-02 astronomical_end 2024-04-02T20:45:46 2)
+# White nights: at Oslo on 2024-06-21 the Sun gets no lower than -6.7 degrees;
+# the civil twilight of the 20th ends after local midnight, at 22:28:01.3 UT,
+# and that of the 21st begins at 00:09:34.6 UT. At Tromso it stays above -6.
+expect_run(ARGS ${oslo} --json twilight 2024-06-21 STATUS 0
+  MATCH "\"nautical_begin\":null,\"nautical_end\":null,\"astronomical_begin\":null,\"astronomical_end\":null,\"state\":\"white night\"")
+expect_key("${out}" 2024-06-21 civil_end 2024-06-20T22:28:01 2)
+expect_key("${out}" 2024-06-21 civil_begin 2024-06-21T00:09:35 2)
+expect_run(ARGS ${tromso} twilight 2024-06-21 STATUS 0
+  OUT "2024-06-21   --:--     --:--     --:--     --:--     --:--     --:--     white night\n")
+# Tromso at the December solstice: civil twilight 08:31:28.2 to 12:53:25.1 UT,
+# nautical 06:46:56.3 to 14:37:56.9, astronomical 05:28:33.4 to 15:56:19.9.
+expect_run(ARGS ${tromso} --json twilight 2024-12-21 STATUS 0 OUT "\"state\":null")
+expect_key("${out}" 2024-12-21 civil_begin 2024-12-21T08:31:28 2)
+expect_key("${out}" 2024-12-21 civil_end 2024-12-21T12:53:25 2)
+expect_key("${out}" 2024-12-21 nautical_begin 2024-12-21T06:46:56 2)
+expect_key("${out}" 2024-12-21 astronomical_end 2024-12-21T15:56:20 2)
+# Polar night at Longyearbyen (78.22 N): the Sun stays below -6 degrees.
+expect_run(ARGS --site 78.22,15.65 --json twilight 2024-12-21 STATUS 0
+  MATCH "^{\"date\":\"2024-12-21\",\"civil_begin\":null,\"civil_end\":null,\"nautical_begin\":\"2024-12-21T[^\n]*\"state\":\"polar night\"}\n$")
+# Without --tz: UT days, one row a date, no "local".
+expect_run(ARGS --site 59.9139,10.7522 twilight 2024-01-01 2024-01-03 STATUS 0
+  OUT "# Times UT\n" MATCH "\n2024-01-01   05:3[0-9]     [^\n]*\n2024-01-02   [^\n]*\n$")
+# A southern site in the header as people write it.
+expect_run(ARGS ${sydney} twilight 2024-06-21 STATUS 0 OUT "# Twilight at 33.8688°S 151.2093°E:")
+expect_run(ARGS twilight 2024-04-02 STATUS 2 ERR "twilight: needs --site")
+expect_run(ARGS ${oslo} twilight 2024-04-02 2024-04-01 STATUS 2 ERR "TO '2024-04-01': not after FROM '2024-04-02'")
+expect_run(ARGS ${oslo} twilight 2024-04-02 2024-04-03 2024-04-04 STATUS 2 ERR "twilight: expects 1 to 2 arguments, got 3")
+expect_run(ARGS ${oslo} twilight 1900-01-01 2024-01-01 STATUS 2 ERR "TO '2024-01-01': more than 36525 days after FROM")
+expect_run(ARGS ${oslo} twilight 2024-02-30 STATUS 2 ERR "FROM '2024-02-30'")
+expect_run(ARGS --site 59.9,10.7 --tz Nowhere/Town twilight 2024-04-02 STATUS 2
+  ERR "almanac: --tz: time zone 'Nowhere/Town': unknown zone")
 
 # --- phenomena: Venus 2024-2025: superior conjunction 2024 June 4 15h,
 # greatest eastern elongation 2025 Jan 10 (47.2°), inferior conjunction 2025
@@ -217,8 +322,12 @@ expect_run(ARGS phenomena sun 2024-01-01 2025-01-01 STATUS 2 ERR "PLANET 'sun'")
 expect_run(ARGS --delta-t 0 --json physical sun 1992-10-13 STATUS 0
   MATCH "\"P_deg\":26\\.2[67]" "\"B0_deg\":5\\.9[89]" "\"L0_deg\":238\\.6[34]" "\"carrington\":186[01]")
 expect_run(ARGS --delta-t 0 physical saturn 1992-12-16 STATUS 0
-  MATCH "b_earth[^\n]*16\\.44[12]" "b_sun[^\n]*14\\.67[89]" "\np [^\n]*6\\.74[01]" "delta_u[^\n]*4\\.198"
-        "major_axis[^\n]*35\\.87" "minor_axis[^\n]*10\\.15")
+  OUT "Quantity" "Value" "Sexagesimal"
+  MATCH "\nLatitude of the Earth over the ring plane +16\\.44[12][0-9]° +\\+16°26'"
+        "\nLatitude of the Sun over the ring plane +14\\.67[89]"
+        "\nPosition angle of the rotation axis +6\\.74[01]"
+        "\nLongitude of the Sun less that of the Earth +4\\.198"
+        "\nMajor axis of the outer ring +35\\.87\"\n" "\nMinor axis of the outer ring +10\\.15\"\n")
 # The Moon on 1992 April 12.0 TT: librations l -1.23°, b +4.20° (optical
 # -1.206°, +4.194°), axis P 15.08°. Mars on 1992 November 9, 0h UT: DE +12.44°,
 # DS -2.76°, central meridian 111.55°, P 347.64°, defect 1.06", diameter
@@ -231,8 +340,14 @@ expect_run(ARGS --json physical mars 1992-11-09 STATUS 0
   MATCH "\"ds_deg\":-2\\.7[56]" "\"de_deg\":12\\.4[34]" "\"omega_deg\":111\\.5[456]"
         "\"p_deg\":347\\.6[345]" "\"defect_arcsec\":1\\.06" "\"diameter_arcsec\":10\\.75")
 expect_run(ARGS physical jupiter 1992-12-16 STATUS 0
-  MATCH "ds [^\n]*-2\\.19[89]" "de [^\n]*-2\\.48" "omega2 [^\n]*72\\.31" "phase_correction [^\n]*0\\.428"
-        "\np [^\n]*24\\.80")
+  MATCH "\nDeclination of the Sun, planetocentric +-2\\.19[89]"
+        "\nDeclination of the Earth, planetocentric +-2\\.48" "\nLongitude of the central meridian, system II +72\\.31"
+        "\nCorrection for the phase +0\\.428" "\nPosition angle of the rotation axis +24\\.80")
+# A plain number ends its line at its last digit: the Moon's illuminated
+# fraction 0.6786 on 1992 April 12.0 TT, the Sun's rotation 1861.
+expect_run(ARGS --delta-t 0 physical moon 1992-04-12 STATUS 0
+  MATCH "\nPhase angle, Sun-Moon-Earth +69\\.0[67]" "\nIlluminated fraction of the disk +0\\.678[5-7]\n")
+expect_run(ARGS --delta-t 0 physical sun 1992-10-13 STATUS 0 MATCH "\nCarrington rotation number +186[01]\n")
 expect_run(ARGS physical venus 2024-04-08 STATUS 2 ERR "BODY 'venus': physical ephemeris only")
 
 # --- satellites: 1992 December 16, 0h UT: X, Y of Io -3.4502 +0.2137, Europa
@@ -285,7 +400,9 @@ expect_run(ARGS frobnicate STATUS 2 ERR "unknown command 'frobnicate'")
 expect_run(ARGS --frobnicate STATUS 2 ERR "bad option or missing value: --frobnicate")
 expect_run(ARGS --site 95,10 position sun 2024-01-01 STATUS 2 ERR "--site '95,10': latitude outside")
 expect_run(ARGS --site 10 position sun 2024-01-01 STATUS 2 ERR "expects LAT,LON")
-expect_run(ARGS --tz 15 time now STATUS 2 ERR "--tz '15': outside -14..14 hours")
+expect_run(ARGS --tz 15 time now STATUS 2 ERR "--tz: time zone '15': the offset lies outside -14..14 hours")
+expect_run(ARGS --tz Mars/Olympus phases 2024-01-01 2024-02-01 STATUS 2
+  ERR "almanac: --tz: time zone 'Mars/Olympus': unknown zone")
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/times.txt "# instants\n2000-01-01T12:00\n\n2023-02-29\n2000-01-02T12:00Z\n")
 expect_run(ARGS --input-file ${WORK}/times.txt time STATUS 1

@@ -1,6 +1,7 @@
 // Shared by the subcommands: instants, TIME parsing, ISO and sexagesimal text,
 // JSON Lines and the TIME lists.
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "app/almanac/almanac.hpp"
 #include "syzygy/core/units.hpp"
+#include "syzygy/events/rise_set_search.hpp"
 #include "syzygy/time/centuries.hpp"
 #include "syzygy/time/date_text.hpp"
 #include "syzygy/time/iso_time.hpp"
@@ -44,13 +46,13 @@ double Instant::T_ut() const { return syzygy::julian_centuries(jd_ut); }
 
 Instant instant_from_ut(const Options& opt, double jd_ut) {
   const double dt = opt.delta_t_s ? *opt.delta_t_s : syzygy::delta_t(syzygy::julian_centuries(jd_ut));
-  return {jd_ut, dt};
+  return {jd_ut, dt, opt.has_tz ? &*opt.tz : nullptr};
 }
 
 Instant instant_from_tt(const Options& opt, double jde) {
   // Delta-T changes by well under a second a day: one step from the TT instant is enough.
   const double dt = opt.delta_t_s ? *opt.delta_t_s : syzygy::delta_t(syzygy::julian_centuries(jde));
-  return {jde - dt / seconds_per_day, dt};
+  return {jde - dt / seconds_per_day, dt, opt.has_tz ? &*opt.tz : nullptr};
 }
 
 double parse_time(const std::string& text, const std::string& what) {
@@ -165,28 +167,83 @@ JsonLine& JsonLine::null(const char* k) {
 JsonLine& JsonLine::instant(const Instant& t) {
   str("ut", iso_time(t.jd_ut, "Z"));
   str("tt", iso_time(t.jde(), "TT"));
-  return num("jde", t.jde(), 6);
+  num("jde", t.jde(), 6);
+  if (t.zone) str("local", t.zone->iso_local(t.jd_ut));
+  return *this;
+}
+
+JsonLine& JsonLine::object(const char* k, const JsonLine& members) {
+  key(k);
+  text_ += members.text_.empty() ? "{" : members.text_;
+  text_ += "}";
+  return *this;
 }
 
 void JsonLine::print() const { std::printf("%s}\n", text_.empty() ? "{" : text_.c_str()); }
 
+namespace {
+
+// "UT+1 h" for a fixed offset, the name for a zone of the database.
+std::string zone_text(const Options& opt) {
+  if (!opt.has_tz) return "UT";
+  if (!opt.tz->is_fixed()) return opt.tz->name();
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "UT%+g h", opt.tz->offset_s(2451545.0) / 3600);
+  return buf;
+}
+
+}  // namespace
+
 void print_time_scale_note(const Options& opt) {
   if (opt.has_tz)
-    std::printf("# Times UT; local time UT%+g h\n", opt.tz_hours);
+    std::printf("# Times UT; local time %s\n", zone_text(opt).c_str());
   else
     std::printf("# Times UT\n");
 }
 
-std::string local_column_title(const Options& opt) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "local (UT%+g h)", opt.tz_hours);
-  return buf;
-}
+std::string local_column_title(const Options& opt) { return "local (" + zone_text(opt) + ")"; }
 
 std::string local_time(const Options& opt, double jd_ut) {
-  if (!std::isfinite(jd_ut)) return "";
-  const double local = jd_ut + opt.tz_hours / 24;
-  return iso_date(local + 30 / seconds_per_day) + " " + hh_mm(local);
+  if (!std::isfinite(jd_ut) || !opt.has_tz) return "";
+  const double local = jd_ut + opt.tz->offset_s(jd_ut) / seconds_per_day;
+  if (!std::isfinite(local)) return "";
+  std::string text = iso_date(local + 30 / seconds_per_day) + " " + hh_mm(local);
+  if (!opt.tz->is_fixed()) text.append(" ").append(opt.tz->abbreviation(jd_ut));
+  return text;
+}
+
+const syzygy::TimeZone& zone(const Options& opt) {
+  static const syzygy::TimeZone ut = syzygy::TimeZone::fixed_hours(0);
+  return opt.has_tz ? *opt.tz : ut;
+}
+
+std::string local_hh_mm(const Options& opt, double jd_ut) {
+  if (!std::isfinite(jd_ut)) return "--:--";
+  const syzygy::TimeZone& z = zone(opt);
+  std::string text = hh_mm(jd_ut + z.offset_s(jd_ut) / seconds_per_day);
+  if (!z.is_fixed()) text.append(" ").append(z.abbreviation(jd_ut));
+  return text;
+}
+
+std::vector<syzygy::LocalDay> row_days(const Options& opt, std::size_t first, long max_days) {
+  const double from = parse_time(opt.args[first], "FROM");
+  const bool has_to = opt.args.size() > first + 1;
+  const double to = has_to ? parse_time(opt.args[first + 1], "TO") : NAN;
+  if (has_to && !(from < to))
+    throw UsageError("TO '" + opt.args[first + 1] + "': not after FROM '" + opt.args[first] + "'");
+  // FROM's date: the calendar date of its text, whatever its time of day.
+  const double date = std::floor(from - 0.5) + 0.5;
+  const double count = has_to ? std::max(1.0, std::ceil(to - date)) : 1;
+  if (count > static_cast<double>(max_days))
+    throw UsageError("TO '" + opt.args[first + 1] + "': more than " + std::to_string(max_days) +
+                     " days after FROM");
+  syzygy::DateTime d{};
+  syzygy::calendar_from_jd(date, d);
+  std::vector<syzygy::LocalDay> days =
+      syzygy::local_days(zone(opt), d.year, d.month, static_cast<int>(std::lround(d.day)), static_cast<long>(count));
+  if (days.empty())  // a date the zone skipped, and only that
+    throw UsageError("FROM '" + opt.args[first] + "': no such local day in time zone '" + zone(opt).name() + "'");
+  return days;
 }
 
 void expect_args(const Options& opt, std::size_t min, std::size_t max) {
@@ -300,5 +357,21 @@ void print_event_row(const Options& opt, const Instant& t, const std::string& co
               col(iso_time(t.jde(), "TT"), 24).c_str(), text.c_str());
   if (opt.has_tz) std::printf("  %s", local_time(opt, t.jd_ut).c_str());
   std::printf("\n");
+}
+}  // namespace almanac
+
+namespace almanac {
+std::string site_text(const Site& site) {
+  double lon = std::fmod(site.longitude_deg, 360.0);
+  if (lon > 180) lon -= 360;
+  if (lon < -180) lon += 360;
+  // The hemisphere of what is printed: -0.00001 reads 0.0000°N.
+  const auto part = [](double deg, char positive, char negative) {
+    char buf[48];
+    const double shown = std::round(std::fabs(deg) * 1e4) / 1e4;
+    std::snprintf(buf, sizeof buf, "%.4f°%c", shown, deg < 0 && shown > 0 ? negative : positive);
+    return std::string(buf);
+  };
+  return part(site.latitude_deg, 'N', 'S') + " " + part(lon, 'E', 'W');
 }
 }  // namespace almanac

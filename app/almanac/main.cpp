@@ -20,17 +20,20 @@ using namespace almanac;
 int usage(std::FILE* out, int status) {
   std::fprintf(
       out,
-      "usage: almanac [--site LAT,LON[,HEIGHT_M]] [--tz HOURS] [--delta-t SECONDS] [--json]\n"
+      "usage: almanac [--site LAT,LON[,HEIGHT_M]] [--tz ZONE] [--delta-t SECONDS] [--json]\n"
       "               [--terms DIR] [--ephemeris FILE.bsp] [--input-file FILE] COMMAND ARGS\n"
       "Commands (example each):\n"
       "  position BODY TIME...         apparent geocentric place; altitude and azimuth with --site\n"
       "      almanac --site 51.4779,-0.0015 position moon 2024-04-08T18:00\n"
       "  phases FROM TO                lunar phases in [FROM, TO)\n"
       "      almanac phases 2024-04-01 2024-05-01\n"
+      "  moon TIME...                  phase, lit fraction, age, distance, next phases; with\n"
+      "                                --site altitude, azimuth, next moonrise and moonset\n"
+      "      almanac --site 59.91,10.75 moon 2024-01-14T18:00\n"
       "  seasons FROM_YEAR [TO_YEAR]   equinoxes and solstices\n"
       "      almanac seasons 2024\n"
-      "  eclipses FROM TO              solar and lunar eclipses, kind and magnitude\n"
-      "      almanac eclipses 2024-01-01 2025-01-01\n"
+      "  eclipses FROM TO              solar and lunar eclipses; with --site, as seen there\n"
+      "      almanac --site 32.78,-96.8 eclipses 2024-01-01 2025-01-01\n"
       "  rise-set BODY FROM [TO]       rising, transit and setting at --site, one row a local day\n"
       "      almanac --site 38.9,-77.03 --tz -4 rise-set sun 2024-04-08 2024-04-15\n"
       "  phenomena PLANET FROM TO      conjunctions, oppositions, greatest elongations\n"
@@ -43,6 +46,8 @@ int usage(std::FILE* out, int status) {
       "      almanac delta-t 1900-01-01 2024-01-01\n"
       "  time TIME...                  JD (UT), JDE (TT), Delta-T, mean and apparent sidereal time\n"
       "      almanac time now\n"
+      "  twilight FROM [TO]            civil, nautical, astronomical twilight at --site, a row a local day\n"
+      "      almanac --site 59.91,10.75 --tz Europe/Oslo twilight 2024-04-02\n"
       "  tide FROM TO [STEP]           tide-generating acceleration at --site, nm/s^2, every STEP\n"
       "      almanac --site 50.0,8.0,200 tide 2024-04-08 2024-04-09 30m\n"
       "BODY: sun moon mercury venus mars jupiter saturn uranus neptune pluto (1885-2099).\n"
@@ -50,15 +55,20 @@ int usage(std::FILE* out, int status) {
       "(2000 BC to AD 3000, where Delta-T and the theories are meaningful); Julian\n"
       "calendar to 1582-10-04, Gregorian from 1582-10-15; year 0 is 1 BC.\n"
       "--site: latitude north and longitude east in degrees, height in metres.\n"
-      "--tz: hours added to UT for a local-time column and local days in rise-set.\n"
+      "--tz: a time-zone name (Europe/Oslo, America/New_York) or hours east of UT (-5,\n"
+      "+5.5) for local times, with daylight saving, and the local days of rise-set and\n"
+      "twilight; JSON keeps instants in UT and adds \"local\" with the offset.\n"
       "--delta-t: TT - UT in seconds for the whole run instead of the built-in table.\n"
       "--json: one JSON object a line, times in UT; angles in degrees.\n"
-      "--input-file: more TIME arguments for position, delta-t and time, one a line\n"
-      "(lines of at most 1 MiB).\n"
+      "--input-file: more TIME arguments for position, moon, delta-t and time, one a\n"
+      "line (lines of at most 1 MiB).\n"
       "--terms: folder of PLANETS.NDX and PLANETS.DAT.\n"
       "--ephemeris: a JPL planetary kernel (SPK file such as de440s.bsp) for every place\n"
       "of position, rise-set, phases, seasons, eclipses, physical and satellites; TIME\n"
       "and ranges must lie within its span.\n"
+      "moon: new moon, first quarter, full moon and last quarter each name the 24\n"
+      "hours centred on their instant; the days between are waxing or waning\n"
+      "crescent or gibbous.\n"
       "tide: STEP a number and s, m, h or d (default 1h); --gravimetric-factor D and\n"
       "--tilt-factor G (0..10, default 1: rigid Earth) scale up and north, east.\n"
       "Exit status: 0 done, 1 a failure (unreadable file or terms), 2 a bad command line.\n");
@@ -111,8 +121,11 @@ int run(int argc, char* argv[]) {
     } else if (a == "--site" && has_value) {
       opt.site = parse_site(argv[++i]);
     } else if (a == "--tz" && has_value) {
-      opt.tz_hours = number(argv[++i], a);
-      if (std::fabs(opt.tz_hours) > 14) throw UsageError(a + " '" + argv[i] + "': outside -14..14 hours");
+      try {
+        opt.tz = syzygy::TimeZone::named(argv[++i]);
+      } catch (const syzygy::TimeZoneError& e) {
+        throw UsageError(a + ": " + e.what());
+      }
       opt.has_tz = true;
     } else if (a == "--delta-t" && has_value) {
       opt.delta_t_s = number(argv[++i], a);
@@ -146,17 +159,18 @@ int run(int argc, char* argv[]) {
   };
   static constexpr Command commands[] = {
       {"position", cmd_position, true, true},      {"phases", cmd_phases, false, true},
+      {"moon", cmd_moon, true, false},
       {"seasons", cmd_seasons, false, true},       {"eclipses", cmd_eclipses, false, true},
       {"rise-set", cmd_rise_set, false, true},     {"phenomena", cmd_phenomena, false, false},
       {"physical", cmd_physical, false, true},     {"satellites", cmd_satellites, false, true},
       {"delta-t", cmd_delta_t, true, false},       {"time", cmd_time, true, false},
-      {"tide", cmd_tide, false, false},
+      {"tide", cmd_tide, false, false},            {"twilight", cmd_twilight, false, false},
   };
   for (const Command& c : commands) {
     if (opt.command != c.name) continue;
     if (!opt.input_file.empty() && !c.takes_times)
       throw UsageError("--input-file: " + opt.command +
-                       " takes no TIME list (only position, delta-t and time read one)");
+                       " takes no TIME list (only position, moon, delta-t and time read one)");
     if (!opt.ephemeris.empty() && !c.on_kernel)
       throw UsageError("--ephemeris: " + opt.command + " does not run on a kernel (position, rise-set, phases, "
                        "seasons, eclipses, physical and satellites do)");

@@ -18,9 +18,10 @@ namespace {
 enum class Unit { angle, arcsec, fraction, count };
 
 struct Field {
-  std::string name;  // result field; the JSON key adds the unit
-  double value;      // radians for angles, else as the unit says
+  std::string name;   // result field; the JSON key adds the unit
+  double value;       // radians for angles, else as the unit says
   Unit unit;
+  const char* label;  // the table's name of the quantity, in words
 };
 
 void print_fields(const Options& opt, int body, const Instant& t, const std::vector<Field>& fields) {
@@ -40,23 +41,22 @@ void print_fields(const Options& opt, int body, const Instant& t, const std::vec
   }
   std::printf("# %s at %s (TT %s)\n", body_name(body), iso_time(t.jd_ut, "Z").c_str(),
               iso_time(t.jde(), "TT").c_str());
-  std::printf("%s  %s  %s\n", col("Quantity", 16).c_str(), col("Value", -15).c_str(), "Degrees / unit");
+  constexpr int label_width = 44, value_width = 12;
+  std::printf("%s  %s  %s\n", col("Quantity", label_width).c_str(), col("Value", -value_width).c_str(),
+              "Sexagesimal");
+  // Values end on their last digit: a unit sign after degrees and
+  // arc-seconds, a space after a plain number.
   for (const Field& f : fields) {
+    char value[64];
     switch (f.unit) {
-      case Unit::angle:
-        std::printf("%s  %s  %10.4f °\n", col(f.name, 16).c_str(), col(dms(f.value, 1), -15).c_str(),
-                    f.value * syzygy::deg_per_rad);
-        break;
-      case Unit::arcsec:
-        std::printf("%s  %s  %10.2f arcsec\n", col(f.name, 16).c_str(), col("", 15).c_str(), f.value);
-        break;
-      case Unit::fraction:
-        std::printf("%s  %s  %10.4f\n", col(f.name, 16).c_str(), col("", 15).c_str(), f.value);
-        break;
-      case Unit::count:
-        std::printf("%s  %s  %10.0f\n", col(f.name, 16).c_str(), col("", 15).c_str(), f.value);
-        break;
+      case Unit::angle: std::snprintf(value, sizeof value, "%.4f°", f.value * syzygy::deg_per_rad); break;
+      case Unit::arcsec: std::snprintf(value, sizeof value, "%.2f\"", f.value); break;
+      case Unit::fraction: std::snprintf(value, sizeof value, "%.4f ", f.value); break;
+      case Unit::count: std::snprintf(value, sizeof value, "%.0f ", f.value); break;
     }
+    std::string line = col(f.label, label_width) + "  " + col(value, -value_width);
+    if (f.unit == Unit::angle) line += "  " + col(dms(f.value, 1), -13);
+    std::printf("%s\n", line.substr(0, line.find_last_not_of(' ') + 1).c_str());
   }
 }
 
@@ -80,57 +80,58 @@ int cmd_physical(const Options& opt) {
   if (body == syzygy::body_sun) {
     syzygy::SunPhysical s;
     syzygy::sun_physical_ephemeris(T, sun.lon - o.dpsi, o.eps, o.dpsi, s);
-    fields = {{"P", s.p, Unit::angle},
-              {"B0", s.b0, Unit::angle},
-              {"L0", s.l0, Unit::angle},
-              {"carrington", static_cast<double>(syzygy::carrington_number(t.jde())), Unit::count}};
+    fields = {{"P", s.p, Unit::angle, "Position angle of the rotation axis"},
+              {"B0", s.b0, Unit::angle, "Heliographic latitude of the disk centre"},
+              {"L0", s.l0, Unit::angle, "Heliographic longitude of the disk centre"},
+              {"carrington", static_cast<double>(syzygy::carrington_number(t.jde())), Unit::count,
+               "Carrington rotation number"}};
   } else if (body == moon_body) {
     Place moon = apparent_place(terms, kernel, moon_body, t, no_site);
     syzygy::SphericalCoord sun_geo{sun.lon - o.dpsi, sun.lat, sun.R_au};
     syzygy::MoonPhysical m;
     syzygy::moon_physical_ephemeris(T, moon.geo, sun_geo, o.eps0, o.dpsi, o.deps, m);
-    fields = {{"l", m.l, Unit::angle},
-              {"b", m.b, Unit::angle},
-              {"l_optical", m.l_optical, Unit::angle},
-              {"b_optical", m.b_optical, Unit::angle},
-              {"l_physical", m.l_physical, Unit::angle},
-              {"b_physical", m.b_physical, Unit::angle},
-              {"p", m.p, Unit::angle},
-              {"i", m.i, Unit::angle},
-              {"k", m.k, Unit::fraction},
-              {"chi", m.chi, Unit::angle}};
+    fields = {{"l", m.l, Unit::angle, "Libration in longitude, total"},
+              {"b", m.b, Unit::angle, "Libration in latitude, total"},
+              {"l_optical", m.l_optical, Unit::angle, "Libration in longitude, optical"},
+              {"b_optical", m.b_optical, Unit::angle, "Libration in latitude, optical"},
+              {"l_physical", m.l_physical, Unit::angle, "Libration in longitude, physical"},
+              {"b_physical", m.b_physical, Unit::angle, "Libration in latitude, physical"},
+              {"p", m.p, Unit::angle, "Position angle of the rotation axis"},
+              {"i", m.i, Unit::angle, "Phase angle, Sun-Moon-Earth"},
+              {"k", m.k, Unit::fraction, "Illuminated fraction of the disk"},
+              {"chi", m.chi, Unit::angle, "Position angle of the bright limb"}};
   } else {
     Place planet = apparent_place(terms, kernel, body, t, no_site);
     if (body == syzygy::body_mars) {
       syzygy::MarsPhysical m;
       syzygy::mars_physical_ephemeris(T, planet.helio, planet.earth, planet.geo, o.eps0, o.dpsi,
                                       o.deps, m);
-      fields = {{"ds", m.ds, Unit::angle},
-                {"de", m.de, Unit::angle},
-                {"omega", m.omega, Unit::angle},
-                {"p", m.p, Unit::angle},
-                {"defect_angle", m.defect_angle, Unit::angle},
-                {"defect", m.defect, Unit::arcsec},
-                {"diameter", m.diameter, Unit::arcsec}};
+      fields = {{"ds", m.ds, Unit::angle, "Declination of the Sun, planetocentric"},
+                {"de", m.de, Unit::angle, "Declination of the Earth, planetocentric"},
+                {"omega", m.omega, Unit::angle, "Longitude of the central meridian"},
+                {"p", m.p, Unit::angle, "Position angle of the rotation axis"},
+                {"defect_angle", m.defect_angle, Unit::angle, "Position angle of the greatest defect"},
+                {"defect", m.defect, Unit::arcsec, "Greatest defect of illumination"},
+                {"diameter", m.diameter, Unit::arcsec, "Apparent diameter"}};
     } else if (body == syzygy::body_jupiter) {
       syzygy::JupiterPhysical j;
       syzygy::jupiter_physical_ephemeris(T, planet.helio, planet.earth, planet.geo, o.eps0, o.dpsi,
                                          o.deps, j);
-      fields = {{"ds", j.ds, Unit::angle},
-                {"de", j.de, Unit::angle},
-                {"omega1", j.omega1, Unit::angle},
-                {"omega2", j.omega2, Unit::angle},
-                {"phase_correction", j.phase_correction, Unit::angle},
-                {"p", j.p, Unit::angle}};
+      fields = {{"ds", j.ds, Unit::angle, "Declination of the Sun, planetocentric"},
+                {"de", j.de, Unit::angle, "Declination of the Earth, planetocentric"},
+                {"omega1", j.omega1, Unit::angle, "Longitude of the central meridian, system I"},
+                {"omega2", j.omega2, Unit::angle, "Longitude of the central meridian, system II"},
+                {"phase_correction", j.phase_correction, Unit::angle, "Correction for the phase"},
+                {"p", j.p, Unit::angle, "Position angle of the rotation axis"}};
     } else {
       syzygy::SaturnRings s;
       syzygy::saturn_rings(T, planet.helio, planet.geo, o.eps0, o.dpsi, o.deps, s);
-      fields = {{"b_earth", s.b_earth, Unit::angle},
-                {"b_sun", s.b_sun, Unit::angle},
-                {"p", s.p, Unit::angle},
-                {"delta_u", s.delta_u, Unit::angle},
-                {"major_axis", s.major_axis, Unit::arcsec},
-                {"minor_axis", s.minor_axis, Unit::arcsec}};
+      fields = {{"b_earth", s.b_earth, Unit::angle, "Latitude of the Earth over the ring plane"},
+                {"b_sun", s.b_sun, Unit::angle, "Latitude of the Sun over the ring plane"},
+                {"p", s.p, Unit::angle, "Position angle of the rotation axis"},
+                {"delta_u", s.delta_u, Unit::angle, "Longitude of the Sun less that of the Earth"},
+                {"major_axis", s.major_axis, Unit::arcsec, "Major axis of the outer ring"},
+                {"minor_axis", s.minor_axis, Unit::arcsec, "Minor axis of the outer ring"}};
     }
   }
   print_fields(opt, body, t, fields);

@@ -32,54 +32,62 @@ int cmd_rise_set(const Options& opt) {
   expect_args(opt, 2, 3);
   const int body = body_from_name(opt.args[0], "BODY");
   if (!opt.site) throw UsageError("rise-set: needs --site LAT,LON[,HEIGHT_M]");
-  const double from = parse_time(opt.args[1], "FROM");
-  const double to = opt.args.size() > 2 ? parse_time(opt.args[2], "TO") : NAN;
-  if (opt.args.size() > 2 && !(from < to))
-    throw UsageError("TO '" + opt.args[2] + "': not after FROM '" + opt.args[1] + "'");
-  check_body_time(body, from - 1, "FROM", opt.args[1]);
-  // The searches read the body a day either side of the rows.
-  if (opt.args.size() > 2)
-    check_body_time(body, to + 1, "TO", opt.args[2]);
-  else
-    check_body_time(body, from + 2, "FROM", opt.args[1]);
-  const double zone = opt.tz_hours / 24;
   // The dates of FROM and TO name local days: rows from FROM's day up to,
-  // not including, TO's (one row without TO). start: FROM's local midnight (UT).
-  const double start = std::floor(from - 0.5) + 0.5 - zone;
-  const long days = std::isnan(to) ? 1 : std::max(1L, static_cast<long>(std::ceil(to - zone - start)));
-  if (days > max_days)
-    throw UsageError("TO '" + opt.args[2] + "': more than 36525 days after FROM");
+  // not including, TO's (one row without TO).
+  const std::vector<syzygy::LocalDay> days = row_days(opt, 1, max_days);
+  // The searches read the body a day either side of the rows.
+  check_body_time(body, days.front().begin_jd_ut - 1, "FROM", opt.args[1]);
+  check_body_time(body, days.back().end_jd_ut + 1, opt.args.size() > 2 ? "TO" : "FROM", opt.args.back());
   const syzygy::PlanetTerms terms = load_terms(opt);
   const syzygy::Observer site =
       syzygy::observer_from_degrees(opt.site->latitude_deg, opt.site->longitude_deg, opt.site->height_m);
   const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
   const double dt = opt.delta_t_s ? *opt.delta_t_s : NAN;
-  if (kernel) check_kernel_covers(*kernel, opt, body, start, start + static_cast<double>(days), 2, "FROM or TO");
-  const std::vector<syzygy::RiseSetDay> rows = kernel ? syzygy::rise_set_days(*kernel, body, site, start, days, dt)
-                                                      : syzygy::rise_set_days(terms, body, site, start, days, dt);
+  if (kernel)
+    check_kernel_covers(*kernel, opt, body, days.front().begin_jd_ut, days.back().end_jd_ut, 2, "FROM or TO");
+  const std::vector<syzygy::RiseSetDay> rows = kernel ? syzygy::rise_set_days(*kernel, body, site, days, dt)
+                                                      : syzygy::rise_set_days(terms, body, site, days, dt);
+  const syzygy::TimeZone& tz = zone(opt);
+  // Column width: a time and, for a zone name, its abbreviation.
+  int width = 5;
+  for (const syzygy::RiseSetDay& row : rows)
+    for (const double x : {row.rise, row.transit, row.set})
+      width = std::max(width, static_cast<int>(local_hh_mm(opt, x).size()));
   if (!opt.json) {
     print_time_scale_note(opt);
-    std::printf("# %s at %.4f°N %.4f°E; times %s, to the minute; -- none that day\n",
-                body_name(body), opt.site->latitude_deg, opt.site->longitude_deg,
+    std::printf("# %s at %s; times %s, to the minute; -- none that day\n", body_name(body),
+                site_text(*opt.site).c_str(),
                 opt.has_tz ? "local" : "UT");
-    std::printf("%-11s  %-5s  %-7s  %-5s\n", "Date", "Rise", "Transit", "Set");
+    std::printf("%-11s  %s  %s  Set\n", "Date", col("Rise", width).c_str(), col("Transit", std::max(width, 7)).c_str());
   }
-  for (const syzygy::RiseSetDay& row : rows) {
-    const std::string date = iso_date(row.start_jd_ut + zone + 0.25);  // the local date of the row
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const syzygy::RiseSetDay& row = rows[i];
+    const double begin = days[i].begin_jd_ut;
+    const std::string date = iso_date(begin + tz.offset_s(begin) / 86400 + 0.25);  // the local date of the row
     const char* state = state_text(row.state);
+    const std::pair<const char*, double> events[] = {{"rise", row.rise}, {"transit", row.transit}, {"set", row.set}};
     if (opt.json) {
-      JsonLine j;
+      JsonLine j, local;
       j.str("body", body_name(body)).str("date", date);
-      for (const auto& [key, x] : {std::pair{"rise", row.rise}, std::pair{"transit", row.transit}, std::pair{"set", row.set}})
-        if (std::isfinite(x)) j.str(key, iso_time(x, "Z")); else j.null(key);
+      for (const auto& [key, x] : events) {
+        if (std::isfinite(x)) {
+          j.str(key, iso_time(x, "Z"));
+          local.str(key, tz.iso_local(x));
+        } else {
+          j.null(key);
+          local.null(key);
+        }
+      }
       if (state) j.str("state", state); else j.null("state");
+      if (opt.has_tz) j.object("local", local);
       j.print();
       continue;
     }
-    std::string line = col(date, 11) + "  " + col(hh_mm(row.rise + zone), 5) + "  " +
-                       col(hh_mm(row.transit + zone), 7) + "  " + col(hh_mm(row.set + zone), 5);
+    std::string line = col(date, 11) + "  " + col(local_hh_mm(opt, row.rise), width) + "  " +
+                       col(local_hh_mm(opt, row.transit), std::max(width, 7)) + "  " +
+                       col(local_hh_mm(opt, row.set), width);
     if (state) line += std::string("  ") + state;
-    std::printf("%s\n", line.c_str());
+    std::printf("%s\n", line.substr(0, line.find_last_not_of(' ') + 1).c_str());
   }
   return exit_ok;
 }

@@ -57,8 +57,8 @@ int cmd_tide(const Options& opt) {
   const bool rigid = factors.gravimetric == 1 && factors.tilt == 1;
   if (!opt.json) {
     print_time_scale_note(opt);
-    std::printf("# Tide-generating acceleration at %.4f°N %.4f°E %.0f m, nm/s^2, up positive away from the Earth;\n",
-                opt.site->latitude_deg, opt.site->longitude_deg, opt.site->height_m);
+    std::printf("# Tide-generating acceleration at %s %.0f m, nm/s^2, up positive away from the Earth;\n",
+                site_text(*opt.site).c_str(), opt.site->height_m);
     if (rigid)
       std::printf("# rigid Earth\n");
     else

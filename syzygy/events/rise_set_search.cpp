@@ -5,10 +5,12 @@
 
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/units.hpp"
+#include "syzygy/events/internal/horizon_search.hpp"
 #include "syzygy/events/internal/root_find.hpp"
 #include "syzygy/events/rise_set.hpp"
 #include "syzygy/observe/internal/place.hpp"
 #include "syzygy/time/centuries.hpp"
+#include "syzygy/time/julian.hpp"
 #include "syzygy/time/sidereal.hpp"
 
 namespace syzygy {
@@ -45,14 +47,15 @@ double bracket_step(BodyId body) { return body == body_moon ? 3.0 / 24 : 4.0 / 2
 double node_step(BodyId body) { return body == body_moon ? 0.25 : 0.5; }
 
 // The body's geocentric hour angle ((-pi, pi]) and its altitude above the
-// standard altitude (radians) at UT instants, from apparent places
-// tabulated over [t_first, t_last] (days, UT) and interpolated. source: the
-// series' terms or a kernel.
+// standard altitude, or above the given altitude when that is finite
+// (radians), at UT instants, from apparent places tabulated over
+// [t_first, t_last] (days, UT) and interpolated. source: the series' terms
+// or a kernel.
 class Horizon {
  public:
   template <class Source>
   Horizon(const Source& source, BodyId body, const Observer& site, double delta_t_s, double t_first,
-          double t_last)
+          double t_last, double altitude)
       : step_(node_step(body)), t0_(t_first - step_), longitude_(site.longitude),
         sin_lat_(std::sin(site.latitude)), cos_lat_(std::cos(site.latitude)) {
     const long n = static_cast<long>(std::ceil((t_last - t0_) / step_)) + 3;
@@ -63,7 +66,8 @@ class Horizon {
       Node node;
       node.ra = nodes_.empty() ? p.ra : nodes_.back().ra + reduce_pm_pi(p.ra - nodes_.back().ra);
       node.dec = p.dec;
-      node.h0 = body == body_sun ? sun_altitude : body == body_moon ? moon_standard_altitude(p.parallax) : planet_altitude;
+      node.h0 = std::isfinite(altitude) ? altitude
+                : body == body_sun ? sun_altitude : body == body_moon ? moon_standard_altitude(p.parallax) : planet_altitude;
       node.equation_of_equinoxes = reduce_pm_pi(p.sidereal_time - mean_sidereal_time(julian_centuries(t)));
       nodes_.push_back(node);
     }
@@ -153,12 +157,7 @@ std::vector<Culmination> culminations(const Horizon& horizon, double t0, double 
   return out;
 }
 
-// The events in [from, to) with the body's state at from (above its standard
-// altitude or not).
-struct Search {
-  std::vector<RiseSetEvent> events;
-  bool up_at_start = false;
-};
+using Search = internal::HorizonSearch;
 
 bool searchable(BodyId body, const Observer& site) {
   return std::fabs(site.latitude) <= half_pi && std::isfinite(site.longitude) && body >= body_sun &&
@@ -167,15 +166,16 @@ bool searchable(BodyId body, const Observer& site) {
 
 template <class Source>
 Search search(const Source& source, BodyId body, const Observer& site, double from, double to,
-              double delta_t_s) {
+              double delta_t_s, double altitude) {
   Search s;
   if (!searchable(body, site) || !std::isfinite(from) || !std::isfinite(to) || !(from < to)) return s;
+  if (!std::isnan(altitude) && !(std::fabs(altitude) < half_pi)) return s;
   to = std::min(to, from + max_range);
   // A culmination before from and one after to: they come twice a day or
   // more often (every 12.4 hours for the Moon).
   const double margin = 0.6;
   const Horizon horizon(source, body, site, delta_t_s, from - margin - extremum_window,
-                        to + margin + extremum_window);
+                        to + margin + extremum_window, altitude);
   s.up_at_start = horizon.at(from).height > 0;
   const double step = bracket_step(body);
   std::vector<Culmination> cs = culminations(horizon, from - margin, to + margin, step);
@@ -204,22 +204,27 @@ Search search(const Source& source, BodyId body, const Observer& site, double fr
   return s;
 }
 
-template <class Source>
-std::vector<RiseSetDay> days_search(const Source& source, BodyId body, const Observer& site,
-                                    double first_start_jd_ut, long days, double delta_t_s) {
-  std::vector<RiseSetDay> out;
-  if (days <= 0 || !std::isfinite(first_start_jd_ut) || !searchable(body, site)) return out;
-  days = std::min(days, static_cast<long>(max_range));
-  const double end = first_start_jd_ut + static_cast<double>(days);
-  const Search s = search(source, body, site, first_start_jd_ut, end, delta_t_s);
+}  // namespace
+
+namespace internal {
+
+HorizonSearch horizon_search(const PlanetTerms& terms, BodyId body, const Observer& site, double from, double to,
+                             double delta_t_s, double altitude) {
+  return search(terms, body, site, from, to, delta_t_s, altitude);
+}
+
+std::vector<RiseSetDay> sort_into_days(const HorizonSearch& s, const std::vector<LocalDay>& days) {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-  out.reserve(static_cast<std::size_t>(days));
+  std::vector<RiseSetDay> out;
+  out.reserve(days.size());
   bool up = s.up_at_start;
   std::size_t next = 0;
-  for (long k = 0; k < days; ++k) {
-    const double start = first_start_jd_ut + static_cast<double>(k);
-    RiseSetDay day{start, nan, nan, nan, up ? DayState::up_all_day : DayState::down_all_day};
-    for (; next < s.events.size() && s.events[next].jd_ut < start + 1; ++next) {
+  for (const LocalDay& d : days) {
+    // Crossings between the previous day and this one set the state only.
+    for (; next < s.events.size() && s.events[next].jd_ut < d.begin_jd_ut; ++next)
+      if (s.events[next].kind != RiseSetKind::transit) up = s.events[next].kind == RiseSetKind::rise;
+    RiseSetDay day{d.begin_jd_ut, nan, nan, nan, up ? DayState::up_all_day : DayState::down_all_day};
+    for (; next < s.events.size() && s.events[next].jd_ut < d.end_jd_ut; ++next) {
       const RiseSetEvent& e = s.events[next];
       double& slot = e.kind == RiseSetKind::rise ? day.rise : e.kind == RiseSetKind::set ? day.set : day.transit;
       if (std::isnan(slot)) slot = e.jd_ut;
@@ -233,26 +238,91 @@ std::vector<RiseSetDay> days_search(const Source& source, BodyId body, const Obs
   return out;
 }
 
-}  // namespace
+std::size_t usable_days(const std::vector<LocalDay>& days) {
+  std::size_t n = 0;
+  for (; n < days.size(); ++n) {
+    const LocalDay& d = days[n];
+    if (!std::isfinite(d.begin_jd_ut) || !std::isfinite(d.end_jd_ut) || !(d.begin_jd_ut < d.end_jd_ut)) break;
+    if (n > 0 && d.begin_jd_ut < days[n - 1].end_jd_ut) break;
+    if (d.end_jd_ut > days[0].begin_jd_ut + max_range) break;
+  }
+  return n;
+}
+
+}  // namespace internal
 
 std::vector<RiseSetEvent> rise_set_events(const PlanetTerms& terms, BodyId body, const Observer& site,
                                           double from_jd_ut, double to_jd_ut, double delta_t_s) {
-  return search(terms, body, site, from_jd_ut, to_jd_ut, delta_t_s).events;
+  return internal::horizon_search(terms, body, site, from_jd_ut, to_jd_ut, delta_t_s).events;
 }
 
 std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, const Observer& site,
                                       double first_start_jd_ut, long days, double delta_t_s) {
-  return days_search(terms, body, site, first_start_jd_ut, days, delta_t_s);
+  if (days <= 0 || !std::isfinite(first_start_jd_ut) || !searchable(body, site)) return {};
+  days = std::min(days, static_cast<long>(max_range));
+  std::vector<LocalDay> spans(static_cast<std::size_t>(days));
+  for (long k = 0; k < days; ++k) {
+    const double start = first_start_jd_ut + static_cast<double>(k);
+    spans[static_cast<std::size_t>(k)] = {start, start + 1};
+  }
+  const double end = first_start_jd_ut + static_cast<double>(days);
+  return internal::sort_into_days(internal::horizon_search(terms, body, site, first_start_jd_ut, end, delta_t_s),
+                                  spans);
+}
+
+std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, const Observer& site,
+                                      const std::vector<LocalDay>& days, double delta_t_s) {
+  const std::size_t n = internal::usable_days(days);
+  if (n == 0 || !searchable(body, site)) return {};
+  const std::vector<LocalDay> spans(days.begin(), days.begin() + static_cast<std::ptrdiff_t>(n));
+  return internal::sort_into_days(
+      internal::horizon_search(terms, body, site, spans.front().begin_jd_ut, spans.back().end_jd_ut, delta_t_s),
+      spans);
 }
 
 std::vector<RiseSetEvent> rise_set_events(const Ephemeris& kernel, BodyId body, const Observer& site,
                                           double from_jd_ut, double to_jd_ut, double delta_t_s) {
-  return search(kernel, body, site, from_jd_ut, to_jd_ut, delta_t_s).events;
+  return search(kernel, body, site, from_jd_ut, to_jd_ut, delta_t_s, std::numeric_limits<double>::quiet_NaN())
+      .events;
+}
+
+std::vector<RiseSetDay> rise_set_days(const Ephemeris& kernel, BodyId body, const Observer& site,
+                                      const std::vector<LocalDay>& days, double delta_t_s) {
+  const std::size_t n = internal::usable_days(days);
+  if (n == 0 || !searchable(body, site)) return {};
+  const std::vector<LocalDay> spans(days.begin(), days.begin() + static_cast<std::ptrdiff_t>(n));
+  return internal::sort_into_days(search(kernel, body, site, spans.front().begin_jd_ut, spans.back().end_jd_ut,
+                                         delta_t_s, std::numeric_limits<double>::quiet_NaN()),
+                                  spans);
 }
 
 std::vector<RiseSetDay> rise_set_days(const Ephemeris& kernel, BodyId body, const Observer& site,
                                       double first_start_jd_ut, long days, double delta_t_s) {
-  return days_search(kernel, body, site, first_start_jd_ut, days, delta_t_s);
+  if (days <= 0 || !std::isfinite(first_start_jd_ut)) return {};
+  days = std::min(days, static_cast<long>(max_range));
+  std::vector<LocalDay> spans(static_cast<std::size_t>(days));
+  for (long k = 0; k < days; ++k) {
+    const double start = first_start_jd_ut + static_cast<double>(k);
+    spans[static_cast<std::size_t>(k)] = {start, start + 1};
+  }
+  return rise_set_days(kernel, body, site, spans, delta_t_s);
+}
+
+std::vector<LocalDay> local_days(const TimeZone& zone, int year, int month, int day, long count) {
+  std::vector<LocalDay> out;
+  if (count <= 0) return out;
+  count = std::min(count, static_cast<long>(max_range));
+  const double noon = julian_day(CalendarDate{year, month, static_cast<double>(day)}) + 0.5;
+  out.reserve(static_cast<std::size_t>(count));
+  for (long k = 0; k < count; ++k) {
+    DateTime date{};
+    calendar_from_jd(noon + static_cast<double>(k), date);
+    const LocalDay d = k == 0 ? zone.day(year, month, day)
+                              : zone.day(date.year, date.month, static_cast<int>(std::floor(date.day)));
+    if (!std::isfinite(d.begin_jd_ut) || !std::isfinite(d.end_jd_ut) || d.end_jd_ut < d.begin_jd_ut) break;
+    if (d.begin_jd_ut < d.end_jd_ut) out.push_back(d);  // else a date the zone skipped
+  }
+  return out;
 }
 
 }  // namespace syzygy

@@ -24,6 +24,7 @@
 #include "syzygy/ephem/planet_terms.hpp"
 #include "syzygy/ephem/spk.hpp"
 #include "syzygy/observe/observer.hpp"
+#include "syzygy/time/time_zone.hpp"
 
 namespace syzygy {
 
@@ -67,6 +68,22 @@ std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, con
                                       double first_start_jd_ut, long days,
                                       double delta_t_s = std::numeric_limits<double>::quiet_NaN());
 
+/// One row per day of days: UT intervals [begin, end) of any length (a
+/// TimeZone's local days of 23, 24 or 25 hours, from local_days), in time order
+/// and not overlapping; an event belongs to the day it falls in. Rows stop at
+/// the first day that is empty, not finite, begins before the previous one
+/// ends, or ends more than 400 years after the first begins. Other arguments as
+/// for rise_set_events; a gap between days is searched for the state only.
+std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, const Observer& site,
+                                      const std::vector<LocalDay>& days,
+                                      double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+
+/// The local days of zone for count dates from year-month-day (the library's
+/// calendar) on, as UT intervals; at most 146100, fewer where a date leaves
+/// the zone's range (years -9999..9999, Julian Day 0 on) and none for a date
+/// the zone skipped (Pacific/Apia's 2011-12-30).
+std::vector<LocalDay> local_days(const TimeZone& zone, int year, int month, int day, long count);
+
 /// The same searches on a JPL kernel's apparent places (apparent_place with
 /// an Ephemeris: the IAU 2006/2000B frame of date, the kernel's light time,
 /// deflection and aberration). The events agree with the series' within the
@@ -78,6 +95,9 @@ std::vector<RiseSetEvent> rise_set_events(const Ephemeris& kernel, BodyId body, 
                                           double delta_t_s = std::numeric_limits<double>::quiet_NaN());
 std::vector<RiseSetDay> rise_set_days(const Ephemeris& kernel, BodyId body, const Observer& site,
                                       double first_start_jd_ut, long days,
+                                      double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+std::vector<RiseSetDay> rise_set_days(const Ephemeris& kernel, BodyId body, const Observer& site,
+                                      const std::vector<LocalDay>& days,
                                       double delta_t_s = std::numeric_limits<double>::quiet_NaN());
 
 }  // namespace syzygy

@@ -1,0 +1,102 @@
+#pragma once
+// An eclipse seen from a site: the contacts of a solar eclipse, its maximum,
+// magnitude and obscuration, and where the Sun stands at each; the contacts of
+// a lunar eclipse and where the Moon stands at each. Instants are Julian Days
+// in UT (TT = UT + delta_t_s seconds; NaN takes the library's delta_t).
+//
+// Solar contacts are the instants at which the topocentric separation of the
+// centres of the Sun's and the Moon's apparent places (apparent_place at the
+// site, distances reduced to the site) equals the sum (C1, C4) or the
+// difference (C2, C3) of their apparent radii:
+//   the Sun:  asin(sin 959.63" / r), r its distance from the site in AU;
+//   the Moon: asin(0.2725076 * 6378.14 km / d), d its distance from the site.
+// 0.2725076 is the Moon's mean radius in Earth equatorial radii. Tables that
+// take the smaller 0.272281 for the second and third contacts (the Moon's
+// valleys rather than its mean limb) give a totality a few seconds shorter.
+// The maximum is the instant of the least separation of the centres.
+//
+// Accuracy: for the eclipses of 2017-08-21, 2023-10-14 and 2024-04-08 at ten
+// sites on their paths and beside them, the contacts and maxima agree with
+// the same quantities found on JPL DE405 places within 9 s (first and last
+// contacts 8.7 s, second and third 8.3 s) and the magnitudes within 0.0007.
+// The Moon gains on the Sun about 0.5" a second, so 9 s is some 4" in the
+// Moon's place, within the error of its series: the rest of the reduction
+// (aberration, nutation, the site; no diurnal aberration or polar motion)
+// adds well under a second.
+
+#include <limits>
+
+#include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/events/range_search.hpp"
+#include "syzygy/observe/observer.hpp"
+
+namespace syzygy {
+
+/// What the site sees at the maximum of a solar eclipse: nothing, a partial
+/// eclipse, the Moon inside the Sun's disc (annular), or the Sun covered
+/// (total).
+enum class LocalEclipseKind { none, partial, annular, total };
+
+/// Whether the eclipsed body stands above the horizon between the first and
+/// the last contact: throughout (whole), for part of the time (partly: it
+/// rises or sets during the eclipse), or never (not_visible). "Above" means a
+/// geometric altitude of the centre above the standard altitude of rising and
+/// setting: -0.8333 degrees for the Sun; for the Moon, -0.5667 degrees less
+/// its topocentric semidiameter (0.2725 times its horizontal parallax).
+/// no_eclipse: the site sees no eclipse at all.
+enum class EclipseVisibility { no_eclipse, whole, partly, not_visible };
+
+/// An instant (Julian Day, UT) and where the body stands then at the site:
+/// geometric altitude of its centre (radians, no refraction) and azimuth
+/// (radians from the north through the east, [0, 2pi)). All NaN when the
+/// event does not happen.
+struct HorizonInstant {
+  double jd_ut, altitude, azimuth;
+};
+
+/// A solar eclipse seen from a site. c1: the partial phase begins; c2, c3:
+/// the total or annular phase begins and ends (NaN unless kind is total or
+/// annular); c4: the partial phase ends; maximum: least separation of the
+/// centres. Altitude and azimuth are the Sun's. The contacts and the maximum
+/// are given whether or not the Sun is up at them (a negative altitude says
+/// it is down).
+struct LocalSolarEclipse {
+  LocalEclipseKind kind;
+  EclipseVisibility visibility;
+  HorizonInstant c1, c2, maximum, c3, c4;
+  /// At the maximum: the fraction of the Sun's diameter covered by the Moon
+  /// (above 1 for a total eclipse), the fraction of the Sun's disc's area
+  /// covered ([0, 1]) and the ratio of the Moon's apparent diameter to the
+  /// Sun's. NaN when kind is none.
+  double magnitude, obscuration, diameter_ratio;
+};
+
+/// The local circumstances of the solar eclipse eclipse (from
+/// eclipses_between; its jd_ut within an hour of the true greatest instant)
+/// at site. The contacts are sought within 6 hours of eclipse.jd_ut, to 0.01 s.
+/// A lunar eclipse, a non-finite instant or a site with a latitude beyond
+/// +-pi/2 gives kind none, visibility no_eclipse and NaN throughout.
+LocalSolarEclipse local_solar_eclipse(const PlanetTerms& terms, const EclipseEvent& eclipse, const Observer& site,
+                                      double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+
+/// A lunar eclipse seen from a site: its contacts, the same for every site,
+/// from the shadow geometry of lunar_eclipse (greatest eclipse plus and minus
+/// its semidurations): p1, p4 the Moon enters and leaves the penumbra; u1, u4
+/// the umbra; u2, u3 totality begins and ends; greatest, the eclipse's
+/// greatest instant. NaN for a phase the eclipse lacks (u1..u4 of a
+/// penumbral eclipse, u2 and u3 of a partial one). Altitude and azimuth are
+/// the Moon's, topocentric. Accuracy: that of the shadow geometry, a few
+/// minutes (the seven contacts of the total eclipse of 2022-11-08 fall
+/// within 1.5 minutes of the published ones).
+struct LocalLunarEclipse {
+  EclipseVisibility visibility;
+  HorizonInstant p1, u1, u2, greatest, u3, u4, p4;
+};
+
+/// The lunar eclipse eclipse (from eclipses_between) seen from site. A solar
+/// eclipse, a non-finite instant or a bad site gives visibility no_eclipse
+/// and NaN throughout.
+LocalLunarEclipse local_lunar_eclipse(const PlanetTerms& terms, const EclipseEvent& eclipse, const Observer& site,
+                                      double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+
+}  // namespace syzygy
