@@ -591,67 +591,6 @@ py::tuple sun_apparent(const Array& jd_ut, const Array& latitude, const Array& l
   return py::make_tuple(ra, dec, az, alt);
 }
 
-// The instant (JDE, TT) of each phase 0..3 of the lunation near each jd; NaN
-// for another phase or a jd that is not finite.
-Array moon_phase(const Array& jd, const Array& phase) {
-  const std::size_t n = common_size({&jd, &phase});
-  Array out = new_array(n);
-  const double *j = jd.data(), *p = phase.data();
-  double* o = out.mutable_data();
-  run_blocks(n, element_block, 1, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      const bool ok = std::isfinite(j[i]) && p[i] >= 0 && p[i] <= 3 && std::trunc(p[i]) == p[i];
-      o[i] = ok ? syzygy::moon_phase(j[i], static_cast<int>(p[i])) : nan;
-    }
-  });
-  return out;
-}
-
-// The instant (JDE, TT) of each season 0..3 of each year; NaN for a year or
-// season that is not an integer in range.
-Array equinox_solstice(const Array& year, const Array& season) {
-  const std::size_t n = common_size({&year, &season});
-  Array out = new_array(n);
-  const double *y = year.data(), *se = season.data();
-  double* o = out.mutable_data();
-  constexpr double int_limit = 2.0e9;
-  run_blocks(n, element_block, 1, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      const bool ok = std::trunc(y[i]) == y[i] && std::fabs(y[i]) < int_limit && se[i] >= 0 &&
-                      se[i] <= 3 && std::trunc(se[i]) == se[i];
-      o[i] = ok ? syzygy::equinox_solstice(static_cast<int>(y[i]), static_cast<int>(se[i])) : nan;
-    }
-  });
-  return out;
-}
-
-// Every eclipse of one body (solar: the Sun; lunar: the Moon, shadow row 0)
-// with its greatest eclipse in [jd_start, jd_end): lists of (jde, kind,
-// magnitude, semiduration of the partial phase, semiduration of totality),
-// NaN where the routine leaves a quantity unset. A range longer than
-// max_span_years raises ValueError.
-using EclipseRow = std::tuple<double, int, double, double, double>;
-std::vector<EclipseRow> eclipses(double jd_start, double jd_end, bool lunar) {
-  std::vector<EclipseRow> rows;
-  if (!std::isfinite(jd_start) || !std::isfinite(jd_end) || jd_end <= jd_start) return rows;
-  check_span("eclipses", jd_end - jd_start);
-  py::gil_scoped_release released;
-  SignalPoll signals;
-  constexpr double lunation_days = 29.530588861;
-  double jd = jd_start - 2 * lunation_days;  // the searches begin a little after jd
-  while (true) {
-    signals.poll();
-    double magnitude = nan, partial = nan, total = nan;
-    int kind = -1;
-    const double found = lunar ? syzygy::lunar_eclipse(jd, 0, magnitude, partial, total, kind)
-                               : syzygy::solar_eclipse(jd, magnitude, kind);
-    if (!(found < jd_end)) break;  // NaN included
-    if (found >= jd_start) rows.emplace_back(found, kind, magnitude, partial, total);
-    jd = found;
-  }
-  return rows;
-}
-
 py::tuple rise_transit_set(const Array& t0, const Array& delta_t, const Array& alpha1,
                            const Array& delta1, const Array& alpha2, const Array& delta2,
                            const Array& alpha3, const Array& delta3, const Array& h0,
@@ -709,6 +648,507 @@ py::tuple tidal_acceleration(const Array& jd_ut, const Array& latitude, const Ar
   return py::make_tuple(jde, up, north, east, sun_up, moon_up);
 }
 
+// ---------------------------------------------------------------------------
+// Event searches over a range of instants, at a site and in a time zone: the
+// library's range searches (phases, seasons, eclipses, rising and setting)
+// and the Moon as seen at an instant. A long search runs in spans, and
+// pending signals are looked at between spans, at most every signal_poll.
+
+// Looks for a pending signal (Ctrl-C) when signal_poll has passed since the
+// last look; call with the GIL released. Throws error_already_set when a
+// handler raised.
+class SpanPoll {
+ public:
+  void poll() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < signal_poll) return;
+    last_ = now;
+    py::gil_scoped_acquire gil;
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+constexpr double seconds_per_day = 86400;
+constexpr double event_span_days = 3652.5;  // ten years of phases, seasons or eclipses per library call
+
+// TT - UT in days at jde: delta_t_s, or the library's Delta-T when it is NaN.
+double delta_t_days_at(double jde, double delta_t_s) {
+  return (std::isnan(delta_t_s) ? syzygy::delta_t(syzygy::julian_centuries(jde)) : delta_t_s) / seconds_per_day;
+}
+
+// The events search(a, b, dt) finds over [from, to), searched in spans of
+// event_span_days. The range is in UT when ut, and dt is delta_t_s; otherwise
+// it is in TT, and the library is given Delta-T 0 so that it selects on the
+// TT instant (jde); each event's jd_ut is then set from delta_t_s (NaN: the
+// library's Delta-T at jde). Every event's selection depends on its own
+// instant only, so the spans' results join without a seam. An empty,
+// reversed or non-finite range gives none; one longer than max_span_years
+// raises ValueError.
+template <class Event, class Search>
+std::vector<Event> search_in_spans(const char* routine, double from, double to, bool ut, double delta_t_s,
+                                   Search search) {
+  std::vector<Event> out;
+  if (!std::isfinite(from) || !std::isfinite(to) || !(from < to)) return out;
+  check_span(routine, to - from);
+  py::gil_scoped_release released;
+  SpanPoll signals;
+  for (double a = from; a < to;) {
+    signals.poll();
+    const double b = std::min(to, a + event_span_days);
+    for (Event e : search(a, b, ut ? delta_t_s : 0.0)) {
+      if (!ut) e.jd_ut = e.jde - delta_t_days_at(e.jde, delta_t_s);
+      out.push_back(e);
+    }
+    a = b;
+  }
+  return out;
+}
+
+template <class T>
+py::array_t<T> array_of(const std::vector<T>& values) {
+  py::array_t<T> out(static_cast<py::ssize_t>(values.size()));
+  std::copy(values.begin(), values.end(), out.mutable_data());
+  return out;
+}
+
+// The principal phases of the Moon in [from, to) (UT when ut, else TT):
+// (jde, jd_ut, phase 0..3).
+py::tuple phases_between(double from, double to, bool ut, double delta_t_s) {
+  const auto events = search_in_spans<syzygy::PhaseEvent>(
+      "phases", from, to, ut, delta_t_s,
+      [](double a, double b, double dt) { return syzygy::moon_phases_between(a, b, dt); });
+  std::vector<double> jde, jd_ut;
+  std::vector<std::int64_t> phase;
+  for (const syzygy::PhaseEvent& e : events) {
+    jde.push_back(e.jde);
+    jd_ut.push_back(e.jd_ut);
+    phase.push_back(e.phase);
+  }
+  return py::make_tuple(array_of(jde), array_of(jd_ut), array_of(phase));
+}
+
+// The equinoxes and solstices in [from, to), as phases_between: (jde, jd_ut, season 0..3).
+py::tuple seasons_between(double from, double to, bool ut, double delta_t_s) {
+  const auto events = search_in_spans<syzygy::SeasonEvent>(
+      "seasons", from, to, ut, delta_t_s,
+      [](double a, double b, double dt) { return syzygy::seasons_between(a, b, dt); });
+  std::vector<double> jde, jd_ut;
+  std::vector<std::int64_t> season;
+  for (const syzygy::SeasonEvent& e : events) {
+    jde.push_back(e.jde);
+    jd_ut.push_back(e.jd_ut);
+    season.push_back(e.season);
+  }
+  return py::make_tuple(array_of(jde), array_of(jd_ut), array_of(season));
+}
+
+// The instant (JDE, TT) of each season 0..3 of the year by the published
+// routine (NaN for a year beyond +-1e7).
+double season_instant(double year, int season) {
+  constexpr double year_limit = 1e7;
+  if (!(std::fabs(year) <= year_limit) || std::trunc(year) != year) return nan;
+  return syzygy::equinox_solstice(static_cast<int>(year), season);
+}
+
+// The eclipses in [from, to), as phases_between: (jde, jd_ut, solar (0/1),
+// kind (EclipseKind), magnitude as the library gives it, and for a lunar
+// eclipse the semidurations (days) of its partial (penumbral for a penumbral
+// eclipse) and total phases from the published routine, NaN where they do
+// not apply).
+py::tuple eclipses_between(double from, double to, bool ut, double delta_t_s) {
+  const auto events = search_in_spans<syzygy::EclipseEvent>(
+      "eclipses", from, to, ut, delta_t_s,
+      [](double a, double b, double dt) { return syzygy::eclipses_between(a, b, dt); });
+  std::vector<double> jde, jd_ut, magnitude, partial, total;
+  std::vector<std::int64_t> solar, kind;
+  for (const syzygy::EclipseEvent& e : events) {
+    jde.push_back(e.jde);
+    jd_ut.push_back(e.jd_ut);
+    solar.push_back(e.solar ? 1 : 0);
+    kind.push_back(e.kind);
+    magnitude.push_back(e.magnitude);
+    double p = nan, t = nan;
+    if (!e.solar) {
+      // The search from 20 days before a full moon starts at the new moon
+      // before it, so it meets this eclipse first.
+      double m = nan;
+      int k = -1;
+      const double again = syzygy::lunar_eclipse(e.jde - 20, syzygy::shadow_standard, m, p, t, k);
+      if (again != e.jde) p = t = nan;
+      if (k != syzygy::eclipse_total) t = nan;
+    }
+    partial.push_back(p);
+    total.push_back(t);
+  }
+  return py::make_tuple(array_of(jde), array_of(jd_ut), array_of(solar), array_of(kind), array_of(magnitude),
+                        array_of(partial), array_of(total));
+}
+
+// The zone the text names (a database name or hours east), or ValueError
+// naming it.
+syzygy::TimeZone zone_named(const std::string& text) {
+  try {
+    return syzygy::TimeZone::named(text);
+  } catch (const syzygy::TimeZoneError& e) {
+    throw py::value_error(e.what());
+  }
+}
+
+// ISO 8601 local time with its offset of each instant (UT) in the zone,
+// rounded to the second; "" for NaN or an instant out of the zone's range.
+py::list local_time(const Array& jd_ut, const std::string& zone_text) {
+  const syzygy::TimeZone zone = zone_named(zone_text);
+  const std::size_t n = common_size({&jd_ut});
+  std::vector<std::string> text(n);
+  const double* j = jd_ut.data();
+  run_blocks(n, element_block, 1, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i)
+      if (std::isfinite(j[i])) text[i] = zone.iso_local(j[i]);
+  });
+  py::list out(n);
+  for (std::size_t i = 0; i < n; ++i) out[i] = py::str(text[i]);
+  return out;
+}
+
+// A site in radians (east longitude) and metres, checked: ValueError for a
+// latitude beyond +-pi/2 or a value that is not finite.
+syzygy::Observer checked_site(double latitude, double longitude, double height) {
+  if (!(std::fabs(latitude) <= syzygy::half_pi) || !std::isfinite(longitude) || !std::isfinite(height))
+    throw py::value_error("syzygy: the site's latitude must lie within +-pi/2 and its longitude and height be "
+                          "finite (latitude " + std::to_string(latitude) + ", longitude " +
+                          std::to_string(longitude) + ", height " + std::to_string(height) + ")");
+  return {latitude, longitude, height};
+}
+
+constexpr double rise_set_span_days = 366;  // a year of events per library call
+constexpr double max_rise_set_days = 146100;  // 400 years, the library's longest search
+
+// Every rising, transit and setting of body at site in [from, to) (UT),
+// searched a year at a time. Each year is searched a day further than it is
+// kept: it is kept up to the middle of the longest stretch without an event
+// in that last day, where the next search starts. No event lies within hours
+// of a seam, so none is found by two searches or by neither.
+std::vector<syzygy::RiseSetEvent> rise_set_in_spans(const syzygy::PlanetTerms& terms, syzygy::BodyId body,
+                                                    const syzygy::Observer& site, double from, double to,
+                                                    double delta_t_s) {
+  std::vector<syzygy::RiseSetEvent> out;
+  SpanPoll signals;
+  constexpr double overlap = 1;
+  for (double a = from; a < to;) {
+    signals.poll();
+    const double b = a + rise_set_span_days;
+    if (b + overlap >= to) {
+      const auto last = syzygy::rise_set_events(terms, body, site, a, to, delta_t_s);
+      out.insert(out.end(), last.begin(), last.end());
+      break;
+    }
+    const auto found = syzygy::rise_set_events(terms, body, site, a, b + overlap, delta_t_s);
+    std::vector<double> marks{b};
+    for (const syzygy::RiseSetEvent& e : found)
+      if (e.jd_ut > b && e.jd_ut < b + overlap) marks.push_back(e.jd_ut);
+    marks.push_back(b + overlap);
+    double seam = b, widest = -1;
+    for (std::size_t i = 1; i < marks.size(); ++i)
+      if (marks[i] - marks[i - 1] > widest) {
+        widest = marks[i] - marks[i - 1];
+        seam = (marks[i] + marks[i - 1]) / 2;
+      }
+    for (const syzygy::RiseSetEvent& e : found)
+      if (e.jd_ut < seam) out.push_back(e);
+    a = seam;
+  }
+  return out;
+}
+
+// Bodies of the rise-set searches: 0 the Sun, 1, 2, 4..8 the planets, 9
+// Pluto, 10 the Moon. ValueError for another code, and for Pluto at an
+// instant outside its series' range.
+void check_rise_set_body(int body, double from, double to) {
+  if (body < syzygy::body_sun || body > syzygy::body_moon || body == syzygy::body_earth)
+    throw py::value_error("syzygy: body code " + std::to_string(body) + " has no rising or setting");
+  // The search reads places a day either side of the range.
+  if (body == syzygy::body_pluto && !(from - 1 >= syzygy::pluto_first_jd && to + 1 < syzygy::pluto_end_jd))
+    throw py::value_error("syzygy: Pluto's series serve 1885-2099 only (a day either side of the range included)");
+}
+
+// rise_set_events over [from, to) (Julian Days, UT): (jd_ut, kind 0 rise, 1
+// transit, 2 set). A range longer than 400 years raises ValueError.
+py::tuple rise_set_events(int body, double from, double to, double latitude, double longitude, double height,
+                          double delta_t_s, const std::string& terms_prefix) {
+  const syzygy::Observer site = checked_site(latitude, longitude, height);
+  std::vector<double> jd;
+  std::vector<std::int64_t> kind;
+  if (std::isfinite(from) && std::isfinite(to) && from < to) {
+    if (to - from > max_rise_set_days)
+      throw py::value_error("syzygy.rise_set_events: range longer than 400 years");
+    check_rise_set_body(body, from, to);
+    std::vector<syzygy::RiseSetEvent> events;
+    {
+      py::gil_scoped_release released;
+      const syzygy::PlanetTerms terms = cached_terms(terms_prefix);
+      events = rise_set_in_spans(terms, body, site, from, to, delta_t_s);
+    }
+    for (const syzygy::RiseSetEvent& e : events) {
+      jd.push_back(e.jd_ut);
+      kind.push_back(static_cast<std::int64_t>(e.kind));
+    }
+  }
+  return py::make_tuple(array_of(jd), array_of(kind));
+}
+
+// The local days of zone for count dates from year-month-day on (count 1 to
+// 400 years' worth): ValueError for a count out of range or a first date off
+// the calendar. A date the zone skipped has no day, and the days stop at the
+// end of the zone's range (the year 9999).
+std::vector<syzygy::LocalDay> checked_local_days(const char* routine, const syzygy::TimeZone& zone, int year,
+                                                 int month, int day, long count) {
+  const std::string name = std::string("syzygy.") + routine;
+  if (count < 1 || count > static_cast<long>(max_rise_set_days))
+    throw py::value_error(name + ": days must be 1 to 146100 (400 years), not " + std::to_string(count));
+  if (!syzygy::is_calendar_date(year, month, day))
+    throw py::value_error(name + ": " + std::to_string(year) + "-" + std::to_string(month) + "-" +
+                          std::to_string(day) + " is not a date of the calendar");
+  std::vector<syzygy::LocalDay> days = syzygy::local_days(zone, year, month, day, count);
+  if (days.empty())
+    throw py::value_error(name + ": no local day of " + zone.name() + " from " + std::to_string(year) + "-" +
+                          std::to_string(month) + "-" + std::to_string(day) + " within the years -9999..9999");
+  return days;
+}
+
+// Each local day's date, "YYYY-MM-DD" (astronomical year), from an instant
+// well inside it.
+py::list day_dates(const syzygy::TimeZone& zone, const std::vector<syzygy::LocalDay>& days) {
+  py::list dates(days.size());
+  for (std::size_t k = 0; k < days.size(); ++k) {
+    const syzygy::LocalTime t = zone.local((days[k].begin_jd_ut + days[k].end_jd_ut) / 2);
+    char text[24];
+    std::snprintf(text, sizeof text, t.year < 0 ? "-%04d-%02d-%02d" : "%04d-%02d-%02d", std::abs(t.year), t.month,
+                  t.day);
+    dates[k] = py::str(text);
+  }
+  return dates;
+}
+
+// The rows search(slice) gives for the days, a year of days per call, with
+// pending signals looked at between calls. The slices meet at local
+// midnights; each search takes the body's state at its first midnight afresh.
+template <class Row, class Search>
+std::vector<Row> days_in_spans(const std::vector<syzygy::LocalDay>& days, Search search) {
+  std::vector<Row> out;
+  SpanPoll signals;
+  const std::size_t span = static_cast<std::size_t>(rise_set_span_days);
+  for (std::size_t first = 0; first < days.size(); first += span) {
+    signals.poll();
+    const std::vector<syzygy::LocalDay> slice(days.begin() + static_cast<std::ptrdiff_t>(first),
+                                              days.begin() + static_cast<std::ptrdiff_t>(std::min(days.size(), first + span)));
+    const std::vector<Row> rows = search(slice);
+    out.insert(out.end(), rows.begin(), rows.end());
+  }
+  return out;
+}
+
+// The first rising, transit and setting of body at site in each of count
+// local days of the zone from year-month-day (rise_set_days over the zone's
+// local days: 23 or 25 hours across a change of daylight saving), with the
+// state of a day without rising or setting (DayState: 0 rises or sets, 1 up
+// all day, 2 down all day). Returns (dates "YYYY-MM-DD", begin, end, rise,
+// transit, set (Julian Days, UT; NaN for none), state).
+py::tuple rise_set_local_days(int body, int year, int month, int day, long count, double latitude,
+                              double longitude, double height, const std::string& zone_text, double delta_t_s,
+                              const std::string& terms_prefix) {
+  const syzygy::Observer site = checked_site(latitude, longitude, height);
+  const syzygy::TimeZone zone = zone_named(zone_text);
+  const std::vector<syzygy::LocalDay> days = checked_local_days("rise_set_days", zone, year, month, day, count);
+  check_rise_set_body(body, days.front().begin_jd_ut, days.back().end_jd_ut);
+  std::vector<syzygy::RiseSetDay> rows;
+  {
+    py::gil_scoped_release released;
+    const syzygy::PlanetTerms terms = cached_terms(terms_prefix);
+    rows = days_in_spans<syzygy::RiseSetDay>(days, [&](const std::vector<syzygy::LocalDay>& slice) {
+      return syzygy::rise_set_days(terms, body, site, slice, delta_t_s);
+    });
+  }
+  if (rows.size() != days.size()) throw std::runtime_error("syzygy.rise_set_days: the search gave fewer days than asked");
+  const std::size_t n = rows.size();
+  Array begin = new_array(n), end = new_array(n), rise = new_array(n), transit = new_array(n), set = new_array(n);
+  IntArray state(static_cast<py::ssize_t>(n));
+  for (std::size_t k = 0; k < n; ++k) {
+    begin.mutable_data()[k] = days[k].begin_jd_ut;
+    end.mutable_data()[k] = days[k].end_jd_ut;
+    rise.mutable_data()[k] = rows[k].rise;
+    transit.mutable_data()[k] = rows[k].transit;
+    set.mutable_data()[k] = rows[k].set;
+    state.mutable_data()[k] = static_cast<std::int64_t>(rows[k].state);
+  }
+  return py::make_tuple(day_dates(zone, days), begin, end, rise, transit, set, state);
+}
+
+// The civil, nautical and astronomical twilights at site in each of count
+// local days of the zone from year-month-day (twilight_days). Returns (dates,
+// begin, end, then for civil, nautical and astronomical in turn: the
+// twilight's first beginning and first end in the day (Julian Days, UT; NaN
+// for none) and its state (DayState: 1 the Sun stays above the twilight's
+// altitude all day, 2 below it)).
+py::tuple twilight_local_days(int year, int month, int day, long count, double latitude, double longitude,
+                              double height, const std::string& zone_text, double delta_t_s,
+                              const std::string& terms_prefix) {
+  const syzygy::Observer site = checked_site(latitude, longitude, height);
+  const syzygy::TimeZone zone = zone_named(zone_text);
+  const std::vector<syzygy::LocalDay> days = checked_local_days("twilight", zone, year, month, day, count);
+  std::vector<syzygy::TwilightDay> rows;
+  {
+    py::gil_scoped_release released;
+    const syzygy::PlanetTerms terms = cached_terms(terms_prefix);
+    rows = days_in_spans<syzygy::TwilightDay>(days, [&](const std::vector<syzygy::LocalDay>& slice) {
+      return syzygy::twilight_days(terms, site, slice, delta_t_s);
+    });
+  }
+  if (rows.size() != days.size()) throw std::runtime_error("syzygy.twilight: the search gave fewer days than asked");
+  const std::size_t n = rows.size();
+  py::list columns;
+  columns.append(day_dates(zone, days));
+  Array begin = new_array(n), end = new_array(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    begin.mutable_data()[k] = rows[k].begin_jd_ut;
+    end.mutable_data()[k] = rows[k].end_jd_ut;
+  }
+  columns.append(begin);
+  columns.append(end);
+  for (const auto kind : {syzygy::TwilightKind::civil, syzygy::TwilightKind::nautical,
+                          syzygy::TwilightKind::astronomical}) {
+    Array b = new_array(n), e = new_array(n);
+    IntArray state(static_cast<py::ssize_t>(n));
+    for (std::size_t k = 0; k < n; ++k) {
+      const syzygy::TwilightTimes& t = rows[k][kind];
+      b.mutable_data()[k] = t.begin;
+      e.mutable_data()[k] = t.end;
+      state.mutable_data()[k] = static_cast<std::int64_t>(t.state);
+    }
+    columns.append(b);
+    columns.append(e);
+    columns.append(state);
+  }
+  return py::tuple(columns);
+}
+
+// The eclipses in [from, to) (as eclipses_between above) of one body, each
+// seen from the site. Solar: (kind (EclipseKind), local kind
+// (LocalEclipseKind), visibility (EclipseVisibility), jde, jd_ut, magnitude,
+// local magnitude, obscuration, diameter ratio, then for c1, c2, maximum, c3,
+// c4 in turn: instant (JD, UT), altitude, azimuth (radians)). Lunar: (kind,
+// visibility, jde, jd_ut, magnitude, then for p1, u1, u2, greatest, u3, u4,
+// p4 in turn the same three).
+py::tuple local_eclipses(bool solar, double from, double to, bool ut, double latitude, double longitude,
+                         double height, double delta_t_s, const std::string& terms_prefix) {
+  const syzygy::Observer site = checked_site(latitude, longitude, height);
+  std::vector<syzygy::EclipseEvent> events = search_in_spans<syzygy::EclipseEvent>(
+      solar ? "local_solar_eclipses" : "local_lunar_eclipses", from, to, ut, delta_t_s,
+      [](double a, double b, double dt) { return syzygy::eclipses_between(a, b, dt); });
+  events.erase(std::remove_if(events.begin(), events.end(), [&](const syzygy::EclipseEvent& e) { return e.solar != solar; }),
+               events.end());
+  const std::size_t n = events.size();
+  // Solar: jde, jd_ut, magnitude, local magnitude, obscuration, diameter
+  // ratio and five contacts; lunar: jde, jd_ut, magnitude and seven contacts.
+  std::vector<std::vector<double>> numbers(solar ? 6 + 5 * 3 : 3 + 7 * 3, std::vector<double>(n));
+  std::vector<std::vector<std::int64_t>> codes(solar ? 3 : 2, std::vector<std::int64_t>(n));
+  {
+    py::gil_scoped_release released;
+    const syzygy::PlanetTerms terms = cached_terms(terms_prefix);
+    SpanPoll signals;
+    for (std::size_t i = 0; i < n; ++i) {
+      signals.poll();
+      const syzygy::EclipseEvent& e = events[i];
+      std::vector<syzygy::HorizonInstant> at;
+      std::vector<double> row{e.jde, e.jd_ut, e.magnitude};
+      codes[0][i] = e.kind;
+      if (solar) {
+        const syzygy::LocalSolarEclipse s = syzygy::local_solar_eclipse(terms, e, site, delta_t_s);
+        codes[1][i] = static_cast<std::int64_t>(s.kind);
+        codes[2][i] = static_cast<std::int64_t>(s.visibility);
+        row.insert(row.end(), {s.magnitude, s.obscuration, s.diameter_ratio});
+        at = {s.c1, s.c2, s.maximum, s.c3, s.c4};
+      } else {
+        const syzygy::LocalLunarEclipse m = syzygy::local_lunar_eclipse(terms, e, site, delta_t_s);
+        codes[1][i] = static_cast<std::int64_t>(m.visibility);
+        at = {m.p1, m.u1, m.u2, m.greatest, m.u3, m.u4, m.p4};
+      }
+      for (const syzygy::HorizonInstant& h : at) row.insert(row.end(), {h.jd_ut, h.altitude, h.azimuth});
+      for (std::size_t k = 0; k < row.size(); ++k) numbers[k][i] = row[k];
+    }
+  }
+  py::list out;
+  for (const auto& c : codes) out.append(array_of(c));
+  for (const auto& c : numbers) out.append(array_of(c));
+  return py::tuple(out);
+}
+
+// The Moon at each instant jd_ut (UT) with Delta-T delta_t (seconds; NaN: the
+// library's): phase name code (MoonPhaseName), illuminated fraction, age
+// (days), elongation, phase angle (radians), distance (km), apparent diameter
+// (radians), the last new moon (JD, UT), the next principal phase's code and
+// instant (JD, UT).
+py::tuple moon_tonight(const Array& jd_ut, const Array& delta_t, const std::string& terms_prefix) {
+  const std::size_t n = common_size({&jd_ut, &delta_t});
+  IntArray phase(static_cast<py::ssize_t>(n)), next_phase(static_cast<py::ssize_t>(n));
+  Array lit = new_array(n), age = new_array(n), elong = new_array(n), angle = new_array(n), dist = new_array(n),
+        diam = new_array(n), last_new = new_array(n), next_at = new_array(n);
+  const double *j = jd_ut.data(), *dt = delta_t.data();
+  std::int64_t *op = phase.mutable_data(), *onp = next_phase.mutable_data();
+  double *ol = lit.mutable_data(), *oa = age.mutable_data(), *oe = elong.mutable_data(), *oang = angle.mutable_data(),
+         *od = dist.mutable_data(), *odi = diam.mutable_data(), *on = last_new.mutable_data(),
+         *ona = next_at.mutable_data();
+  const syzygy::PlanetTerms terms = [&] {
+    py::gil_scoped_release released;
+    return cached_terms(terms_prefix);
+  }();
+  run_blocks(n, force_block, cores(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const syzygy::MoonTonight m =
+          std::isnan(dt[i]) ? syzygy::moon_tonight(terms, j[i]) : syzygy::moon_tonight(terms, j[i], dt[i]);
+      const bool ok = std::isfinite(m.illuminated);
+      op[i] = ok ? static_cast<std::int64_t>(m.phase) : -1;
+      onp[i] = ok ? static_cast<std::int64_t>(m.next_principal) : -1;
+      ol[i] = m.illuminated;
+      oa[i] = m.age_days;
+      oe[i] = m.elongation;
+      oang[i] = m.phase_angle;
+      od[i] = m.distance_km;
+      odi[i] = m.apparent_diameter;
+      on[i] = m.previous_new_moon_jd_ut;
+      ona[i] = m.next_principal_jd_ut;
+    }
+  });
+  return py::make_tuple(phase, lit, age, elong, angle, dist, diam, last_new, next_phase, next_at);
+}
+
+// The eight phase names in MoonPhaseName order.
+py::tuple moon_phase_names() {
+  py::list names;
+  for (int k = 0; k <= static_cast<int>(syzygy::MoonPhaseName::waning_crescent); ++k)
+    names.append(syzygy::moon_phase_text(static_cast<syzygy::MoonPhaseName>(k)));
+  return py::tuple(names);
+}
+
+// The eclipse kinds' names by EclipseKind code (index 0 unused), and the local
+// kinds' and visibilities' names in their enums' order.
+py::tuple eclipse_kind_names() {
+  py::list names;
+  for (int k = 0; k <= syzygy::eclipse_penumbral; ++k) names.append(syzygy::eclipse_kind_text(k));
+  return py::tuple(names);
+}
+
+py::tuple local_eclipse_names() {
+  using K = syzygy::LocalEclipseKind;
+  using V = syzygy::EclipseVisibility;
+  py::list kinds, visibilities;
+  for (K k : {K::none, K::partial, K::annular, K::total}) kinds.append(syzygy::local_eclipse_kind_text(k));
+  for (V v : {V::no_eclipse, V::whole, V::partly, V::not_visible}) visibilities.append(syzygy::eclipse_visibility_text(v));
+  return py::make_tuple(py::tuple(kinds), py::tuple(visibilities));
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -734,13 +1174,24 @@ PYBIND11_MODULE(_core, m) {
   m.def("check_terms", &check_terms);
   m.attr("max_span_years") = max_span_years;
   m.def("sun_apparent", &sun_apparent);
-  m.def("moon_phase", &moon_phase);
-  m.def("equinox_solstice", &equinox_solstice);
-  m.def("eclipses", &eclipses);
   m.def("rise_transit_set", &rise_transit_set);
   m.def("find_terms_directory", [](const std::string& folder) {
     return syzygy::find_terms_directory(folder.empty() ? nullptr : folder.c_str());
   });
   m.def("tidal_acceleration", &tidal_acceleration);
   m.attr("version") = SYZYGY_VERSION;
+  // Event searches over a range, at a site, in a time zone; the Moon tonight.
+  m.def("phases_between", &phases_between);
+  m.def("seasons_between", &seasons_between);
+  m.def("season_instant", &season_instant);
+  m.def("eclipses_between", &eclipses_between);
+  m.def("local_time", &local_time);
+  m.def("rise_set_events", &rise_set_events);
+  m.def("rise_set_local_days", &rise_set_local_days);
+  m.def("twilight_local_days", &twilight_local_days);
+  m.def("local_eclipses", &local_eclipses);
+  m.def("moon_tonight", &moon_tonight);
+  m.attr("moon_phase_names") = moon_phase_names();
+  m.attr("eclipse_kind_names") = eclipse_kind_names();
+  m.attr("local_eclipse_names") = local_eclipse_names();
 }

@@ -18,39 +18,6 @@ namespace {
 
 constexpr double deg_per_rad = 180 / 3.14159265358979323846;
 
-const char* kind_name(int kind) {
-  switch (kind) {
-    case syzygy::eclipse_total:
-    case syzygy::eclipse_noncentral_total: return "total";
-    case syzygy::eclipse_annular:
-    case syzygy::eclipse_noncentral_annular: return "annular";
-    case syzygy::eclipse_annular_total: return "hybrid";
-    case syzygy::eclipse_partial: return "partial";
-    case syzygy::eclipse_penumbral: return "penumbral";
-    default: return "unknown";
-  }
-}
-
-const char* local_kind_name(syzygy::LocalEclipseKind kind) {
-  switch (kind) {
-    case syzygy::LocalEclipseKind::partial: return "partial";
-    case syzygy::LocalEclipseKind::annular: return "annular";
-    case syzygy::LocalEclipseKind::total: return "total";
-    case syzygy::LocalEclipseKind::none: break;
-  }
-  return "none";
-}
-
-const char* visibility_name(syzygy::EclipseVisibility v) {
-  switch (v) {
-    case syzygy::EclipseVisibility::whole: return "visible";
-    case syzygy::EclipseVisibility::partly: return "partly visible";
-    case syzygy::EclipseVisibility::not_visible: return "not visible";
-    case syzygy::EclipseVisibility::no_eclipse: break;
-  }
-  return "no eclipse";
-}
-
 // One contact: its name in the table, its JSON key and the instant.
 struct Contact {
   const char* name;
@@ -158,14 +125,14 @@ int cmd_eclipses(const Options& opt) {
     };
     if (opt.json) {
       JsonLine j;
-      j.str("event", event).str("kind", kind_name(e.kind)).num("magnitude", e.magnitude, 4).instant(t);
+      j.str("event", event).str("kind", syzygy::eclipse_kind_text(e.kind)).num("magnitude", e.magnitude, 4).instant(t);
       if (sun) {
-        j.str("local_kind", local_kind_name(sun->kind)).str("visibility", visibility_name(sun->visibility));
+        j.str("local_kind", syzygy::local_eclipse_kind_text(sun->kind)).str("visibility", syzygy::eclipse_visibility_text(sun->visibility));
         j.num("local_magnitude", sun->magnitude, 4).num("obscuration", sun->obscuration, 4);
         json_contacts(opt, j, solar_contacts, 5);
       }
       if (moon) {
-        j.str("visibility", visibility_name(moon->visibility));
+        j.str("visibility", syzygy::eclipse_visibility_text(moon->visibility));
         json_contacts(opt, j, lunar_contacts, 7);
       }
       j.print();
@@ -173,7 +140,7 @@ int cmd_eclipses(const Options& opt) {
     }
     char text[64], mag[16] = "";
     if (std::isfinite(e.magnitude)) std::snprintf(mag, sizeof mag, "%9.4f", e.magnitude);
-    std::snprintf(text, sizeof text, "%-13s  %-9s  %9s", event, kind_name(e.kind), mag);
+    std::snprintf(text, sizeof text, "%-13s  %-9s  %9s", event, syzygy::eclipse_kind_text(e.kind), mag);
     print_event_row(opt, t, text);
     if (sun) {
       if (sun->kind == syzygy::LocalEclipseKind::none) {
@@ -183,7 +150,7 @@ int cmd_eclipses(const Options& opt) {
       char summary[160] = "not visible: the Sun is below the horizon throughout";
       if (sun->visibility != syzygy::EclipseVisibility::not_visible)
         std::snprintf(summary, sizeof summary, "%s here, magnitude %.4f, obscuration %.4f%s",
-                      local_kind_name(sun->kind), sun->magnitude, sun->obscuration,
+                      syzygy::local_eclipse_kind_text(sun->kind), sun->magnitude, sun->obscuration,
                       sun->visibility == syzygy::EclipseVisibility::partly
                           ? "; partly visible: the Sun rises or sets during it"
                           : "");

@@ -8,8 +8,12 @@ centuries of 36525 days from J2000.0 (JD 2451545.0); angles in radians.
 
 A long call computes in blocks and looks for a pending signal between them:
 Ctrl-C stops it within a fraction of a second with KeyboardInterrupt. The
-event searches (``phases``, ``seasons``, ``eclipses``) cover at most
-``MAX_SPAN_YEARS`` years per call and raise ValueError past that.
+event searches (``phases``, ``seasons``, ``eclipses`` and the local eclipse
+searches) cover at most ``MAX_SPAN_YEARS`` years per call, rising, setting
+and twilight at most 400 years, and raise ValueError past that. Routines at a
+site take its geodetic latitude and east longitude in radians and its height
+in metres; ``zone`` is a name of the system's time-zone database
+("Europe/Oslo") or hours east of Greenwich ("-5").
 
 >>> import syzygy
 >>> float(syzygy.julian_day(2000, 1, 1.5))
@@ -25,10 +29,13 @@ import numpy as _np
 from . import _core
 
 __all__ = [
-    "DataFile", "ECLIPSE_FIELDS", "FORCE_FIELDS", "MAX_SPAN_YEARS", "PlanetTerms", "TermsError",
-    "calendar", "delta_t", "eclipses", "gravity_force", "julian_day", "moon_position", "nutation",
-    "phases", "read_data_file", "read_report", "record_jd", "rise_transit_set", "seasons",
-    "sun_apparent", "TIDE_FIELDS", "tidal_acceleration",
+    "DataFile", "DAY_STATES", "ECLIPSE_FIELDS", "FORCE_FIELDS", "LUNAR_CONTACTS", "MAX_SPAN_YEARS",
+    "MOON_FIELDS", "MOON_PHASE_NAMES", "PHASE_NAMES", "PlanetTerms", "RISE_SET_DAY_FIELDS", "RISE_SET_KINDS",
+    "SEASON_NAMES", "SOLAR_CONTACTS", "TermsError", "TIDE_FIELDS", "TWILIGHT_FIELDS", "TWILIGHT_STATES",
+    "calendar", "delta_t", "eclipses", "gravity_force", "julian_day", "local_lunar_eclipses",
+    "local_solar_eclipses", "local_time", "moon_position", "moon_tonight", "nutation", "phases",
+    "read_data_file", "read_report", "record_jd", "rise_set_days", "rise_set_events", "rise_transit_set",
+    "seasons", "sun_apparent", "tidal_acceleration", "twilight",
 ]
 
 __version__ = _core.version
@@ -299,53 +306,57 @@ def tidal_acceleration(jd_ut, latitude, longitude, height=0.0, *, delta_t=None, 
     return _structured(TIDE_FIELDS, (j,) + tuple(columns), shape)
 
 
-_LUNATION = 29.530588861  # days
+def _range_scale(routine: str, scale: str) -> bool:
+    """Whether a range given in scale ("tt" or "ut") is in UT; ValueError for another scale."""
+    if scale not in ("tt", "ut"):
+        raise ValueError(f"syzygy.{routine}: scale must be 'tt' or 'ut', not {scale!r}")
+    return scale == "ut"
 
 
-def _check_span(routine: str, days: float) -> None:
-    """Raises ValueError when a search range of days is longer than MAX_SPAN_YEARS."""
-    if days > 366.0 * MAX_SPAN_YEARS:
-        raise ValueError(f"syzygy.{routine}: range longer than {MAX_SPAN_YEARS} years")
+def _delta_t_arg(delta_t) -> float:
+    """delta_t as the compiled searches take it: seconds, NaN for the library's Delta-T."""
+    return _np.nan if delta_t is None else float(delta_t)
 
 
-def phases(jd_start, jd_end):
+MOON_PHASE_NAMES = tuple(_core.moon_phase_names)  # the eight, in the order of a lunation
+PHASE_NAMES = MOON_PHASE_NAMES[::2]  # the four principal phases by their codes 0..3
+SEASON_NAMES = ("march equinox", "june solstice", "september equinox", "december solstice")
+
+
+def phases(jd_start, jd_end, *, scale="tt", delta_t=None):
     """The principal phases of the Moon with their instants in
-    [``jd_start``, ``jd_end``) (Julian Ephemeris Days, TT), in time order: a
-    structured array with ``jde`` and ``phase`` (0 new moon, 1 first quarter,
-    2 full moon, 3 last quarter). A range longer than ``MAX_SPAN_YEARS`` years
-    raises ValueError.
+    [``jd_start``, ``jd_end``), in time order. The range is in Julian
+    Ephemeris Days (TT) by default, in Julian Days of UT with ``scale="ut"``
+    (as almanac's FROM and TO). ``delta_t``: TT - UT in seconds (default: the
+    library's Delta-T at each instant).
+
+    A structured array with ``jde`` (TT), ``jd_ut`` (UT) and ``phase`` (0 new
+    moon, 1 first quarter, 2 full moon, 3 last quarter; ``PHASE_NAMES[phase]``
+    is its name). A range longer than ``MAX_SPAN_YEARS`` years raises
+    ValueError.
 
     >>> p = syzygy.phases(2443190.0, 2443200.0)  # the new moon of 1977 February 18
     >>> p["phase"].tolist(), round(float(p["jde"][0]), 3)
     ([0], 2443192.651)
     """
-    jd_start, jd_end = float(jd_start), float(jd_end)
-    dtype = [("jde", _np.float64), ("phase", _np.int64)]
-    if not (_np.isfinite(jd_start) and _np.isfinite(jd_end)) or jd_end <= jd_start:
-        return _np.empty(0, dtype=dtype)
-    _check_span("phases", jd_end - jd_start)
-    # One probe per lunation from before the range to after it; each gives the
-    # four phases of its lunation (the new moon that closes it).
-    probes = _np.arange(jd_start - 2 * _LUNATION, jd_end + 2 * _LUNATION, _LUNATION)
-    jd, ph = _np.meshgrid(probes, _np.arange(4.0), indexing="ij")
-    jde = _core.moon_phase(jd.reshape(-1), ph.reshape(-1))
-    ph = ph.reshape(-1).astype(_np.int64)
-    keep = (jde >= jd_start) & (jde < jd_end)
-    jde, ph = jde[keep], ph[keep]
-    # Neighbouring probes can land in the same lunation: one row per instant.
-    order = _np.argsort(jde, kind="stable")
-    jde, ph = jde[order], ph[order]
-    distinct = _np.ones(jde.size, dtype=bool)
-    distinct[1:] = _np.diff(jde) > 1.0
-    return _structured(("jde", "phase"), (jde[distinct], ph[distinct]), (int(distinct.sum()),),
-                       {"phase": _np.int64})
+    ut = _range_scale("phases", scale)
+    jde, jd_ut, phase = _core.phases_between(float(jd_start), float(jd_end), ut, _delta_t_arg(delta_t))
+    return _structured(("jde", "jd_ut", "phase"), (jde, jd_ut, phase), (jde.size,), {"phase": _np.int64})
 
 
-def seasons(year_start, year_end):
+# The years over which the seasons' series (polynomials in time) keep each
+# year's four events in order between its neighbours'.
+_SEASON_YEARS = (-15000, 20000)
+
+
+def seasons(year_start, year_end, *, delta_t=None):
     """The equinoxes and solstices of the astronomical years ``year_start`` to
-    ``year_end`` inclusive: ``jde`` (Julian Ephemeris Day, TT), ``year`` and
+    ``year_end`` inclusive: ``jde`` (Julian Ephemeris Day, TT), ``jd_ut`` (UT,
+    with ``delta_t`` seconds, default the library's Delta-T), ``year`` and
     ``season`` (0 March equinox, 1 June solstice, 2 September equinox,
-    3 December solstice). The years must be integers; a range of more than
+    3 December solstice; ``SEASON_NAMES[season]`` is its name). The years must
+    be integers from -15000 to 20000 (beyond, the series' polynomials no
+    longer keep the seasons in order: ValueError); a range of more than
     ``MAX_SPAN_YEARS`` years raises ValueError.
 
     >>> s = syzygy.seasons(1962, 1962)
@@ -357,43 +368,68 @@ def seasons(year_start, year_end):
         raise ValueError(f"syzygy.seasons: years must be integers, not {year_start!r} and {year_end!r}")
     if last - first + 1 > MAX_SPAN_YEARS:
         raise ValueError(f"syzygy.seasons: range longer than {MAX_SPAN_YEARS} years")
-    years = _np.arange(int(first), int(last) + 1, dtype=_np.float64)
-    y, s = _np.meshgrid(years, _np.arange(4.0), indexing="ij")
-    jde = _core.equinox_solstice(y.reshape(-1), s.reshape(-1))
-    ints = {"year": _np.int64, "season": _np.int64}
-    return _structured(("jde", "year", "season"),
-                       (jde, y.reshape(-1).astype(_np.int64), s.reshape(-1).astype(_np.int64)),
-                       (jde.size,), ints)
+    fields, ints = ("jde", "jd_ut", "year", "season"), {"year": _np.int64, "season": _np.int64}
+    if last < first:
+        return _structured(fields, ([], [], [], []), (0,), ints)
+    if first < _SEASON_YEARS[0] or last > _SEASON_YEARS[1]:
+        raise ValueError(f"syzygy.seasons: years {year_start!r} to {year_end!r} reach beyond "
+                         f"{_SEASON_YEARS[0]}..{_SEASON_YEARS[1]}, where the series keep the seasons in order")
+    # The span from a day before the first year's March equinox to a day
+    # after the last one's December solstice, in TT: exactly the years' events.
+    start, end = _core.season_instant(first, 0) - 1, _core.season_instant(last, 3) + 1
+    jde, jd_ut, season = _core.seasons_between(start, end, False, _delta_t_arg(delta_t))
+    count = 4 * (int(last) - int(first) + 1)
+    if jde.size != count or not _np.array_equal(season, _np.arange(count) % 4):
+        # Far from the present the series' polynomials in time no longer keep
+        # each year's events in order between its neighbours'.
+        raise ValueError(f"syzygy.seasons: the series do not keep the events of the years {year_start!r} to "
+                         f"{year_end!r} in order")
+    years = int(first) + _np.arange(jde.size, dtype=_np.int64) // 4
+    return _structured(fields, (jde, jd_ut, years, season), (jde.size,), ints)
 
 
-ECLIPSE_FIELDS = ("jde", "body", "kind", "magnitude", "semiduration_partial", "semiduration_total")
+ECLIPSE_FIELDS = ("jde", "jd_ut", "body", "kind", "central", "magnitude", "semiduration_partial",
+                  "semiduration_total")
+
+# Eclipse kinds by the library's codes, named as almanac prints them.
+_ECLIPSE_KIND_NAMES = dict(enumerate(_core.eclipse_kind_names))  # by EclipseKind code
 
 
-def eclipses(jd_start, jd_end, body="both"):
-    """Eclipses with their greatest eclipse in [``jd_start``, ``jd_end``)
-    (Julian Ephemeris Days, TT), in time order. ``body``: "solar", "lunar" or
-    "both". Fields: ``jde``; ``body`` ("solar" or "lunar"); ``kind`` (1 total,
-    2 annular, 3 annular-total, 4 non-central total, 5 non-central annular,
-    6 partial, 7 penumbral); ``magnitude`` (solar: partial eclipses only;
-    lunar: umbral, or penumbral for kind 7); ``semiduration_partial`` and
-    ``semiduration_total`` (days, lunar only). NaN where a quantity does not
-    apply. A range longer than ``MAX_SPAN_YEARS`` years raises ValueError.
+def eclipses(jd_start, jd_end, body="both", *, scale="tt", delta_t=None):
+    """Eclipses with their greatest eclipse in [``jd_start``, ``jd_end``), in
+    time order. The range is in Julian Ephemeris Days (TT) by default, in
+    Julian Days of UT with ``scale="ut"`` (as almanac's FROM and TO);
+    ``delta_t``: TT - UT in seconds (default: the library's Delta-T).
+    ``body``: "solar", "lunar" or "both".
+
+    Fields: ``jde`` (TT) and ``jd_ut`` (UT) of the greatest eclipse; ``body``
+    ("solar" or "lunar"); ``kind`` as almanac names it: "total", "annular",
+    "hybrid" (annular-total), "partial" or "penumbral"; ``central`` (a solar
+    eclipse whose shadow axis meets the Earth; False for the others and for
+    lunar eclipses); ``magnitude``: a partial solar eclipse's, a central solar
+    eclipse's (the Moon's apparent diameter over the Sun's where the axis
+    meets the Earth), NaN for a non-central total or annular one; a lunar
+    eclipse's umbral magnitude, penumbral for a penumbral one;
+    ``semiduration_partial`` and ``semiduration_total`` (days, lunar only:
+    the partial phase, or the penumbral one for a penumbral eclipse, and
+    totality). NaN where a quantity does not apply. A range longer than
+    ``MAX_SPAN_YEARS`` years raises ValueError.
 
     >>> e = syzygy.eclipses(2460400.5, 2460420.5)  # 2024 April
-    >>> e[["body", "kind"]].tolist(), round(float(e["jde"][0]), 1)
-    ([('solar', 1)], 2460409.3)
+    >>> e[["body", "kind"]].tolist(), round(float(e["magnitude"][0]), 4)
+    ([('solar', 'total')], 1.0574)
     """
     if body not in ("solar", "lunar", "both"):
         raise ValueError(f"syzygy.eclipses: body must be 'solar', 'lunar' or 'both', not {body!r}")
-    rows = []
-    for lunar in (False, True):
-        if body == "both" or body == ("lunar" if lunar else "solar"):
-            name = "lunar" if lunar else "solar"
-            rows += [(r[0], name) + tuple(r[1:]) for r in _core.eclipses(float(jd_start), float(jd_end), lunar)]
-    rows.sort(key=lambda r: r[0])
-    dtype = _np.dtype([("jde", _np.float64), ("body", "U5"), ("kind", _np.int64), ("magnitude", _np.float64),
-                      ("semiduration_partial", _np.float64), ("semiduration_total", _np.float64)])
-    return _np.array(rows, dtype=dtype)
+    ut = _range_scale("eclipses", scale)
+    jde, jd_ut, solar, kind, magnitude, partial, total = _core.eclipses_between(
+        float(jd_start), float(jd_end), ut, _delta_t_arg(delta_t))
+    keep = _np.ones(jde.size, dtype=bool) if body == "both" else (solar == (1 if body == "solar" else 0))
+    names = _np.array([_ECLIPSE_KIND_NAMES.get(int(k), "unknown") for k in kind], dtype="U9")
+    columns = (jde, jd_ut, _np.where(solar == 1, "solar", "lunar"), names, (solar == 1) & (kind <= 3), magnitude,
+               partial, total)
+    dtypes = {"body": "U5", "kind": "U9", "central": _np.bool_}
+    return _structured(ECLIPSE_FIELDS, [c[keep] for c in columns], (int(keep.sum()),), dtypes)
 
 
 def rise_transit_set(t0, delta_t, alpha1, delta1, alpha2, delta2, alpha3, delta3, h0,
@@ -410,6 +446,318 @@ def rise_transit_set(t0, delta_t, alpha1, delta1, alpha2, delta2, alpha3, delta3
                                longitude, latitude)
     columns = _core.rise_transit_set(*arrays)
     return _structured(("rise", "transit", "set", "flags"), columns, shape, {"flags": _np.int64})
+
+
+# ---------------------------------------------------------------------------
+# A site's sky in local time: rising and setting over a range, the Moon tonight.
+
+def local_time(jd_ut, zone):
+    """ISO 8601 local time, with the zone's offset and rounded to the second,
+    of each instant ``jd_ut`` (Julian Day, UT) in ``zone``: a name of the
+    system's time-zone database ("Europe/Oslo", "America/New_York", "UTC") or
+    a fixed offset in hours east of Greenwich ("-5", "+5.5"). Local days
+    follow daylight saving. An array of text of the broadcast shape; "" for
+    NaN. Raises ValueError naming the zone when it is unknown.
+
+    >>> syzygy.local_time([2460400.5, 2460400.6], "Europe/Oslo")  # 2024 March 31, 0h and 2.4h UT
+    array(['2024-03-31T01:00:00+01:00', '2024-03-31T04:24:00+02:00'], dtype='<U25')
+    """
+    (j,), shape = _broadcast(jd_ut)
+    return _np.array(_core.local_time(j, str(zone)), dtype="U25").reshape(shape)
+
+
+_BODY_CODES = {"sun": 0, "mercury": 1, "venus": 2, "mars": 4, "jupiter": 5, "saturn": 6, "uranus": 7,
+               "neptune": 8, "pluto": 9, "moon": 10}
+
+
+def _body_code(routine: str, body) -> int:
+    """The library's code of a body named as almanac names it; ValueError otherwise."""
+    code = _BODY_CODES.get(str(body).lower())
+    if code is None:
+        raise ValueError(f"syzygy.{routine}: {body!r} is not a body ({' '.join(_BODY_CODES)})")
+    return code
+
+
+RISE_SET_KINDS = ("rise", "transit", "set")
+DAY_STATES = ("", "up all day", "down all day")
+
+
+def rise_set_events(body, jd_start, jd_end, latitude, longitude, height=0.0, *, zone="UTC", delta_t=None,
+                    terms=None):
+    """Every rising, transit and setting of ``body`` ("sun", "moon", "mercury",
+    ..., "pluto") at a site in [``jd_start``, ``jd_end``) (Julian Days, UT),
+    in time order, from one search over the range (at most 400 years).
+
+    The site: geodetic ``latitude`` (radians, north positive), ``longitude``
+    (radians, EAST positive), ``height`` (m above the WGS84 ellipsoid).
+    ``zone`` (a time-zone name or hours east, as for ``local_time``) gives the
+    ``local`` column; ``delta_t``: TT - UT in seconds (default: the library's).
+    Convention: the geocentric apparent place against the standard altitudes
+    (-0.8333 degrees for the Sun, 0.7275 parallax - 0.5667 degrees for the
+    Moon, -0.5667 degrees for the planets); transit at hour angle 0. Each
+    event within 0.6 s of the instant ERFA's places give (Sun 0.2 s).
+
+    A structured array with ``jd_ut``, ``kind`` ("rise", "transit" or "set")
+    and ``local`` (ISO 8601 local time with its offset). Raises ValueError for
+    an unknown body or zone (naming it), a site off the Earth, a range over
+    400 years, and Pluto outside 1885-2099; TermsError when the terms files
+    cannot be read.
+
+    >>> oslo = _np.radians(59.91), _np.radians(10.75)
+    >>> e = syzygy.rise_set_events("sun", 2460401.5, 2460402.5, *oslo, zone="Europe/Oslo")
+    >>> e["kind"].tolist(), e["local"][0]  # 2024 April 1, UT
+    (['rise', 'transit', 'set'], '2024-04-01T06:41:15+02:00')
+    """
+    code = _body_code("rise_set_events", body)
+    jd, kind = _core.rise_set_events(code, float(jd_start), float(jd_end), float(latitude), float(longitude),
+                                     float(height), _delta_t_arg(delta_t), _checked_prefix(terms))
+    local = _core.local_time(jd, str(zone))
+    kinds = _np.array([RISE_SET_KINDS[k] for k in kind], dtype="U7")
+    return _structured(("jd_ut", "kind", "local"), (jd, kinds, _np.array(local, dtype="U25")), (jd.size,),
+                       {"kind": "U7", "local": "U25"})
+
+
+RISE_SET_DAY_FIELDS = ("date", "begin_jd_ut", "end_jd_ut", "rise", "transit", "set", "rise_local",
+                       "transit_local", "set_local", "state")
+
+
+def _local_date(routine: str, date):
+    """(year, month, day) of a date given as "YYYY-MM-DD" (astronomical year,
+    a leading minus allowed), a datetime.date or a (year, month, day) triple."""
+    if hasattr(date, "year") and hasattr(date, "month") and hasattr(date, "day"):
+        return int(date.year), int(date.month), int(date.day)
+    if isinstance(date, str):
+        text = date.strip()
+        sign = -1 if text.startswith("-") else 1
+        parts = text.lstrip("-").split("-")
+        if len(parts) == 3 and all(p.isdigit() for p in parts):
+            return sign * int(parts[0]), int(parts[1]), int(parts[2])
+    elif isinstance(date, (tuple, list)) and len(date) == 3 and all(float(v).is_integer() for v in date):
+        return tuple(int(v) for v in date)
+    raise ValueError(f"syzygy.{routine}: date {date!r} is not YYYY-MM-DD, a datetime.date or (year, month, day)")
+
+
+def rise_set_days(body, date, days, latitude, longitude, height=0.0, *, zone="UTC", delta_t=None, terms=None):
+    """The first rising, transit and setting of ``body`` in each of ``days``
+    local days of ``zone`` from ``date`` on, from one search over them all;
+    site, zone and ``delta_t`` as for ``rise_set_events``. ``date``: the first
+    local day, "YYYY-MM-DD", a datetime.date or (year, month, day), in the
+    library's calendar (Julian up to 1582 October 4, Gregorian after it;
+    astronomical years); ``days``: 1 to 146100 (400 years).
+
+    A local day runs from one local midnight to the next (23 or 25 hours
+    across a change of daylight saving), and an event belongs to the day in
+    which its local time falls. ``days`` counts dates: one the zone skipped
+    (Pacific/Apia's 2011-12-30) has no row; the rows end with the year 9999. A structured array with one row a day:
+    ``date`` (local, "YYYY-MM-DD"), ``begin_jd_ut`` and ``end_jd_ut`` (the
+    day's bounds), ``rise``, ``transit``, ``set`` (Julian Days, UT; NaN for
+    none that day), ``rise_local``, ``transit_local``, ``set_local`` (ISO 8601
+    local times; "" for none) and ``state``: "up all day" or "down all day"
+    for a day in which the body neither rises nor sets, else "". Raises
+    ValueError as ``rise_set_events`` does, and for a date off the calendar
+    or a count of days out of range.
+
+    >>> tromso = _np.radians(69.65), _np.radians(18.96)
+    >>> d = syzygy.rise_set_days("sun", "2024-06-21", 1, *tromso, zone="Europe/Oslo")
+    >>> d["state"][0], d["transit_local"][0]
+    ('up all day', '2024-06-21T12:46:04+02:00')
+    """
+    code = _body_code("rise_set_days", body)
+    year, month, day = _local_date("rise_set_days", date)
+    if not float(days).is_integer():
+        raise ValueError(f"syzygy.rise_set_days: days must be a whole number, not {days!r}")
+    dates, begin, end, rise, transit, set_, state = _core.rise_set_local_days(
+        code, year, month, day, int(days), float(latitude), float(longitude), float(height), str(zone),
+        _delta_t_arg(delta_t), _checked_prefix(terms))
+    local = [_np.array(_core.local_time(c, str(zone)), dtype="U25") for c in (rise, transit, set_)]
+    states = _np.array([DAY_STATES[s] for s in state], dtype="U12")
+    columns = (_np.array(dates, dtype="U11"), begin, end, rise, transit, set_) + tuple(local) + (states,)
+    dtypes = {"date": "U11", "rise_local": "U25", "transit_local": "U25", "set_local": "U25", "state": "U12"}
+    return _structured(RISE_SET_DAY_FIELDS, columns, (begin.size,), dtypes)
+
+
+TWILIGHT_FIELDS = ("date", "begin_jd_ut", "end_jd_ut",
+                   "civil_begin", "civil_end", "nautical_begin", "nautical_end", "astronomical_begin",
+                   "astronomical_end",
+                   "civil_begin_local", "civil_end_local", "nautical_begin_local", "nautical_end_local",
+                   "astronomical_begin_local", "astronomical_end_local",
+                   "civil_state", "nautical_state", "astronomical_state", "state")
+TWILIGHT_STATES = ("", "above all day", "below all day")
+
+
+def _night_state(civil, nautical, astronomical):
+    """The day's state as almanac words it: "white night" when the Sun stays
+    above one twilight's altitude all day, "polar night" when it stays below
+    one, "twilight all day" for both, else ""."""
+    above = (civil == 1) | (nautical == 1) | (astronomical == 1)
+    below = (civil == 2) | (nautical == 2) | (astronomical == 2)
+    return _np.where(above & below, "twilight all day",
+                     _np.where(above, "white night", _np.where(below, "polar night", "")))
+
+
+def twilight(date, days, latitude, longitude, height=0.0, *, zone="UTC", delta_t=None, terms=None):
+    """Civil, nautical and astronomical twilight at a site in each of ``days``
+    local days of ``zone`` from ``date`` on (date, days, site, zone, rows and
+    ``delta_t`` as for ``rise_set_days``): the instants at which the Sun's
+    centre (geocentric apparent place, no refraction) rises through (begin,
+    morning) and sets through (end, evening) -6, -12 and -18 degrees.
+
+    A structured array with one row a day: ``date``, ``begin_jd_ut``,
+    ``end_jd_ut``; ``civil_begin``, ``civil_end``, ``nautical_begin``,
+    ``nautical_end``, ``astronomical_begin``, ``astronomical_end`` (Julian
+    Days, UT; NaN when it does not happen that day; an instant belongs to the
+    local day in which it falls, so an end after local midnight counts in
+    the next day) and the same as ISO 8601 local times in the ``_local``
+    fields ("" for none); ``civil_state``, ``nautical_state``,
+    ``astronomical_state``: "above all day" (the Sun never gets that low),
+    "below all day" (never that high) or ""; ``state``: "white night",
+    "polar night", "twilight all day" or "" as almanac says it. Within 0.3 s
+    of ERFA's places. Raises ValueError as ``rise_set_days`` does.
+
+    >>> oslo = _np.radians(59.91), _np.radians(10.75)
+    >>> t = syzygy.twilight("2024-04-02", 1, *oslo, zone="Europe/Oslo")
+    >>> t["civil_end_local"][0], t["state"][0]
+    ('2024-04-02T20:47:18+02:00', '')
+    """
+    year, month, day = _local_date("twilight", date)
+    if not float(days).is_integer():
+        raise ValueError(f"syzygy.twilight: days must be a whole number, not {days!r}")
+    dates, begin, end, *kinds = _core.twilight_local_days(
+        year, month, day, int(days), float(latitude), float(longitude), float(height), str(zone),
+        _delta_t_arg(delta_t), _checked_prefix(terms))
+    instants = [kinds[0], kinds[1], kinds[3], kinds[4], kinds[6], kinds[7]]
+    states = [kinds[2], kinds[5], kinds[8]]
+    local = [_np.array(_core.local_time(c, str(zone)), dtype="U25") for c in instants]
+    words = [_np.array(TWILIGHT_STATES, dtype="U13")[st] for st in states]
+    columns = [_np.array(dates, dtype="U11"), begin, end] + instants + local + words + [_night_state(*states)]
+    dtypes = {f: "U25" for f in TWILIGHT_FIELDS if f.endswith("_local")}
+    dtypes.update({"date": "U11", "civil_state": "U13", "nautical_state": "U13", "astronomical_state": "U13",
+                   "state": "U16"})
+    return _structured(TWILIGHT_FIELDS, columns, (begin.size,), dtypes)
+
+
+SOLAR_CONTACTS = ("c1", "c2", "maximum", "c3", "c4")
+LUNAR_CONTACTS = ("p1", "u1", "u2", "greatest", "u3", "u4", "p4")
+_LOCAL_KINDS, _VISIBILITY = _core.local_eclipse_names  # in the library's enum orders
+
+
+def _contact_columns(contacts, numbers, zone):
+    """Fields and columns of the contacts: instant (UT), altitude and azimuth
+    (radians) from numbers, three a contact, and the local time of each."""
+    fields, columns = [], []
+    for k, name in enumerate(contacts):
+        jd, alt, az = numbers[3 * k:3 * k + 3]
+        fields += [f"{name}_jd_ut", f"{name}_altitude", f"{name}_azimuth", f"{name}_local"]
+        columns += [jd, alt, az, _np.array(_core.local_time(jd, str(zone)), dtype="U25")]
+    return fields, columns
+
+
+def local_solar_eclipses(jd_start, jd_end, latitude, longitude, height=0.0, *, scale="tt", zone="UTC",
+                         delta_t=None, terms=None):
+    """The solar eclipses of [``jd_start``, ``jd_end``) (range and ``delta_t``
+    as for ``eclipses``) as seen from a site (as for ``rise_set_events``).
+
+    Fields: ``jde``, ``jd_ut``, ``kind`` and ``magnitude`` as ``eclipses``
+    gives them; ``local_kind``: what the site sees at the maximum ("none",
+    "partial", "annular", "total"); ``visibility``: "visible" (the Sun above
+    the horizon throughout), "partly visible" (it rises or sets during the
+    eclipse), "not visible" (it is down throughout) or "no eclipse";
+    ``local_magnitude`` (the fraction of the Sun's diameter covered),
+    ``obscuration`` (of its disc's area) and ``diameter_ratio`` (the Moon's
+    apparent diameter over the Sun's) at the maximum; and for each contact of
+    ``SOLAR_CONTACTS`` (c1 partial begins, c2 total or annular begins,
+    maximum, c3 total or annular ends, c4 partial ends) ``<c>_jd_ut``,
+    ``<c>_altitude``, ``<c>_azimuth`` (the Sun's geometric altitude and its
+    azimuth from the north, radians) and ``<c>_local`` (ISO 8601 local time
+    in ``zone``); NaN and "" where it does not happen. The contacts agree
+    with DE405's places within 9 s.
+
+    >>> dallas = _np.radians(32.78), _np.radians(-96.80)
+    >>> e = syzygy.local_solar_eclipses(2460400.5, 2460420.5, *dallas, zone="America/Chicago")
+    >>> e["local_kind"][0], e["c2_local"][0], round(float(e["obscuration"][0]), 3)
+    ('total', '2024-04-08T13:40:44-05:00', 1.0)
+    """
+    ut = _range_scale("local_solar_eclipses", scale)
+    kind, local_kind, visibility, jde, jd_ut, magnitude, local_magnitude, obscuration, ratio, *contacts = \
+        _core.local_eclipses(True, float(jd_start), float(jd_end), ut, float(latitude), float(longitude),
+                             float(height), _delta_t_arg(delta_t), _checked_prefix(terms))
+    fields, columns = _contact_columns(SOLAR_CONTACTS, contacts, zone)
+    names = _np.array([_ECLIPSE_KIND_NAMES.get(int(k), "unknown") for k in kind], dtype="U9")
+    head = ("jde", "jd_ut", "kind", "magnitude", "local_kind", "visibility", "local_magnitude", "obscuration",
+            "diameter_ratio")
+    head_columns = [jde, jd_ut, names, magnitude, _np.array(_LOCAL_KINDS, dtype="U7")[local_kind],
+                    _np.array(_VISIBILITY, dtype="U14")[visibility], local_magnitude, obscuration, ratio]
+    dtypes = {"kind": "U9", "local_kind": "U7", "visibility": "U14"}
+    dtypes.update({f: "U25" for f in fields if f.endswith("_local")})
+    return _structured(head + tuple(fields), head_columns + columns, (jde.size,), dtypes)
+
+
+def local_lunar_eclipses(jd_start, jd_end, latitude, longitude, height=0.0, *, scale="tt", zone="UTC",
+                         delta_t=None, terms=None):
+    """The lunar eclipses of [``jd_start``, ``jd_end``) (as for ``eclipses``)
+    as seen from a site (as for ``rise_set_events``).
+
+    Fields: ``jde``, ``jd_ut``, ``kind`` ("total", "partial", "penumbral"),
+    ``magnitude`` as ``eclipses`` gives them; ``visibility`` ("visible",
+    "partly visible", "not visible": the Moon above the horizon throughout,
+    for part of the eclipse, or never); for each contact of
+    ``LUNAR_CONTACTS`` (p1 and p4 the Moon enters and leaves the penumbra,
+    u1 and u4 the umbra, u2 and u3 totality, greatest) ``<c>_jd_ut``,
+    ``<c>_altitude``, ``<c>_azimuth`` (the Moon's topocentric geometric
+    altitude and azimuth from the north, radians) and ``<c>_local``; NaN and
+    "" for a phase the eclipse lacks. The contacts are the same for every
+    site, from the shadow geometry (a few minutes).
+
+    >>> sydney = _np.radians(-33.87), _np.radians(151.21)
+    >>> e = syzygy.local_lunar_eclipses(2460748.5, 2460749.5, *sydney, zone="Australia/Sydney")
+    >>> e[["kind", "visibility"]].tolist(), e["u2_local"][0][:16]
+    ([('total', 'partly visible')], '2025-03-14T17:25')
+    """
+    ut = _range_scale("local_lunar_eclipses", scale)
+    kind, visibility, jde, jd_ut, magnitude, *contacts = _core.local_eclipses(
+        False, float(jd_start), float(jd_end), ut, float(latitude), float(longitude), float(height),
+        _delta_t_arg(delta_t), _checked_prefix(terms))
+    fields, columns = _contact_columns(LUNAR_CONTACTS, contacts, zone)
+    names = _np.array([_ECLIPSE_KIND_NAMES.get(int(k), "unknown") for k in kind], dtype="U9")
+    head = ("jde", "jd_ut", "kind", "magnitude", "visibility")
+    head_columns = [jde, jd_ut, names, magnitude, _np.array(_VISIBILITY, dtype="U14")[visibility]]
+    dtypes = {"kind": "U9", "visibility": "U14"}
+    dtypes.update({f: "U25" for f in fields if f.endswith("_local")})
+    return _structured(head + tuple(fields), head_columns + columns, (jde.size,), dtypes)
+
+
+MOON_FIELDS = ("phase", "illuminated", "age_days", "elongation", "phase_angle", "distance_km", "apparent_diameter",
+               "previous_new_moon_jd_ut", "next_principal", "next_principal_jd_ut")
+
+
+def moon_tonight(jd_ut, *, delta_t=None, terms=None):
+    """The Moon as a person sees it at each instant ``jd_ut`` (Julian Day, UT;
+    broadcast with ``delta_t``, TT - UT in seconds, default the library's):
+    geocentric, apparent places of date.
+
+    Fields: ``phase``, one of ``MOON_PHASE_NAMES`` ("new moon", "waxing
+    crescent", "first quarter", "waxing gibbous", "full moon", "waning
+    gibbous", "last quarter", "waning crescent"): each principal phase is
+    named for 12 hours either side of its instant, the others by the last
+    principal phase passed; ``illuminated`` (fraction of the disk lit, 0..1);
+    ``age_days`` (since the last new moon); ``elongation`` from the Sun and
+    ``phase_angle`` (radians, 0..pi); ``distance_km`` (centre to centre);
+    ``apparent_diameter`` (radians, from the Earth's centre);
+    ``previous_new_moon_jd_ut``; ``next_principal`` (the next principal
+    phase's name) and ``next_principal_jd_ut``. Against ERFA over 2024: the
+    elongation within 0.0002 degree, the illuminated fraction within 2e-6,
+    the distance within 0.03 km. An instant that is not finite gives NaN and
+    the name "".
+
+    >>> m = syzygy.moon_tonight(2460412.0)  # 2024 April 11, 12h UT
+    >>> str(m["phase"]), str(m["next_principal"]), round(float(m["age_days"]), 2)
+    ('waxing crescent', 'first quarter', 2.74)
+    """
+    (j, d), shape = _broadcast(jd_ut, _np.nan if delta_t is None else delta_t)
+    phase, *numbers, next_phase, next_at = _core.moon_tonight(j, d, _checked_prefix(terms))
+    names = _np.array(MOON_PHASE_NAMES + ("",), dtype="U15")
+    columns = [names[phase]] + numbers + [names[next_phase], next_at]
+    return _structured(MOON_FIELDS, columns, shape, {"phase": "U15", "next_principal": "U15"})
 
 
 # ---------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 """Locates the package built in the build tree (python_package target) and the
-gravity program beside it: SYZYGY_BUILD_DIR, default build/py."""
+gravity and almanac programs beside it: SYZYGY_BUILD_DIR, default build/py."""
 
 import os
 import pathlib
@@ -27,6 +27,14 @@ def gravity_exe():
     exe = BUILD_DIR / "app" / "gravity" / "gravity"
     if not exe.is_file():
         pytest.fail(f"the gravity program is not built: {exe}")
+    return exe
+
+
+@pytest.fixture(scope="session")
+def almanac_exe():
+    exe = BUILD_DIR / "app" / "almanac" / "almanac"
+    if not exe.is_file():
+        pytest.fail(f"the almanac program is not built: {exe}")
     return exe
 
 

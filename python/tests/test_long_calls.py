@@ -42,6 +42,7 @@ LONG_CALLS = {
     "gravity_force": "syzygy.gravity_force(np.full(3_000_000, 20240102), 16.0, 0.0, 40.4251, 74.0021, -5.0)",
     "phases": "syzygy.phases(0.0, 366.0 * 19999)",
     "moon_position": "syzygy.moon_position(np.linspace(-10, 10, 5_000_000))",
+    "rise_set_events": "syzygy.rise_set_events('moon', 2451545.0, 2451545.0 + 146000, 0.7, 0.2)",
 }
 
 

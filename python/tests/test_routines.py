@@ -101,6 +101,24 @@ def test_phases_published_and_in_sequence():
     assert syzygy.phases(10.0, 5.0).size == 0
 
 
+def test_phase_ranges_select_on_their_own_time_scale():
+    # The new moon of 1977 February 18 is at JDE 2443192.65118, some 48 s of
+    # Delta-T later in TT than in UT: a range ending 30 s before its TT
+    # instant holds it in UT and not in TT; one starting there, the reverse.
+    jde = syzygy.phases(2443190.0, 2443200.0)["jde"][0]
+    end = start = jde - 30 / 86400
+    assert syzygy.phases(jde - 5, end).size == 0
+    [p] = syzygy.phases(jde - 5, end, scale="ut")
+    assert p["jde"] == jde
+    assert (p["jde"] - p["jd_ut"]) * 86400 == pytest.approx(syzygy.delta_t(p["jd_ut"]), abs=0.01)
+    assert syzygy.phases(start, jde + 1).size == 1 and syzygy.phases(start, jde + 1, scale="ut").size == 0
+    # A range searched in spans of ten years joins them without a seam: 2000
+    # years hold every lunation once.
+    long = syzygy.phases(2451545.0, 2451545.0 + 730485.0)
+    assert np.all(np.diff(long["jde"]) > 6) and np.all(np.diff(long["jde"]) < 9)
+    assert np.all((np.diff(long["phase"]) % 4) == 1)
+
+
 def test_seasons_published():
     # June solstice 1962: JDE 2437837.39245.
     s = syzygy.seasons(1961, 1963)
@@ -108,28 +126,60 @@ def test_seasons_published():
     assert s[5][["year", "season"]].tolist() == (1962, 1)
     assert s[5]["jde"] == pytest.approx(2437837.39245, abs=1e-5)
     assert np.all(np.diff(s["jde"]) > 85)
+    assert s["year"].tolist() == [1961] * 4 + [1962] * 4 + [1963] * 4
+    # Far from the present the March equinox wanders across the calendar's
+    # New Year; the years are still each routine's own.
+    far = syzygy.seasons(-4000, -3990)
+    assert far.size == 44 and np.all(np.diff(far["jde"]) > 85) and far["season"][0] == 0
+    for years in ((-15001, -14990), (19990, 20001), (1e6, 1e6)):  # the series' polynomials run away
+        with pytest.raises(ValueError, match="beyond -15000..20000"):
+            syzygy.seasons(*years)
 
 
 def test_eclipses_of_2024_and_2025():
+    # Kinds named as almanac prints them; magnitudes as almanac gives them,
+    # against the published ones: central solar eclipses from the Moon's and
+    # the Sun's apparent diameters, within 0.003.
     e = syzygy.eclipses(2460310.5, 2461041.5)  # 2024 January 1 to 2026 January 1
-    rows = [(round(r["jde"], 1), r["body"], int(r["kind"])) for r in e]
+    rows = [(round(float(r["jde"]), 1), str(r["body"]), str(r["kind"]), bool(r["central"])) for r in e]
     assert rows == [
-        (2460394.8, "lunar", 7),  # 2024 March 25, penumbral
-        (2460409.3, "solar", 1),  # 2024 April 8, total
-        (2460571.6, "lunar", 6),  # 2024 September 18, partial
-        (2460586.3, "solar", 2),  # 2024 October 2, annular
-        (2460748.8, "lunar", 1),  # 2025 March 14, total
-        (2460764.0, "solar", 6),  # 2025 March 29, partial
-        (2460926.3, "lunar", 1),  # 2025 September 7, total
-        (2460940.3, "solar", 6),  # 2025 September 21, partial
+        (2460394.8, "lunar", "penumbral", False),  # 2024 March 25
+        (2460409.3, "solar", "total", True),  # 2024 April 8
+        (2460571.6, "lunar", "partial", False),  # 2024 September 18
+        (2460586.3, "solar", "annular", True),  # 2024 October 2
+        (2460748.8, "lunar", "total", False),  # 2025 March 14
+        (2460764.0, "solar", "partial", False),  # 2025 March 29
+        (2460926.3, "lunar", "total", False),  # 2025 September 7
+        (2460940.3, "solar", "partial", False),  # 2025 September 21
     ]
-    total = e[4]
-    assert total["magnitude"] == pytest.approx(1.18, abs=0.02)
-    assert total["semiduration_total"] * 24 * 60 == pytest.approx(65 / 2 + 0.5, abs=3)
-    assert np.isnan(e[1]["magnitude"]) and np.isnan(e[1]["semiduration_partial"])
-    assert syzygy.eclipses(2460310.5, 2461041.5, "solar").size == 4
+    np.testing.assert_allclose(e["magnitude"], [0.956, 1.0566, 0.085, 0.9326, 1.178, 0.938, 1.362, 0.855], atol=0.01)
+    assert abs(e["magnitude"][1] - 1.0566) < 0.003 and abs(e["magnitude"][3] - 0.9326) < 0.003
+    total = e[4]  # 2025 March 14: totality 65 min, the partial phase 218 min
+    assert total["semiduration_total"] * 24 * 60 == pytest.approx(65 / 2, abs=1.5)
+    assert total["semiduration_partial"] * 24 * 60 == pytest.approx(218 / 2, abs=2)
+    assert np.isnan(e[2]["semiduration_total"]) and np.isnan(e[1]["semiduration_partial"])
+    # Every lunar eclipse of two millennia gets its semidurations from the
+    # published routine: the partial (or penumbral) phase always, totality
+    # for the total ones only.
+    lunar = syzygy.eclipses(2086302.5, 2816787.5, "lunar")  # 1000 to 3000
+    is_total = lunar["kind"] == "total"
+    assert lunar.size > 4000 and np.isfinite(lunar["semiduration_partial"]).all()
+    assert np.isfinite(lunar["semiduration_total"][is_total]).all() and np.isnan(lunar["semiduration_total"][~is_total]).all()
+    # UT is TT less the library's Delta-T (some 69 s).
+    np.testing.assert_allclose((e["jde"] - e["jd_ut"]) * 86400, syzygy.delta_t(e["jd_ut"]), atol=0.01)
+    assert syzygy.eclipses(2460310.5, 2461041.5, "solar")["jde"].tolist() == e["jde"][e["body"] == "solar"].tolist()
     with pytest.raises(ValueError, match="body"):
         syzygy.eclipses(0, 1, "moon")
+    with pytest.raises(ValueError, match="scale"):
+        syzygy.eclipses(0, 1, scale="tdb")
+
+
+def test_non_central_total_and_annular_eclipses_have_no_magnitude():
+    # 2014 April 29: non-central annular; 2043 April 9: non-central total.
+    e = syzygy.eclipses(2456776.0, 2456777.5, "solar")
+    assert e[["kind", "central"]].tolist() == [("annular", False)] and np.isnan(e["magnitude"][0])
+    e = syzygy.eclipses(2467348.5, 2467349.5, "solar")
+    assert e[["kind", "central"]].tolist() == [("total", False)] and np.isnan(e["magnitude"][0])
 
 
 def test_rise_transit_set_worked_example():

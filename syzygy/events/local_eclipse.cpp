@@ -111,6 +111,26 @@ bool usable(const EclipseEvent& e, const Observer& site) {
 
 }  // namespace
 
+const char* local_eclipse_kind_text(LocalEclipseKind kind) {
+  switch (kind) {
+    case LocalEclipseKind::partial: return "partial";
+    case LocalEclipseKind::annular: return "annular";
+    case LocalEclipseKind::total: return "total";
+    case LocalEclipseKind::none: break;
+  }
+  return "none";
+}
+
+const char* eclipse_visibility_text(EclipseVisibility visibility) {
+  switch (visibility) {
+    case EclipseVisibility::whole: return "visible";
+    case EclipseVisibility::partly: return "partly visible";
+    case EclipseVisibility::not_visible: return "not visible";
+    case EclipseVisibility::no_eclipse: break;
+  }
+  return "no eclipse";
+}
+
 LocalSolarEclipse local_solar_eclipse(const PlanetTerms& terms, const EclipseEvent& eclipse, const Observer& site,
                                       double delta_t_s) {
   const HorizonInstant none{nan, nan, nan};

@@ -46,6 +46,11 @@ enum class LocalEclipseKind { none, partial, annular, total };
 /// no_eclipse: the site sees no eclipse at all.
 enum class EclipseVisibility { no_eclipse, whole, partly, not_visible };
 
+/// The names the programs print: "none", "partial", "annular", "total";
+/// "no eclipse", "visible", "partly visible", "not visible".
+const char* local_eclipse_kind_text(LocalEclipseKind kind);
+const char* eclipse_visibility_text(EclipseVisibility visibility);
+
 /// An instant (Julian Day, UT) and where the body stands then at the site:
 /// geometric altitude of its centre (radians, no refraction) and azimuth
 /// (radians from the north through the east, [0, 2pi)). All NaN when the

@@ -91,6 +91,19 @@ double central_solar_magnitude(double jde) {
   return moon_semidiameter / sun_semidiameter;
 }
 
+const char* eclipse_kind_text(int kind) {
+  switch (kind) {
+    case eclipse_total:
+    case eclipse_noncentral_total: return "total";
+    case eclipse_annular:
+    case eclipse_noncentral_annular: return "annular";
+    case eclipse_annular_total: return "hybrid";
+    case eclipse_partial: return "partial";
+    case eclipse_penumbral: return "penumbral";
+    default: return "unknown";
+  }
+}
+
 std::vector<EclipseEvent> eclipses_between(double from, double to, double delta_t_s) {
   std::vector<EclipseEvent> found;
   if (!valid_range(from, to)) return found;

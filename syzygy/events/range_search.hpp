@@ -52,6 +52,11 @@ struct EclipseEvent {
   double jde, jd_ut;
 };
 
+/// The name of an eclipse kind (EclipseKind) as the programs print it:
+/// "total" (central or not), "annular" (central or not), "hybrid" (central
+/// annular-total), "partial", "penumbral"; "unknown" for another code.
+const char* eclipse_kind_text(int kind);
+
 /// The eclipses with from_jd_ut <= jd_ut < to_jd_ut, as moon_phases_between.
 std::vector<EclipseEvent> eclipses_between(double from_jd_ut, double to_jd_ut,
                                            double delta_t_s = std::numeric_limits<double>::quiet_NaN());
