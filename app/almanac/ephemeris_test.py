@@ -101,8 +101,10 @@ def main(argv):
     check(r.returncode == 1 and r.stderr.startswith("almanac: " + bad + ": "), "bad kernel: " + r.stderr)
     r = run("--ephemeris", os.path.join(work, "missing.bsp"), "position", "moon", "2024-01-10")
     check(r.returncode == 1 and "missing.bsp: cannot open" in r.stderr, "missing kernel: " + r.stderr)
-    r = run("--ephemeris", kernel, "phenomena", "venus", "2024-01-01", "2024-02-01")
-    check(r.returncode == 2 and "phenomena does not run on a kernel" in r.stderr, "phenomena: " + r.stderr)
+    for command in (["phenomena", "venus", "2024-01-01", "2024-02-01"], ["moon", "2024-01-10"],
+                    ["--site", "51.48,0", "eclipses", "2024-01-01", "2024-02-01"]):
+        r = run("--ephemeris", kernel, *command)
+        check(r.returncode == 2 and "does not run on a kernel" in r.stderr, "%s: %s" % (command, r.stderr))
 
     print("%d passed, %d failed" % (0 if FAILURES else 1, 1 if FAILURES else 0))
     return 1 if FAILURES else 0
