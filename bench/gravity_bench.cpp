@@ -79,13 +79,10 @@ void BM_TermsPairRead(benchmark::State& state) {
 // One whole record in-process (arithmetic and reductions), no output.
 void BM_RecordForce(benchmark::State& state) {
   const syzygy::PlanetTerms& t = planet_terms();
-  syzygy::EphemerisState s;
-  s.latitude = syzygy::dms_to_radians(40.4251 * syzygy::packed_scale);
-  s.longitude = syzygy::dms_to_radians(74.0021 * syzygy::packed_scale);
-  s.time_zone = -5.0 / 24;
+  const syzygy::PullSite site = syzygy::pull_site_from_header(syzygy::DataSite{40.4251, 74.0021, -5, ""});
   long date = 20000101;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(syzygy::record_force(s, syzygy::DataRecord{date, 16.0, 0}, t));
+    benchmark::DoNotOptimize(syzygy::record_pull(site, syzygy::DataRecord{date, 16.0, 0}, t));
     date = date % 100 < 28 ? date + 1 : date - 27;
   }
   state.counters["records/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

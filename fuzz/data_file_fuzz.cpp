@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   syzygy::DataFileReader in = syzygy::DataFileReader::from_bytes(bytes);
   const syzygy::DataHeader header = in.read_header();
-  syzygy::EphemerisState s;
+  syzygy::PullSite pull_site;
   if (const auto& site = header.site.site) {
     const std::vector<std::string_view> f = split_fields(lines.at(0));
     if (f.size() < 6) __builtin_trap();
@@ -93,11 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto v = strtod_whole(f[2 * k + 1]);
       if (!v || !same_bits(*v, values[k])) __builtin_trap();  // the site read alike
     }
-    if (!syzygy::site_fault(site->latitude, site->longitude, site->zone_hours)) {
-      s.latitude = syzygy::dms_to_radians(site->latitude * syzygy::packed_scale);
-      s.longitude = syzygy::dms_to_radians(site->longitude * syzygy::packed_scale);
-      s.time_zone = site->zone_hours / 24;
-    }
+    if (!syzygy::site_fault(site->latitude, site->longitude, site->zone_hours))
+      pull_site = syzygy::pull_site_from_header(*site);
   }
   if (!header.fault.empty()) return 0;
 
@@ -116,7 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         !same_bits(r.hour, expected->hour) || !same_bits(r.extra_hours, expected->extra_hours))
       __builtin_trap();  // read with another value
     if (computed) continue;
-    const syzygy::RecordForce force = syzygy::record_force(s, r, FUZZ_TERMS_DIR);
+    // The terms, read once for the whole run.
+    static const syzygy::PlanetTerms terms = syzygy::PlanetTerms::load(FUZZ_TERMS_DIR);
+    const syzygy::RecordForce force = syzygy::record_pull(pull_site, r, terms).total;
     if (!std::isfinite(force.magnitude) || !std::isfinite(force.azimuth) || !std::isfinite(force.altitude))
       __builtin_trap();  // a sound record must give a finite force
     computed = true;

@@ -201,13 +201,6 @@ bool record_accepted(double date, double hour, double extra_hours, double latitu
   return !syzygy::record_fault(r) && !syzygy::site_fault(latitude, longitude, time_zone);
 }
 
-// The gravity program's site: header dd.mmss values scaled as typed answers,
-// then split; the zone from hours to days.
-void set_site(syzygy::EphemerisState& s, double latitude, double longitude, double time_zone) {
-  s.latitude = syzygy::dms_to_radians(latitude * syzygy::packed_scale);
-  s.longitude = syzygy::dms_to_radians(longitude * syzygy::packed_scale);
-  s.time_zone = time_zone * days_per_hour;
-}
 
 // The terms of each folder read so far, read once and shared by every call
 // (PlanetTerms is immutable). A folder that cannot be read throws TermsError
@@ -226,7 +219,7 @@ syzygy::PlanetTerms cached_terms(const std::string& prefix) {
 // azimuth (radians from the south, westward, (-pi, pi]), altitude (radians),
 // z zenith, x south, y west (N). Records or sites the gravity program refuses
 // give NaN in all six. Blocks of records are shared among the machine's cores,
-// each thread computing on its own state; the terms are read once per folder.
+// the terms are read once per folder.
 py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra_hours,
                         const Array& latitude, const Array& longitude, const Array& time_zone,
                         const std::string& terms_prefix) {
@@ -243,13 +236,13 @@ py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra
     return cached_terms(terms_prefix);
   }();
   run_blocks(n, force_block, cores(), [&](std::size_t begin, std::size_t end) {
-    syzygy::EphemerisState s;
     for (std::size_t i = begin; i < end; ++i) {
       syzygy::RecordForce f{nan, nan, nan, nan, nan, nan};
       syzygy::DataRecord r{};
       if (record_accepted(d[i], h[i], e[i], la[i], lo[i], tz[i], r)) {
-        set_site(s, la[i], lo[i], tz[i]);
-        f = syzygy::record_force(s, r, terms);
+        // The site as the gravity program reads a header (dd.mmss, west positive).
+        const syzygy::PullSite site = syzygy::pull_site_from_header(syzygy::DataSite{la[i], lo[i], tz[i], {}});
+        f = syzygy::record_pull(site, r, terms).total;
       }
       om[i] = f.magnitude;
       oaz[i] = f.azimuth;
@@ -260,6 +253,142 @@ py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra
     }
   });
   return py::make_tuple(mag, az, alt, z, x, y);
+}
+
+// JPL kernels (syzygy.Ephemeris): the routines that take a kernel in place of
+// the planetary terms.
+
+// The first failing element of a call on a kernel (an instant the kernel does
+// not cover): its index and message, the lowest index kept whatever the
+// threads' order, raised once the call is over.
+struct KernelFault {
+  std::mutex lock;
+  std::size_t index = std::numeric_limits<std::size_t>::max();
+  std::string message;
+  void add(std::size_t i, const char* what) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (i >= index) return;
+    index = i;
+    message = what;
+  }
+  void raise(const char* routine) const {
+    if (index != std::numeric_limits<std::size_t>::max())
+      throw syzygy::EphemerisError(std::string("syzygy.") + routine + ": element " + std::to_string(index) +
+                                   ": " + message);
+  }
+};
+
+// gravity_force with the Sun's and the Moon's places from the kernel (the
+// library's record_pull on a kernel); the same inputs and outputs. A record at
+// an instant the kernel does not cover raises EphemerisError naming the first
+// such element, the instant and the kernel's span.
+py::tuple gravity_force_kernel(const Array& date, const Array& hour, const Array& extra_hours,
+                               const Array& latitude, const Array& longitude, const Array& time_zone,
+                               const syzygy::Ephemeris& kernel) {
+  const std::size_t n =
+      common_size({&date, &hour, &extra_hours, &latitude, &longitude, &time_zone});
+  Array mag = new_array(n), az = new_array(n), alt = new_array(n), z = new_array(n),
+        x = new_array(n), y = new_array(n);
+  const double *d = date.data(), *h = hour.data(), *e = extra_hours.data(), *la = latitude.data(),
+               *lo = longitude.data(), *tz = time_zone.data();
+  double *om = mag.mutable_data(), *oaz = az.mutable_data(), *oalt = alt.mutable_data(),
+         *oz = z.mutable_data(), *ox = x.mutable_data(), *oy = y.mutable_data();
+  KernelFault fault;
+  run_blocks(n, force_block, cores(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      syzygy::RecordForce f{nan, nan, nan, nan, nan, nan};
+      syzygy::DataRecord r{};
+      if (record_accepted(d[i], h[i], e[i], la[i], lo[i], tz[i], r)) {
+        const syzygy::PullSite site = syzygy::pull_site_from_header(syzygy::DataSite{la[i], lo[i], tz[i], {}});
+        try {
+          f = syzygy::record_pull(site, r, kernel).total;
+        } catch (const syzygy::EphemerisError& error) {
+          fault.add(i, error.what());
+        }
+      }
+      om[i] = f.magnitude;
+      oaz[i] = f.azimuth;
+      oalt[i] = f.altitude;
+      oz[i] = f.z;
+      ox[i] = f.x;
+      oy[i] = f.y;
+    }
+  });
+  fault.raise("gravity_force");
+  return py::make_tuple(mag, az, alt, z, x, y);
+}
+
+// sun_apparent with the Sun's place from the kernel: apparent_place on the
+// kernel at the site (latitude, WEST longitude in radians, height in m), TT =
+// UT + the library's Delta-T; the topocentric right ascension and declination
+// (true equator and equinox of date), the azimuth turned to the south,
+// westward, the altitude. An instant the kernel does not cover raises
+// EphemerisError naming the first such element.
+py::tuple sun_apparent_kernel(const Array& jd_ut, const Array& latitude, const Array& longitude,
+                              const Array& height, const syzygy::Ephemeris& kernel) {
+  const std::size_t n = common_size({&jd_ut, &latitude, &longitude, &height});
+  Array ra = new_array(n), dec = new_array(n), az = new_array(n), alt = new_array(n);
+  const double *j = jd_ut.data(), *la = latitude.data(), *lo = longitude.data(), *he = height.data();
+  double *ora = ra.mutable_data(), *odec = dec.mutable_data(), *oaz = az.mutable_data(),
+         *oalt = alt.mutable_data();
+  KernelFault fault;
+  run_blocks(n, element_block, cores(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      ora[i] = odec[i] = oaz[i] = oalt[i] = nan;
+      if (!std::isfinite(j[i]) || !(std::abs(la[i]) <= syzygy::pi / 2) || !std::isfinite(lo[i]) ||
+          !std::isfinite(he[i]))
+        continue;
+      try {
+        const syzygy::ApparentPlace p =
+            syzygy::apparent_place(kernel, syzygy::body_sun, j[i], syzygy::Observer{la[i], -lo[i], he[i]});
+        ora[i] = p.topo_ra;
+        odec[i] = p.topo_dec;
+        oaz[i] = std::remainder(p.azimuth - syzygy::pi, 2 * syzygy::pi);
+        oalt[i] = p.altitude;
+      } catch (const syzygy::EphemerisError& error) {
+        fault.add(i, error.what());
+      }
+    }
+  });
+  fault.raise("sun_apparent");
+  return py::make_tuple(ra, dec, az, alt);
+}
+
+// tidal_acceleration with the Sun's and the Moon's places from the kernel;
+// the same inputs and outputs. An instant the kernel does not cover raises
+// EphemerisError naming the first such element.
+py::tuple tidal_acceleration_kernel(const Array& jd_ut, const Array& latitude, const Array& longitude,
+                                    const Array& height, const Array& delta_t, const Array& gravimetric,
+                                    const Array& tilt, const syzygy::Ephemeris& kernel) {
+  const std::size_t n = common_size({&jd_ut, &latitude, &longitude, &height, &delta_t, &gravimetric, &tilt});
+  Array jde = new_array(n), up = new_array(n), north = new_array(n), east = new_array(n), sun_up = new_array(n),
+        moon_up = new_array(n);
+  double *oj = jde.mutable_data(), *ou = up.mutable_data(), *on = north.mutable_data(), *oe = east.mutable_data(),
+         *os = sun_up.mutable_data(), *om = moon_up.mutable_data();
+  KernelFault fault;
+  constexpr double k = syzygy::nm_s2_per_m_s2;
+  run_blocks(n, element_block, cores(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const double jd = jd_ut.data()[i];
+      const double dt = std::isnan(delta_t.data()[i]) ? syzygy::delta_t(syzygy::julian_centuries(jd)) : delta_t.data()[i];
+      oj[i] = jd + dt / 86400;
+      ou[i] = on[i] = oe[i] = os[i] = om[i] = nan;
+      try {
+        const syzygy::TidalAcceleration a = syzygy::tidal_acceleration(
+            kernel, {latitude.data()[i], longitude.data()[i], height.data()[i]}, jd, dt,
+            {gravimetric.data()[i], tilt.data()[i]});
+        ou[i] = a.total.up * k;
+        on[i] = a.total.north * k;
+        oe[i] = a.total.east * k;
+        os[i] = a.sun.up * k;
+        om[i] = a.moon.up * k;
+      } catch (const syzygy::EphemerisError& error) {
+        fault.add(i, error.what());
+      }
+    }
+  });
+  fault.raise("tidal_acceleration");
+  return py::make_tuple(jde, up, north, east, sun_up, moon_up);
 }
 
 // Julian Day (UT) of each record's instant as the gravity program takes it:
@@ -1179,6 +1308,18 @@ PYBIND11_MODULE(_core, m) {
     return syzygy::find_terms_directory(folder.empty() ? nullptr : folder.c_str());
   });
   m.def("tidal_acceleration", &tidal_acceleration);
+  // JPL kernels.
+  py::class_<syzygy::Ephemeris>(m, "Ephemeris")
+      .def_static("load", [](const std::string& path) {
+        py::gil_scoped_release released;
+        return syzygy::Ephemeris::load(path);
+      })
+      .def_property_readonly("name", &syzygy::Ephemeris::name)
+      .def("span", &syzygy::Ephemeris::span);
+  py::register_exception<syzygy::EphemerisError>(m, "EphemerisError", PyExc_ValueError);
+  m.def("gravity_force_kernel", &gravity_force_kernel);
+  m.def("sun_apparent_kernel", &sun_apparent_kernel);
+  m.def("tidal_acceleration_kernel", &tidal_acceleration_kernel);
   m.attr("version") = SYZYGY_VERSION;
   // Event searches over a range, at a site, in a time zone; the Moon tonight.
   m.def("phases_between", &phases_between);

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/gravity/report_line.hpp"
 #include "syzygy/syzygy.hpp"
 
 namespace {
@@ -696,6 +697,115 @@ TEST(GravityRecords, SkippedLinesInOrderWhateverTheJobs) {
   EXPECT_EQ(std::count(one.err.begin(), one.err.end(), '\n'), 8 + 6 + 1);  // and the closing line
   EXPECT_EQ(one.err.find("gravity: records.txt:8: not a record"), 0u);
   EXPECT_TRUE(read_file("report-1.txt") == read_file("report-4.txt"));
+}
+
+// The allocations of a run do not grow with its records: a run on 5,000
+// records makes as many as one on 1,000 (one thread), or at most a few more
+// (several threads, whose window of batches may fill a little further), with
+// record lines long enough that a string per line would show, both date forms
+// and extra hours, console lines and the tide's columns.
+TEST(GravityMemory, NothingAllocatedPerRecord) {
+#ifndef GRAVITY_ALLOC_COUNT_LIB
+  GTEST_SKIP() << "no allocation count under the sanitizers";
+#else
+  auto data = [](int records) {
+    std::string text = nyse_header + "\nTitles\n";
+    for (int i = 0; i < records; ++i)
+      text += (i % 3 == 0 ? std::to_string(980101 + i % 28) : std::to_string(20240101 + i % 28)) + "\t" +
+              std::to_string(i % 24) + ".15\t" + std::to_string(i % 5 - 2) + "\t12345.67 a note of some length\n";
+    return text;
+  };
+  write_file("small.txt", data(1000));
+  write_file("large.txt", data(5000));
+  auto allocations = [](const std::string& args) {
+    const std::string cmd = "cd '" + test_dir() + "' && env GRAVITY_ALLOC_COUNT_FILE=count.txt LD_PRELOAD='" +
+                            GRAVITY_ALLOC_COUNT_LIB + "' '" + GRAVITY_EXE + "' --terms '" + SYZYGY_TERMS_DIR +
+                            "' " + args + " > stdout.txt 2> stderr.txt";
+    const int rc = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << args << ": " << read_file("stderr.txt");
+    const std::string count = read_file("count.txt");
+    return std::strtol(count.c_str(), nullptr, 10);
+  };
+  for (const std::string options : {"--jobs 1", "--jobs 1 --tide", "--jobs 3"}) {
+    SCOPED_TRACE(options);
+    const long small = allocations(options + " --force small.txt report.txt");
+    const long large = allocations(options + " --force large.txt report.txt");
+    EXPECT_GT(small, 0);
+    if (options.find("--jobs 1") == 0)
+      EXPECT_EQ(large, small);
+    else
+      EXPECT_LE(large, small + 24);  // up to one batch more per place in the window
+  }
+#endif
+}
+
+// --ephemeris: the report holds the library's kernel pull for each record the
+// kernel covers (2023-12-25 to 2024-02-27 TDB), whatever the jobs; a record
+// outside is named with its line, the instant and the span, and skipped.
+TEST(GravityEphemeris, KernelPullAndRecordsOutsideItsSpan) {
+  const std::string kernel = std::string(GRAVITY_SOURCE_DIR) + "/syzygy/ephem/testdata/de405-2024-01.bsp";
+  write_file("records.txt", nyse_header + "\nDate Hour Extra\n20240110 16.00 0\n20240301 16.00 0\n"
+                            "20240111 9.30 2\n20231224 12.00 72\n20240226 23.00 -5\n");
+  const syzygy::Ephemeris e = syzygy::Ephemeris::load(kernel);
+  const syzygy::PullSite site = syzygy::pull_site_from_header({40.4251, 74.0021, -5, ""});
+  std::string lines;
+  for (const syzygy::DataRecord& r : {syzygy::DataRecord{20240110, 16.0, 0, 8}, syzygy::DataRecord{20240111, 9.30, 2, 8},
+                                      syzygy::DataRecord{20240226, 23.0, -5, 8}})
+    lines += gravity::LineText::report(r, syzygy::record_pull(site, r, e).total).view();
+  for (const std::string jobs : {"1", "3"}) {
+    SCOPED_TRACE(jobs);
+    const Outcome r = run("--jobs " + jobs + " --ephemeris '" + kernel + "' records.txt report.txt");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(read_file("report.txt"), nyse_banner + "Date Hour Extra" + header_line + lines);
+    EXPECT_EQ(r.err.find("gravity: records.txt:4: the Moon at 2024-03-01T21:00:00.0Z: "), 0u) << r.err;
+    EXPECT_NE(r.err.find("de405-2024-01.bsp: body 399 is not covered at JD 2460371.37"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("(the kernel covers it over JD 2460304.500000 TDB .. JD 2460368.500000 TDB)"),
+              std::string::npos);
+    EXPECT_NE(r.err.find("gravity: records.txt:6: the Sun at 2023-12-24T17:00:00.0Z: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("gravity: 3 records, 2 skipped; report report.txt\n"), std::string::npos);
+  }
+  // The series' report differs from the kernel's, in the last digits only.
+  const Outcome series = run("records.txt series.txt");
+  EXPECT_EQ(series.status, 0);
+  EXPECT_NE(read_file("series.txt"), read_file("report.txt"));
+
+  // --tide takes the kernel too: the tide at the record's instant, at sea level.
+  std::string tide_lines;
+  const syzygy::Observer observer{site.latitude, site.longitude, 0.0};
+  for (const syzygy::DataRecord& r : {syzygy::DataRecord{20240110, 16.0, 0, 8}, syzygy::DataRecord{20240111, 9.30, 2, 8},
+                                      syzygy::DataRecord{20240226, 23.0, -5, 8}}) {
+    const syzygy::RecordPull p = syzygy::record_pull(site, r, e);
+    const gravity::LineText line = gravity::LineText::report(r, p.total);
+    const std::string_view text = line.view();
+    const syzygy::LocalAcceleration a = syzygy::tidal_acceleration(e, observer, p.jd_ut).total;
+    char columns[128];
+    std::snprintf(columns, sizeof columns, "\t%.3f\t%.3f\t%.3f ", a.up * 1e9, a.north * 1e9, a.east * 1e9);
+    tide_lines += std::string(text.substr(0, text.size() - 1)) + columns;
+  }
+  const Outcome tide = run("--tide --ephemeris '" + kernel + "' records.txt tide.txt");
+  EXPECT_EQ(tide.status, 2);
+  const std::string report = read_file("tide.txt");
+  EXPECT_EQ(report.substr(report.find('\n', report.find(header_line))), tide_lines);
+}
+
+// A kernel that cannot be read stops the run before the report is made.
+TEST(GravityEphemeris, UnreadableKernelStopsBeforeWriting) {
+  write_file("records.txt", nyse_header + "\nDate Hour Extra\n20240110 16.00 0\n");
+  write_file("bad.bsp", std::string(2048, 'x'));
+  struct Case { std::string args, message; };
+  const Case cases[] = {{"--ephemeris missing.bsp", "gravity: missing.bsp: cannot open"},
+                        {"--ephemeris bad.bsp", "gravity: bad.bsp: "},
+                        {"--ephemeris records.txt", "gravity: records.txt: not an SPK kernel"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome r = run(c.args + " records.txt report.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find(c.message), 0u) << r.err;
+    EXPECT_FALSE(exists("report.txt"));
+  }
+  const Outcome r = run("records.txt --ephemeris");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.find("gravity: --ephemeris needs a kernel file\n"), 0u) << r.err;
 }
 
 }  // namespace

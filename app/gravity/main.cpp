@@ -3,6 +3,7 @@
 // written to a report file and to the console.
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +35,7 @@ namespace {
 
 using syzygy::DataFileReader;
 using syzygy::DataRecord;
-using syzygy::EphemerisState;
-using syzygy::RecordForce;
+using syzygy::RecordPull;
 using namespace gravity;
 
 constexpr int exit_ok = 0, exit_failure = 1, exit_usage = 2;
@@ -51,6 +52,7 @@ struct Options {
   bool force = false;              // --force: replace a report path that holds another file
   unsigned jobs = 1;               // --jobs N: threads computing the records
   bool tide = false;               // --tide: three more columns, the tide-generating acceleration
+  std::string ephemeris;           // --ephemeris: a JPL kernel for the Sun's and the Moon's places
 };
 
 // --tide: the report's extra column titles, the console's note, and the
@@ -78,7 +80,7 @@ unsigned default_jobs() { return std::max(1u, std::thread::hardware_concurrency(
 int usage(std::FILE* out, int status) {
   std::fprintf(out,
                "usage: gravity [--quiet] [--strict] [--force] [--tide] [--jobs N] [--terms DIR]\n"
-               "               [DATA_FILE REPORT_FILE]\n"
+               "               [--ephemeris FILE.bsp] [DATA_FILE REPORT_FILE]\n"
                "  Writes, for every record of DATA_FILE, the Sun's and the Moon's combined\n"
                "  pull at the site to REPORT_FILE and to the console. Without paths, asks\n"
                "  for both (one whole line each). The report replaces REPORT_FILE only when\n"
@@ -97,25 +99,40 @@ int usage(std::FILE* out, int status) {
                "  --terms DIR  folder of PLANETS.NDX and PLANETS.DAT (default: $SYZYGY_TERMS_DIR,\n"
                "               else the working folder, ../share/syzygy beside the program,\n"
                "               then the build tree)\n"
+               "  --ephemeris FILE.bsp\n"
+               "               the Sun's and the Moon's places from a JPL kernel (SPK) instead\n"
+               "               of the series; a record whose instant the kernel does not\n"
+               "               cover is reported and skipped; --tide takes it too\n"
                "  -h, --help   this text\n"
                "  --version    the version\n"
                "Exit status: 0 done; 1 a file could not be read or written, REPORT_FILE is\n"
                "not a report, the paths look swapped, the terms or the site header are\n"
                "unusable, a slip under --strict, no record in the file, or standard input\n"
                "ended during a question (nothing written); 2 some lines of the data file\n"
-               "were not records (reported and skipped, the report holds every other\n"
-               "record; with none left, nothing written) or a bad command line.\n");
+               "were not records, or records outside the --ephemeris kernel (reported\n"
+               "and skipped, the report holds every other record; with none left,\n"
+               "nothing written) or a bad command line.\n");
   return status;
 }
 
-// Prints the site banner and the titles text to out.
-void write_banner(std::FILE* out, const EphemerisState& s, double lat, double lon) {
+// The run's files and its site.
+struct Run {
+  std::string input_path, report_path;  // data file, report file
+  std::FILE* input_file = nullptr;      // the data file, open for reading
+  std::string titles;                   // the titles line, copied to the report
+  std::string site_note;                // the header's text after the site numbers
+  syzygy::PullSite site;                // the records' site
+};
+
+// Prints the site banner and the titles text to out. The zone is printed from
+// its value in days, the one the instants are computed with.
+void write_banner(std::FILE* out, const Run& s, double lat, double lon) {
   std::fprintf(out,
                "%.*s%s\nLatitude (DD.MMSS,Sud=minus) : \t%7.4f\tLongitude (DD.MMSS,East=minus) : "
                "\t%7.4f\tTimeZone (Paris=+1) : \t%7.4f\t%s\n",
                static_cast<int>(report_first_line_start.size()), report_first_line_start.data(),
-               s.input_path.c_str(), lat, lon, s.time_zone * 24, s.site_note.c_str());
-  std::fputs(s.line_text.c_str(), out);
+               s.input_path.c_str(), lat, lon, (s.site.zone_hours * days_per_hour) * 24, s.site_note.c_str());
+  std::fputs(s.titles.c_str(), out);
 }
 
 // Prints "gravity: " and a diagnostic line on standard error, after what the
@@ -169,7 +186,7 @@ std::optional<TermsWatch> find_earth_terms(const std::string& given) {
 // Opens the data file and reads its header; refuses a data file that is a
 // report (the paths swapped). Returns exit_ok, or the status to end the run
 // with after its message.
-int open_data(EphemerisState& s, std::optional<DataFileReader>& in, syzygy::DataHeader& header) {
+int open_data(Run& s, std::optional<DataFileReader>& in, syzygy::DataHeader& header) {
   s.input_file = std::fopen(s.input_path.c_str(), "rb");
   if (s.input_file == nullptr) {
     if (errno == ENOENT)
@@ -199,9 +216,9 @@ int open_data(EphemerisState& s, std::optional<DataFileReader>& in, syzygy::Data
 // The site from the header, or asked for when the header does not hold it;
 // checked, and its zone compared with its longitude. Returns exit_ok, or the
 // status to end the run with after its message.
-int set_site(EphemerisState& s, const syzygy::DataHeader& header, const Options& opt, double& lat,
+int set_site(Run& s, const syzygy::DataHeader& header, const Options& opt, double& lat,
              double& lon) {
-  s.line_text = header.titles;
+  s.titles = header.titles;
   double zone = 0;
   if (const std::optional<syzygy::DataSite>& site = header.site.site) {
     lat = site->latitude;
@@ -212,11 +229,7 @@ int set_site(EphemerisState& s, const syzygy::DataHeader& header, const Options&
       diagnose("%s:1: %s", s.input_path.c_str(), fault->c_str());
       return exit_failure;
     }
-    // Header values get the console answers' scale, so that dd.mmss such as
-    // 48.3 split as written (48 deg 30') rather than one unit low.
-    s.latitude = syzygy::dms_to_radians(lat * syzygy::packed_scale);
-    s.longitude = syzygy::dms_to_radians(lon * syzygy::packed_scale);
-    s.time_zone = zone * days_per_hour;
+    s.site = syzygy::pull_site_from_header(*site);
     if (const auto w = syzygy::zone_longitude_slip(*site))
       if (!slip(opt, s.input_path + ":1", *w)) return exit_failure;
   } else {
@@ -230,9 +243,11 @@ int set_site(EphemerisState& s, const syzygy::DataHeader& header, const Options&
       diagnose("%s (answered for %s)", fault->c_str(), s.input_path.c_str());
       return exit_failure;
     }
-    s.latitude = syzygy::dms_to_radians(lat);
-    s.longitude = syzygy::dms_to_radians(lon);
-    s.time_zone = zone * days_per_hour;
+    // Typed answers are split as read (their scale is the prompt's); the
+    // answered longitude is west positive, the site's east positive.
+    s.site.latitude = syzygy::dms_to_radians(lat);
+    s.site.longitude = -syzygy::dms_to_radians(lon);
+    s.site.zone_hours = zone;
     if (const auto w = syzygy::zone_longitude_slip(syzygy::DataSite{lat, lon, zone, ""}))
       if (!slip(opt, "", *w + " (answered for " + s.input_path + ")")) return exit_failure;
   }
@@ -248,14 +263,29 @@ void check_writes(std::FILE* report, const std::string& report_path) {
 
 // One line of the data file on its way to the report: a record with the terms
 // to compute it on, a line that is not a record, or the point where the terms
-// could not be read again.
+// could not be read again; then the record's results.
 struct Line {
   long number = 0;
   DataRecord record{};
-  std::optional<syzygy::PlanetTerms> terms;  // a record: the terms at its reading
-  std::string fault;                         // not a record: why; terms: the message
+  int terms = -1;            // a record: its terms' index in the batch; -1 not a record
+  std::string fault;         // not a record: why; terms: the message; a record the source refused: why
   bool terms_failed = false;
+  RecordPull pull{};                  // a record's results
+  syzygy::LocalAcceleration tide{};   // under --tide
 };
+
+// Lines read together and handed to one computing thread. A batch holds the
+// terms its records are computed on: at most two, the terms before and after a
+// re-read, since a batch holds fewer records than lie between two looks at the
+// files. Batches are used again once written: their strings keep their storage,
+// so that the loop allocates nothing from one record to the next.
+struct Batch {
+  std::array<Line, lines_per_batch> lines;
+  std::size_t size = 0;
+  std::array<std::optional<syzygy::PlanetTerms>, 2> terms;
+  int terms_count = 0;
+};
+static_assert(lines_per_batch <= terms_check_interval, "at most one re-read of the terms per batch");
 
 // Reads the records to the end of the data file and computes them on
 // opt.jobs threads; one report line and one console line (unless quiet) each,
@@ -264,54 +294,50 @@ struct Line {
 // again when they changed; the records after that are computed on the new
 // terms. The lines travel in batches of lines_per_batch, which keeps the
 // threads' hand-overs few. Two-digit years that are likely slips are named as
-// the records are written, in the file's order. The status is exit_ok,
-// exit_usage when a line was skipped, or exit_failure when the terms could
-// not be read again or a slip stopped the run under --strict.
+// the records are written, in the file's order. With a kernel, the Sun's and
+// the Moon's places come from it, and a record at an instant it does not cover
+// is reported and skipped. The status is exit_ok, exit_usage when a line was
+// skipped, or exit_failure when the terms could not be read again or a slip
+// stopped the run under --strict.
 struct LoopResult {
   int status = exit_ok;
   long records = 0, skipped = 0;
 };
 
-LoopResult record_loop(EphemerisState& s, DataFileReader& in, const Options& opt, TermsWatch& watch,
-                       std::FILE* report) {
+LoopResult record_loop(const Run& s, DataFileReader& in, const Options& opt, TermsWatch& watch,
+                       const syzygy::Ephemeris* kernel, std::FILE* report) {
   LoopResult result;
   int& status = result.status;
   syzygy::TwoDigitYearWatch years;
-  // The site alone, without the state's texts: each record computes on a copy.
-  EphemerisState site;
-  site.input_path = std::string();
-  site.report_path = std::string();
-  site.latitude = s.latitude;
-  site.longitude = s.longitude;
-  site.time_zone = s.time_zone;
-  site.height = s.height;
 
   bool stopped = false;
   long records_read = 0;
-  auto read_line = [&]() -> std::optional<Line> {
-    Line line;
-    while (!stopped) {
-      std::optional<syzygy::DataLine> read = in.next();
-      if (!read) break;
-      line.number = read->number;
-      if (!read->record) {
-        line.fault = read->fault;
-        if (!read->text.empty()) line.fault += ": " + read->text.substr(0, max_quoted);
-        return line;
-      }
-      line.record = *read->record;
-      try {
-        if (records_read++ % terms_check_interval == 0) watch.refresh();
-      } catch (const syzygy::TermsError& e) {
-        line.fault = e.what();
-        line.terms_failed = true;
-        stopped = true;  // nothing is read after it
-        return line;
-      }
-      line.terms = watch.terms();
-      return line;
+  syzygy::DataLine read;  // the line being read, its strings' storage kept
+  // Reads the next line into line, its terms into batch; false at the end.
+  auto read_line = [&](Batch& batch, Line& line) -> bool {
+    line.fault.clear();
+    line.terms = -1;
+    line.terms_failed = false;
+    if (stopped || !in.next(read)) return false;
+    line.number = read.number;
+    if (!read.record) {
+      line.fault.append(read.fault);
+      if (!read.text.empty()) line.fault.append(": ").append(std::string_view(read.text).substr(0, max_quoted));
+      return true;
     }
-    return std::nullopt;
+    line.record = *read.record;
+    bool renewed = false;
+    try {
+      if (records_read++ % terms_check_interval == 0) renewed = watch.refresh();
+    } catch (const syzygy::TermsError& e) {
+      line.fault = e.what();
+      line.terms_failed = true;
+      stopped = true;  // nothing is read after it
+      return true;
+    }
+    if (batch.terms_count == 0 || renewed) batch.terms[static_cast<std::size_t>(batch.terms_count++)] = watch.terms();
+    line.terms = batch.terms_count - 1;
+    return true;
   };
   // A result line, with the tide's columns before its closing space under --tide.
   auto put_line = [&](std::FILE* out, std::string_view text, const char* tide_format,
@@ -324,14 +350,14 @@ LoopResult record_loop(EphemerisState& s, DataFileReader& in, const Options& opt
     constexpr double k = syzygy::nm_s2_per_m_s2;
     std::fprintf(out, tide_format, tide.up * k, tide.north * k, tide.east * k);
   };
-  auto write_line = [&](const Line& line, const RecordForce& f, const syzygy::LocalAcceleration& tide) -> bool {
+  auto write_line = [&](const Line& line) -> bool {
     if (line.terms_failed) {
       diagnose("%s:%ld: the planetary terms could not be read again (%s); stopped", s.input_path.c_str(),
                line.number, line.fault.c_str());
       status = exit_failure;
       return false;
     }
-    if (!line.terms) {
+    if (line.terms < 0 || !line.fault.empty()) {
       diagnose("%s:%ld: %s", s.input_path.c_str(), line.number, line.fault.c_str());
       status = exit_usage;
       ++result.skipped;
@@ -344,49 +370,65 @@ LoopResult record_loop(EphemerisState& s, DataFileReader& in, const Options& opt
       }
     }
     ++result.records;
-    put_line(report, LineText::report(line.record, f).view(), tide_report_format, tide);
-    if (!opt.quiet) put_line(stdout, LineText::console(line.record, f).view(), tide_console_format, tide);
+    put_line(report, LineText::report(line.record, line.pull.total).view(), tide_report_format, line.tide);
+    if (!opt.quiet)
+      put_line(stdout, LineText::console(line.record, line.pull.total).view(), tide_console_format, line.tide);
     check_writes(report, s.report_path);
     return true;
   };
 
-  auto read = [&]() -> std::optional<std::vector<Line>> {
-    std::vector<Line> batch;
-    batch.reserve(lines_per_batch);
-    while (batch.size() < lines_per_batch) {
-      std::optional<Line> line = read_line();
-      if (!line) break;
-      batch.push_back(std::move(*line));
+  // The batches, made as the window fills and used again once written.
+  const std::size_t window = batches_per_job * opt.jobs;
+  std::vector<std::unique_ptr<Batch>> made;
+  std::vector<Batch*> free_batches;
+  made.reserve(window + 1);
+  free_batches.reserve(window + 1);
+  auto read_batch = [&]() -> std::optional<Batch*> {
+    if (free_batches.empty()) {
+      made.push_back(std::make_unique<Batch>());
+      free_batches.push_back(made.back().get());
     }
-    if (batch.empty()) return std::nullopt;
+    Batch* batch = free_batches.back();
+    for (std::optional<syzygy::PlanetTerms>& t : batch->terms) t.reset();
+    batch->terms_count = 0;
+    batch->size = 0;
+    while (batch->size < lines_per_batch && read_line(*batch, batch->lines[batch->size])) ++batch->size;
+    if (batch->size == 0) return std::nullopt;
+    free_batches.pop_back();
     return batch;
   };
-  // The tide's site: the header's latitude, its west-positive longitude turned
-  // east-positive, the state's height.
-  const syzygy::Observer observer{site.latitude, -site.longitude, site.height};
+  // The tide's site: the records' latitude and east longitude, at sea level.
+  const syzygy::Observer observer{s.site.latitude, s.site.longitude, 0.0};
+  const syzygy::PullSite& site = s.site;
   const bool tide = opt.tide;
-  auto compute = [&site, &observer, tide](const std::vector<Line>& batch) {
-    std::vector<std::pair<RecordForce, syzygy::LocalAcceleration>> results(batch.size());
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-      if (!batch[i].terms) continue;
-      EphemerisState state = site;
-      results[i].first = record_force(state, batch[i].record, *batch[i].terms);
+  auto compute = [&site, &observer, tide, kernel](Batch* const& batch) {
+    for (std::size_t i = 0; i < batch->size; ++i) {
+      Line& line = batch->lines[i];
+      if (line.terms < 0) continue;
+      const syzygy::PlanetTerms& terms = *batch->terms[static_cast<std::size_t>(line.terms)];
       // The tide at the record's instant (local date and hour minus the zone,
       // UT; the extra hours are not applied), with the library's Delta-T.
-      if (tide)
-        results[i].second = syzygy::tidal_acceleration(*batch[i].terms, observer,
-                                                       syzygy::julian_day(state.calendar) - state.time_zone)
-                                .total;
+      if (kernel == nullptr) {
+        line.pull = syzygy::record_pull(site, line.record, terms);
+        if (tide) line.tide = syzygy::tidal_acceleration(terms, observer, line.pull.jd_ut).total;
+        continue;
+      }
+      try {
+        line.pull = syzygy::record_pull(site, line.record, *kernel);
+        if (tide) line.tide = syzygy::tidal_acceleration(*kernel, observer, line.pull.jd_ut).total;
+      } catch (const syzygy::EphemerisError& e) {
+        line.fault = e.what();  // reported and skipped, as a line that is not a record
+      }
     }
-    return results;
-  };
-  auto write = [&](const std::vector<Line>& batch,
-                   const std::vector<std::pair<RecordForce, syzygy::LocalAcceleration>>& results) {
-    for (std::size_t i = 0; i < batch.size(); ++i)
-      if (!write_line(batch[i], results[i].first, results[i].second)) return false;
     return true;
   };
-  ordered_parallel(opt.jobs, batches_per_job * opt.jobs, read, compute, write);
+  auto write = [&](Batch* batch, bool) {
+    for (std::size_t i = 0; i < batch->size; ++i)
+      if (!write_line(batch->lines[i])) return false;
+    free_batches.push_back(batch);
+    return true;
+  };
+  ordered_parallel(opt.jobs, window, read_batch, compute, write);
   return result;
 }
 
@@ -443,6 +485,14 @@ int run(int argc, char* argv[]) {
       opt.jobs = static_cast<unsigned>(jobs);
       continue;
     }
+    if (a == "--ephemeris") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        diagnose("--ephemeris needs a kernel file");
+        return usage(stderr, exit_usage);
+      }
+      opt.ephemeris = argv[++i];
+      continue;
+    }
     if (a == "--terms") {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {
         diagnose("--terms needs a folder");
@@ -463,7 +513,7 @@ int run(int argc, char* argv[]) {
     return usage(stderr, exit_usage);
   }
 
-  EphemerisState& s = syzygy::ephemeris_state();
+  Run s;
   if (opt.paths.size() == 2) {
     s.input_path = opt.paths[0];
     s.report_path = opt.paths[1];
@@ -501,6 +551,15 @@ int run(int argc, char* argv[]) {
 
   std::optional<TermsWatch> terms = find_earth_terms(opt.terms_dir);
   if (!terms) return exit_failure;
+  std::optional<syzygy::Ephemeris> kernel;
+  if (!opt.ephemeris.empty()) {
+    try {
+      kernel = syzygy::Ephemeris::load(opt.ephemeris);
+    } catch (const syzygy::EphemerisError& e) {
+      diagnose("%s", e.what());
+      return exit_failure;
+    }
+  }
 
   double lat = 0, lon = 0;
   status = set_site(s, header, opt, lat, lon);
@@ -517,7 +576,7 @@ int run(int argc, char* argv[]) {
     if (!opt.quiet) std::fputs(tide_note, stdout);
   }
   check_writes(report.stream(), s.report_path);
-  const LoopResult result = record_loop(s, *in, opt, *terms, report.stream());
+  const LoopResult result = record_loop(s, *in, opt, *terms, kernel ? &*kernel : nullptr, report.stream());
   status = result.status;
   if (status == exit_failure) return status;  // the report is discarded
 

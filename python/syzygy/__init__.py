@@ -21,6 +21,7 @@ in metres; ``zone`` is a name of the system's time-zone database
 """
 
 import dataclasses as _dataclasses
+import errno as _errno
 import os as _os
 import pathlib as _pathlib
 
@@ -59,8 +60,14 @@ TermsError.__module__ = __name__
 
 
 def _terms_prefix(folder=None) -> str:
-    """The prefix for the terms files: folder when given; else the package's own
-    terms folder; else the library's lookup (working folder, build, install)."""
+    """The prefix for the terms files: folder when given (a path, or a
+    PlanetTerms for the folder it was read from); else the package's own terms
+    folder; else the library's lookup (working folder, build, install)."""
+    if isinstance(folder, PlanetTerms):
+        folder = folder.folder
+    if isinstance(folder, Ephemeris):
+        raise TypeError("this routine computes on the planetary series: terms= takes their folder or a "
+                        "PlanetTerms, not an Ephemeris")
     if folder is not None:
         return _core.find_terms_directory(_os.fspath(folder))
     if (_PACKAGE_TERMS / "PLANETS.NDX").is_file():
@@ -107,14 +114,17 @@ def gravity_force(date, hour, extra_hours, latitude, longitude, time_zone, *, te
     Moon's instant only; ``latitude`` packed dd.mmss, north positive;
     ``longitude`` packed dd.mmss, WEST positive; ``time_zone`` hours east of
     Greenwich (Universal Time = local time - zone). ``terms``: folder of the
-    terms files (default: the package's own).
+    terms files or a PlanetTerms (default: the package's own), or an Ephemeris
+    for the Sun's and the Moon's places from a JPL kernel.
 
     Returns a structured array with fields ``magnitude`` (N), ``azimuth``
     (radians from the south, positive westward, in (-pi, pi]), ``altitude``
     (radians), ``z`` toward the zenith, ``x`` toward the south, ``y`` toward the
     west (N). A record the program would not compute (a date that is not an
     integer, a value that is not finite) gives a row of NaN. Raises TermsError
-    when the terms files cannot be read.
+    when the terms files cannot be read; with an Ephemeris, EphemerisError
+    naming the first record whose instant the kernel does not cover, the
+    instant and the kernel's span.
 
     What the force is: the sum of the Sun's and the Moon's pull on the Earth's
     whole mass, each G M M_earth / d**2 with d the distance between the centres
@@ -138,8 +148,16 @@ def gravity_force(date, hour, extra_hours, latitude, longitude, time_zone, *, te
     CODATA 2018 G, as in astropy.constants) gives a magnitude 0.98% smaller:
     the two constants are 0.99% and 0.87% above those products; the 1% is the
     constants, not the positions.
+
+    With an Ephemeris: the Sun's and the Moon's apparent topocentric places
+    from the kernel (light time, deflection, aberration, IAU 2006/2000B frame
+    of date, TT = UT + the library's Delta-T) and their geocentric distances;
+    the instants and constants as above. On DE405 in 2024 January the result
+    agrees with the series' within 1.6e-5 of the magnitude.
     """
     (d, h, e, la, lo, tz), shape = _broadcast(date, hour, extra_hours, latitude, longitude, time_zone)
+    if isinstance(terms, Ephemeris):
+        return _structured(FORCE_FIELDS, _core.gravity_force_kernel(d, h, e, la, lo, tz, terms._kernel), shape)
     columns = _core.gravity_force(d, h, e, la, lo, tz, _checked_prefix(terms))
     return _structured(FORCE_FIELDS, columns, shape)
 
@@ -263,6 +281,54 @@ class PlanetTerms:
         return _structured(("longitude", "latitude", "radius"), columns, shape)
 
 
+EphemerisError = _core.EphemerisError
+EphemerisError.__doc__ = ("A JPL kernel that cannot be read (a truncated or hostile file) or that does not "
+                          "cover an instant; the message names the file and the fault, or the instant and "
+                          "the kernel's span.")
+EphemerisError.__module__ = __name__
+
+
+class Ephemeris:
+    """A JPL planetary kernel (an SPK file of segment types 2 and 3, such as
+    DE405, DE421 or DE440), mapped and checked once, then shared read-only.
+    Pass it as ``terms=`` to ``gravity_force``, ``sun_apparent`` and
+    ``tidal_acceleration`` for the Sun's and the Moon's places from the kernel;
+    the routines that compute on the planetary series alone refuse it with
+    TypeError.
+    """
+
+    def __init__(self, kernel, path: str):
+        self._kernel = kernel
+        self._path = path
+
+    @classmethod
+    def load(cls, path) -> "Ephemeris":
+        """The kernel at ``path``. Raises FileNotFoundError when there is no
+        such file, and EphemerisError, naming the file and the fault, when it
+        cannot be read as a kernel."""
+        path = _os.fspath(path)
+        if not _os.path.exists(path):
+            raise FileNotFoundError(_errno.ENOENT, "no such kernel file", path)
+        return cls(_core.Ephemeris.load(path), path)
+
+    @property
+    def path(self) -> str:
+        """The file the kernel was read from."""
+        return self._path
+
+    def span(self, target=3, center=0):
+        """The Julian Days (TDB) over which the kernel places NAIF body
+        ``target`` against ``center`` (default: the Earth-Moon barycentre
+        against the solar system's barycentre)."""
+        return self._kernel.span(int(target), int(center))
+
+    def __repr__(self):
+        return f"syzygy.Ephemeris.load({self._path!r})"
+
+
+__all__ += ["Ephemeris", "EphemerisError"]
+
+
 def sun_apparent(jd_ut, latitude=0.0, longitude=0.0, height=0.0, *, terms=None):
     """The Sun's apparent topocentric place at Julian Day ``jd_ut`` (UT, used
     for every quantity, no Delta-T, no light time) for a site at ``latitude``
@@ -270,8 +336,17 @@ def sun_apparent(jd_ut, latitude=0.0, longitude=0.0, height=0.0, *, terms=None):
     ``height`` (m): ``right_ascension`` and ``declination`` (radians, true
     equator and equinox of date, with nutation, aberration and parallax),
     ``azimuth`` (radians from the south, positive westward) and ``altitude``
-    (radians). Raises TermsError when the terms files cannot be read."""
+    (radians). Raises TermsError when the terms files cannot be read.
+
+    ``terms``: folder of the terms files or a PlanetTerms (default: the
+    package's own), or an Ephemeris: then the place is the kernel's apparent
+    topocentric place (light time, deflection, aberration, IAU 2006/2000B
+    frame of date) at TT = UT + the library's Delta-T, and an instant the
+    kernel does not cover raises EphemerisError."""
     (j, la, lo, h), shape = _broadcast(jd_ut, latitude, longitude, height)
+    if isinstance(terms, Ephemeris):
+        columns = _core.sun_apparent_kernel(j, la, lo, h, terms._kernel)
+        return _structured(("right_ascension", "declination", "azimuth", "altitude"), columns, shape)
     columns = _core.sun_apparent(j, la, lo, h, _checked_prefix(terms))
     return _structured(("right_ascension", "declination", "azimuth", "altitude"), columns, shape)
 
@@ -290,7 +365,11 @@ def tidal_acceleration(jd_ut, latitude, longitude, height=0.0, *, delta_t=None, 
     ``delta_t``: TT - UT in seconds (default: the library's table).
     ``gravimetric_factor`` multiplies the up component and ``tilt_factor`` the
     north and east ones (default 1: rigid Earth; about 1.16 and 0.69 for the
-    elastic Earth). ``terms``: folder of the terms files.
+    elastic Earth). ``terms``: folder of the terms files or a PlanetTerms, or
+    an Ephemeris for the Sun's and the Moon's places from a JPL kernel (IAU
+    2006/2000B rotation; within 0.0001 nm/s^2 of DE405 through ERFA's
+    2006/2000A rotation); an instant the kernel does not cover then raises
+    EphemerisError.
 
     Returns a structured array with fields ``jd_ut``, ``jde`` (Julian Day, TT)
     and, in nm/s^2, ``up_nm_s2`` (along the ellipsoid normal, positive away
@@ -302,7 +381,10 @@ def tidal_acceleration(jd_ut, latitude, longitude, height=0.0, *, delta_t=None, 
     dt = _np.nan if delta_t is None else delta_t
     (j, la, lo, h, d, g, t), shape = _broadcast(jd_ut, latitude, longitude, height, dt, gravimetric_factor,
                                                 tilt_factor)
-    columns = _core.tidal_acceleration(j, la, lo, h, d, g, t, _checked_prefix(terms))
+    if isinstance(terms, Ephemeris):
+        columns = _core.tidal_acceleration_kernel(j, la, lo, h, d, g, t, terms._kernel)
+    else:
+        columns = _core.tidal_acceleration(j, la, lo, h, d, g, t, _checked_prefix(terms))
     return _structured(TIDE_FIELDS, (j,) + tuple(columns), shape)
 
 

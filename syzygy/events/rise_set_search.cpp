@@ -251,13 +251,15 @@ std::size_t usable_days(const std::vector<LocalDay>& days) {
 
 }  // namespace internal
 
-std::vector<RiseSetEvent> rise_set_events(const PlanetTerms& terms, BodyId body, const Observer& site,
-                                          double from_jd_ut, double to_jd_ut, double delta_t_s) {
-  return internal::horizon_search(terms, body, site, from_jd_ut, to_jd_ut, delta_t_s).events;
-}
+namespace {
 
-std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, const Observer& site,
-                                      double first_start_jd_ut, long days, double delta_t_s) {
+constexpr double no_altitude = std::numeric_limits<double>::quiet_NaN();  // the standard ones
+
+// rise_set_days over days whole UT days from first_start_jd_ut, on either
+// source.
+template <class Source>
+std::vector<RiseSetDay> whole_days(const Source& source, BodyId body, const Observer& site,
+                                   double first_start_jd_ut, long days, double delta_t_s) {
   if (days <= 0 || !std::isfinite(first_start_jd_ut) || !searchable(body, site)) return {};
   days = std::min(days, static_cast<long>(max_range));
   std::vector<LocalDay> spans(static_cast<std::size_t>(days));
@@ -266,8 +268,29 @@ std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, con
     spans[static_cast<std::size_t>(k)] = {start, start + 1};
   }
   const double end = first_start_jd_ut + static_cast<double>(days);
-  return internal::sort_into_days(internal::horizon_search(terms, body, site, first_start_jd_ut, end, delta_t_s),
-                                  spans);
+  return internal::sort_into_days(search(source, body, site, first_start_jd_ut, end, delta_t_s, no_altitude), spans);
+}
+
+}  // namespace
+
+std::vector<RiseSetEvent> rise_set_events(const PlanetTerms& terms, BodyId body, const Observer& site,
+                                          double from_jd_ut, double to_jd_ut, double delta_t_s) {
+  return search(terms, body, site, from_jd_ut, to_jd_ut, delta_t_s, no_altitude).events;
+}
+
+std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, const Observer& site,
+                                      double first_start_jd_ut, long days, double delta_t_s) {
+  return whole_days(terms, body, site, first_start_jd_ut, days, delta_t_s);
+}
+
+std::vector<RiseSetEvent> rise_set_events(const Ephemeris& kernel, BodyId body, const Observer& site,
+                                          double from_jd_ut, double to_jd_ut, double delta_t_s) {
+  return search(kernel, body, site, from_jd_ut, to_jd_ut, delta_t_s, no_altitude).events;
+}
+
+std::vector<RiseSetDay> rise_set_days(const Ephemeris& kernel, BodyId body, const Observer& site,
+                                      double first_start_jd_ut, long days, double delta_t_s) {
+  return whole_days(kernel, body, site, first_start_jd_ut, days, delta_t_s);
 }
 
 std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, const Observer& site,
@@ -280,32 +303,14 @@ std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, con
       spans);
 }
 
-std::vector<RiseSetEvent> rise_set_events(const Ephemeris& kernel, BodyId body, const Observer& site,
-                                          double from_jd_ut, double to_jd_ut, double delta_t_s) {
-  return search(kernel, body, site, from_jd_ut, to_jd_ut, delta_t_s, std::numeric_limits<double>::quiet_NaN())
-      .events;
-}
-
 std::vector<RiseSetDay> rise_set_days(const Ephemeris& kernel, BodyId body, const Observer& site,
                                       const std::vector<LocalDay>& days, double delta_t_s) {
   const std::size_t n = internal::usable_days(days);
   if (n == 0 || !searchable(body, site)) return {};
   const std::vector<LocalDay> spans(days.begin(), days.begin() + static_cast<std::ptrdiff_t>(n));
-  return internal::sort_into_days(search(kernel, body, site, spans.front().begin_jd_ut, spans.back().end_jd_ut,
-                                         delta_t_s, std::numeric_limits<double>::quiet_NaN()),
-                                  spans);
-}
-
-std::vector<RiseSetDay> rise_set_days(const Ephemeris& kernel, BodyId body, const Observer& site,
-                                      double first_start_jd_ut, long days, double delta_t_s) {
-  if (days <= 0 || !std::isfinite(first_start_jd_ut)) return {};
-  days = std::min(days, static_cast<long>(max_range));
-  std::vector<LocalDay> spans(static_cast<std::size_t>(days));
-  for (long k = 0; k < days; ++k) {
-    const double start = first_start_jd_ut + static_cast<double>(k);
-    spans[static_cast<std::size_t>(k)] = {start, start + 1};
-  }
-  return rise_set_days(kernel, body, site, spans, delta_t_s);
+  return internal::sort_into_days(
+      search(kernel, body, site, spans.front().begin_jd_ut, spans.back().end_jd_ut, delta_t_s, no_altitude),
+      spans);
 }
 
 std::vector<LocalDay> local_days(const TimeZone& zone, int year, int month, int day, long count) {

@@ -70,12 +70,19 @@ bool LineReader::fill() {
 }
 
 std::optional<LineReader::Line> LineReader::next(std::size_t limit, bool stop_when_too_long) {
-  if (pending_) {
-    Line line = std::move(*pending_);
-    pending_.reset();
-    return line;
-  }
   Line line;
+  if (!next(line, limit, stop_when_too_long)) return std::nullopt;
+  return line;
+}
+
+bool LineReader::next(Line& line, std::size_t limit, bool stop_when_too_long) {
+  if (pending_) {
+    line = std::move(*pending_);
+    pending_.reset();
+    return true;
+  }
+  line.text.clear();
+  line.too_long = false;
   std::size_t length = 0;  // bytes of the line, stored or not
   bool any = false;
   for (;;) {
@@ -99,7 +106,7 @@ std::optional<LineReader::Line> LineReader::next(std::size_t limit, bool stop_wh
       break;
     }
   }
-  if (!any) return std::nullopt;
+  if (!any) return false;
   line.number = ++number_;
   if (length == line.text.size() && !line.text.empty() && line.text.back() == '\r') {
     line.text.pop_back();
@@ -109,7 +116,7 @@ std::optional<LineReader::Line> LineReader::next(std::size_t limit, bool stop_wh
     line.too_long = true;
     line.text.resize(limit);
   }
-  return line;
+  return true;
 }
 
 void LineReader::push_back(Line line) { pending_ = std::move(line); }
@@ -174,21 +181,30 @@ DataHeader DataFileReader::read_header() {
 }
 
 std::optional<DataLine> DataFileReader::next() {
-  while (std::optional<LineReader::Line> line = lines_.next(record_line_limit)) {
-    DataLine out;
-    out.number = line->number;
-    if (line->too_long) {
+  DataLine out;
+  if (!next(out)) return std::nullopt;
+  return out;
+}
+
+bool DataFileReader::next(DataLine& out) {
+  LineReader::Line& line = scratch_;
+  while (lines_.next(line, record_line_limit)) {
+    out.number = line.number;
+    out.record.reset();
+    out.fault.clear();
+    out.text.clear();
+    if (line.too_long) {
       out.fault = longer_than(record_line_limit);
-      return out;
+      return true;
     }
-    if (is_blank_line(line->text)) continue;
-    RecordParse parsed = parse_record_line(line->text);
+    if (is_blank_line(line.text)) continue;
+    RecordParse parsed = parse_record_line(line.text);
     if (parsed.record) out.record = parsed.record;
-    else out.fault = "not a record (" + parsed.fault + ")";
-    out.text = std::move(line->text);
-    return out;
+    else out.fault.append("not a record (").append(parsed.fault).append(")");
+    out.text.swap(line.text);  // each keeps a buffer: no allocation from one line to the next
+    return true;
   }
-  return std::nullopt;
+  return false;
 }
 
 std::string escape_for_terminal(std::string_view text) {

@@ -56,6 +56,10 @@ class LineReader {
   /// limit is given as soon as that is known, the rest of it unread: the
   /// caller is to read no further.
   std::optional<Line> next(std::size_t limit, bool stop_when_too_long = false);
+  /// The same into line, whose text keeps its storage from one call to the
+  /// next (no allocation once it has held the longest line); false at the end
+  /// of the stream or after a read error, line then unspecified.
+  bool next(Line& line, std::size_t limit, bool stop_when_too_long = false);
   /// Gives a line back: the next call to next returns it again.
   void push_back(Line line);
   /// The errno of a failed read, 0 when none failed; EFBIG after a line of
@@ -123,6 +127,10 @@ class DataFileReader {
   DataHeader read_header();
   /// The next non-blank line after the header; nothing at the end of the file.
   std::optional<DataLine> next();
+  /// The same into line, whose strings keep their storage from one call to
+  /// the next: a file of records is read with no allocation per line once the
+  /// longest line has been held. False at the end of the file.
+  bool next(DataLine& line);
   /// The errno of a failed read, 0 when none failed; EFBIG after a line of
   /// more than endless_line_bytes (given as too long, the last line read).
   int error() const { return lines_.error(); }
@@ -136,6 +144,7 @@ class DataFileReader {
 
   int owned_fd_ = -1;
   LineReader lines_;
+  LineReader::Line scratch_;  // the line being read, its storage kept
 };
 
 /// text with every byte that a terminal would act on written as an escape, for

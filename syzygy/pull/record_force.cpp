@@ -2,7 +2,22 @@
 
 #include <cmath>
 
-#include "syzygy/syzygy.hpp"
+#include "syzygy/core/constants.hpp"
+#include "syzygy/core/math.hpp"
+#include "syzygy/core/sexagesimal.hpp"
+#include "syzygy/core/units.hpp"
+#include "syzygy/ephem/moon.hpp"
+#include "syzygy/ephem/sun.hpp"
+#include "syzygy/ephem/terms.hpp"
+#include "syzygy/observe/place.hpp"
+#include "syzygy/reduce/aberration.hpp"
+#include "syzygy/reduce/nutation.hpp"
+#include "syzygy/reduce/parallax.hpp"
+#include "syzygy/reduce/transform.hpp"
+#include "syzygy/time/centuries.hpp"
+#include "syzygy/time/julian.hpp"
+#include "syzygy/time/iso_time.hpp"
+#include "syzygy/time/sidereal.hpp"
 
 namespace syzygy {
 
@@ -11,83 +26,225 @@ constexpr BodyId earth = slot_earth;
 constexpr double sun_force_constant = 8.004e44;      // G M_sun M_earth, N m^2
 constexpr double moon_force_constant = 2.953476e37;  // G M_moon M_earth, N m^2
 constexpr double per_km2_to_per_m2 = 1e-6;
+constexpr double solar_parallax = 4.26345151167726e-05;  // 8.794" at 1 AU, radians
 
-// The record's computation with the Earth's heliocentric position (slot 3,
-// radians, radians, AU) at t (Julian centuries from J2000.0, UT) taken from
-// earth_at(t). The Earth's series, the nutation and the sidereal time of the
-// record's instant serve both bodies when the Moon's instant is the same (no
-// extra hours); otherwise the Sun's instant gets its own, as the apparent-place
-// pipeline computes them.
-template <class EarthAt>
-RecordForce compute_force(EphemerisState& s, const DataRecord& r, EarthAt earth_at) {
-  const double extra_days = r.extra_hours * days_per_hour;
-  s.date_ymd = record_date_ymd(r.date);
+// Every quantity of one record's computation, in the order it is computed.
+// Angles in radians; the site's longitude WEST positive and its zone in days,
+// as the published state holds them.
+struct Work {
+  double date_ymd = 0;           // the record's date as YYYY.MMDD
+  CalendarDate calendar{0, 0, 0};  // local date, the hour as the day's fraction
+  double jd_local = 0;           // Julian Day of the local date and hour
+  double t_moon = 0;             // Julian centuries from J2000.0 (UT): the Moon's instant
+  double t_sun = 0;              // the record's instant (no extra hours)
+  // Earth orientation of the last instant computed: the Sun's.
+  double eps_mean = 0, delta_psi = 0, delta_eps = 0, local_sidereal = 0;
+  double rho_cos_phi = 0, rho_sin_phi = 0;  // Earth equatorial radii
+  SphericalCoord moon_geo{0, 0, 0};         // Moon, geocentric ecliptic of date; km
+  double moon_parallax = 0;                 // equatorial horizontal parallax
+  SphericalCoord sun_geo{0, 0, 0};          // Sun, geocentric ecliptic at t_moon; km
+  SphericalCoord earth_helio{0, 0, 0};      // Earth, heliocentric at t_sun; AU
+  SphericalCoord sun_from_earth{0, 0, 0};   // Sun, geometric geocentric at t_sun; AU
+  double sun_ra = 0, sun_dec = 0;           // Sun, apparent topocentric, true equator of date
+  double sun_azimuth = 0, sun_altitude = 0;    // from the south, westward
+  double moon_azimuth = 0, moon_altitude = 0;  // the same for the Moon
+  double f_sun = 0, f_moon = 0;             // newtons
+  RecordForce force{};
+};
+
+// The Earth orientation of t (Julian centuries, UT) at the west longitude:
+// mean obliquity, nutation and local apparent sidereal time into w.
+void orient(Work& w, double t, double west) {
+  w.eps_mean = mean_obliquity(t);
+  nutation(t, w.delta_psi, w.delta_eps);
+  w.local_sidereal = (mean_sidereal_time(t) + std::cos(w.eps_mean) * w.delta_psi) - west;
+}
+
+// The Sun's apparent topocentric place from the Earth's heliocentric position
+// (slot 3: radians, radians, AU) at t, with w's orientation of t: nutation,
+// annual aberration (with the eccentricity terms) and parallax, then azimuth
+// and altitude at the latitude.
+void sun_place(Work& w, const SphericalCoord& earth_helio, double t, double latitude) {
+  w.earth_helio = earth_helio;
+  geocentric_from_heliocentric(SphericalCoord{0, 0, 0}, w.earth_helio, w.sun_from_earth);
+  ecliptic_to_equatorial(w.sun_from_earth.longitude + w.delta_psi, w.sun_from_earth.latitude,
+                         w.eps_mean + w.delta_eps, w.sun_ra, w.sun_dec);
+  annual_aberration(t, w.eps_mean, aberration_with_eccentricity, w.sun_ra, w.sun_dec);
+  parallax_small(solar_parallax / w.sun_from_earth.radius, w.local_sidereal, w.rho_cos_phi, w.rho_sin_phi,
+                 w.sun_ra, w.sun_dec);
+  equatorial_to_horizontal(w.sun_ra, w.sun_dec, w.local_sidereal, latitude, w.sun_azimuth, w.sun_altitude);
+}
+
+// The record's local date and hour as the computation splits them, and the
+// Julian Day of that local instant.
+void local_instant(Work& w, const DataRecord& r) {
+  w.date_ymd = record_date_ymd(r.date);
   // The hour gets the console answers' scale so that hh.mm splits as written.
-  set_record_calendar(s, s.date_ymd, r.hour * packed_scale);
-  // Universal Time is local time minus the zone (hours east of Greenwich).
-  const double jd_local = julian_day(s.calendar);
-  s.t_ut = julian_centuries((jd_local + extra_days) - s.time_zone);
-  s.eps_mean = mean_obliquity(s.t_ut);
-  nutation(s.t_ut, s.delta_psi, s.delta_eps);
-  s.local_sidereal = (mean_sidereal_time(s.t_ut) + std::cos(s.eps_mean) * s.delta_psi) - s.longitude;
-  observer_geocentric(s.latitude, s.height, s.rho_cos_phi, s.rho_sin_phi);
+  split_date(w.date_ymd, w.calendar);
+  w.calendar.day += hms_to_radians(r.hour * packed_scale) * (1 / two_pi);  // radians to days
+  w.jd_local = julian_day(w.calendar);
+}
 
-  const double t_sun = julian_centuries(jd_local - s.time_zone);
-  const bool one_instant = t_sun == s.t_ut;
-  const SphericalCoord earth_helio = earth_at(s.t_ut);
-  s.sun_geo = sun_geocentric(earth_helio);
+// The pulls of the two bodies, each G M m / d^2 for a distance in km.
+double sun_force(double km) { return ((sun_force_constant / km) / km) * per_km2_to_per_m2; }
+double moon_force(double km) { return ((moon_force_constant / km) / km) * per_km2_to_per_m2; }
 
-  moon_position(s.t_ut, s.moon_geo);
-  s.moon_parallax = std::asin(earth_equatorial_radius_km / s.moon_geo.radius);
-  s.sun_geo.radius *= km_per_au;
-  ecliptic_to_equatorial(s.moon_geo.longitude + s.delta_psi, s.moon_geo.latitude,
-                         s.eps_mean + s.delta_eps, s.right_ascension, s.declination);
-  double semidiameter = 0;  // scaled by the parallax routine, not used here
-  topocentric_rect(std::sin(s.moon_parallax), s.local_sidereal, s.rho_cos_phi, s.rho_sin_phi,
-                   s.right_ascension, s.declination, semidiameter);
-  equatorial_to_horizontal(s.right_ascension, s.declination, s.local_sidereal, s.latitude, s.azimuth,
-                           s.altitude);
-  s.moon_azimuth = s.azimuth;
-  s.moon_altitude = s.altitude;
-
-  if (one_instant) {
-    sun_apparent_place(s, earth_helio);  // t_ut and the Earth orientation are the Sun's
-  } else {
-    // The Sun's instant: the record's local time minus the zone.
-    s.t_ut = t_sun;
-    s.eps_mean = mean_obliquity(s.t_ut);
-    nutation(s.t_ut, s.delta_psi, s.delta_eps);
-    s.local_sidereal = mean_sidereal_time(s.t_ut) + s.delta_psi * std::cos(s.eps_mean) - s.longitude;
-    sun_apparent_place(s, earth_at(s.t_ut));
-  }
-
-  const double sun_km = s.sun_geo.radius, moon_km = s.moon_geo.radius;
-  const double f_sun = ((sun_force_constant / sun_km) / sun_km) * per_km2_to_per_m2;
-  const double f_moon = ((moon_force_constant / moon_km) / moon_km) * per_km2_to_per_m2;
+// The sum of the two bodies' pulls (azimuths from the south, westward).
+RecordForce total_force(const BodyPull& moon, const BodyPull& sun) {
   RecordForce f;
-  f.x = (std::cos(s.moon_azimuth) * f_moon) * std::cos(s.moon_altitude) +
-        (std::cos(s.azimuth) * f_sun) * std::cos(s.altitude);
-  f.y = (std::sin(s.moon_azimuth) * f_moon) * std::cos(s.moon_altitude) +
-        (std::sin(s.azimuth) * f_sun) * std::cos(s.altitude);
-  f.z = std::sin(s.altitude) * f_sun + std::sin(s.moon_altitude) * f_moon;
+  f.x = (std::cos(moon.azimuth) * moon.force_n) * std::cos(moon.altitude) +
+        (std::cos(sun.azimuth) * sun.force_n) * std::cos(sun.altitude);
+  f.y = (std::sin(moon.azimuth) * moon.force_n) * std::cos(moon.altitude) +
+        (std::sin(sun.azimuth) * sun.force_n) * std::cos(sun.altitude);
+  f.z = std::sin(sun.altitude) * sun.force_n + std::sin(moon.altitude) * moon.force_n;
   f.magnitude = std::sqrt((f.x * f.x + f.y * f.y) + f.z * f.z);
   f.altitude = std::asin(f.z / f.magnitude);
   f.azimuth = std::atan2(f.y, f.x);  // the full circle: north-west and south-west differ
-  s.altitude = f.altitude;
-  s.azimuth = f.azimuth;
   return f;
+}
+
+// The record's computation at the site (latitude, WEST longitude, radians;
+// zone in days; height in metres) with the Earth's heliocentric position
+// (slot 3, radians, radians, AU) at t (Julian centuries from J2000.0, UT) taken
+// from earth_at(t). The Earth's series, the nutation and the sidereal time of
+// the record's instant serve both bodies when the Moon's instant is the same
+// (no extra hours); otherwise the Sun's instant gets its own.
+template <class EarthAt>
+void compute(Work& w, double latitude, double west, double zone_days, double height_m, const DataRecord& r,
+             EarthAt earth_at) {
+  const double extra_days = r.extra_hours * days_per_hour;
+  local_instant(w, r);
+  // Universal Time is local time minus the zone (days east of Greenwich).
+  w.t_moon = julian_centuries((w.jd_local + extra_days) - zone_days);
+  orient(w, w.t_moon, west);
+  observer_geocentric(latitude, height_m, w.rho_cos_phi, w.rho_sin_phi);
+
+  w.t_sun = julian_centuries(w.jd_local - zone_days);
+  const bool one_instant = w.t_sun == w.t_moon;
+  const SphericalCoord earth_helio = earth_at(w.t_moon);
+  w.sun_geo = sun_geocentric(earth_helio);
+
+  moon_position(w.t_moon, w.moon_geo);
+  w.moon_parallax = std::asin(earth_equatorial_radius_km / w.moon_geo.radius);
+  w.sun_geo.radius *= km_per_au;
+  double ra = 0, dec = 0;
+  ecliptic_to_equatorial(w.moon_geo.longitude + w.delta_psi, w.moon_geo.latitude, w.eps_mean + w.delta_eps, ra,
+                         dec);
+  double semidiameter = 0;  // scaled by the parallax routine, not used here
+  topocentric_rect(std::sin(w.moon_parallax), w.local_sidereal, w.rho_cos_phi, w.rho_sin_phi, ra, dec,
+                   semidiameter);
+  equatorial_to_horizontal(ra, dec, w.local_sidereal, latitude, w.moon_azimuth, w.moon_altitude);
+
+  if (one_instant) {
+    sun_place(w, earth_helio, w.t_sun, latitude);  // the orientation is the Sun's
+  } else {
+    orient(w, w.t_sun, west);
+    sun_place(w, earth_at(w.t_sun), w.t_sun, latitude);
+  }
+
+  w.f_sun = sun_force(w.sun_geo.radius);
+  w.f_moon = moon_force(w.moon_geo.radius);
+  w.force = total_force(BodyPull{w.moon_azimuth, w.moon_altitude, w.moon_geo.radius, w.f_moon},
+                        BodyPull{w.sun_azimuth, w.sun_altitude, w.sun_geo.radius, w.f_sun});
+}
+
+// A body's direction at the site from its apparent place (azimuth from the
+// north through the east turned to the azimuth from the south, westward).
+BodyPull body_from_place(const ApparentPlace& p) {
+  return BodyPull{p.azimuth - pi, p.altitude, p.distance * km_per_au, 0};
+}
+
+// The published state's fields from a record's computation.
+RecordForce to_state(EphemerisState& s, const Work& w) {
+  s.height = record_height_m;
+  s.date_ymd = w.date_ymd;
+  s.calendar = w.calendar;
+  s.t_ut = w.t_sun;
+  s.eps_mean = w.eps_mean;
+  s.delta_psi = w.delta_psi;
+  s.delta_eps = w.delta_eps;
+  s.local_sidereal = w.local_sidereal;
+  s.rho_cos_phi = w.rho_cos_phi;
+  s.rho_sin_phi = w.rho_sin_phi;
+  s.moon_geo = w.moon_geo;
+  s.moon_parallax = w.moon_parallax;
+  s.sun_geo = w.sun_geo;
+  s.sun_helio = SphericalCoord{0, 0, 0};
+  s.earth_helio = w.earth_helio;
+  s.sun_from_earth = w.sun_from_earth;
+  s.right_ascension = w.sun_ra;
+  s.declination = w.sun_dec;
+  s.moon_azimuth = w.moon_azimuth;
+  s.moon_altitude = w.moon_altitude;
+  s.altitude = w.force.altitude;
+  s.azimuth = w.force.azimuth;
+  return w.force;
 }
 
 }  // namespace
 
+PullSite pull_site_from_header(const DataSite& site) {
+  // Header values get the console answers' scale, so that dd.mmss such as
+  // 48.3 split as written (48 deg 30') rather than one unit low.
+  PullSite p;
+  p.latitude = dms_to_radians(site.latitude * packed_scale);
+  p.longitude = -dms_to_radians(site.longitude * packed_scale);
+  p.zone_hours = site.zone_hours;
+  return p;
+}
+
+RecordPull record_pull(const PullSite& site, const DataRecord& r, const PlanetTerms& terms) {
+  Work w;
+  const double zone_days = site.zone_hours * days_per_hour;
+  compute(w, site.latitude, -site.longitude, zone_days, site.height_m, r,
+          [&terms](double t) { return terms.heliocentric(earth, t); });
+  RecordPull p;
+  p.total = w.force;
+  p.jd_ut = w.jd_local - zone_days;
+  p.jd_ut_moon = (w.jd_local + r.extra_hours * days_per_hour) - zone_days;
+  p.moon = BodyPull{w.moon_azimuth, w.moon_altitude, w.moon_geo.radius, w.f_moon};
+  p.sun = BodyPull{w.sun_azimuth, w.sun_altitude, w.sun_geo.radius, w.f_sun};
+  return p;
+}
+
+RecordPull record_pull(const PullSite& site, const DataRecord& r, const Ephemeris& kernel) {
+  Work w;
+  local_instant(w, r);
+  const double zone_days = site.zone_hours * days_per_hour;
+  RecordPull p;
+  p.jd_ut = w.jd_local - zone_days;
+  p.jd_ut_moon = (w.jd_local + r.extra_hours * days_per_hour) - zone_days;
+  const Observer observer{site.latitude, site.longitude, site.height_m};
+  const auto place = [&](BodyId body, double jd_ut, bool at_site) {
+    try {
+      return apparent_place(kernel, body, jd_ut, at_site ? std::optional<Observer>(observer) : std::nullopt);
+    } catch (const EphemerisError& e) {
+      throw EphemerisError(std::string(body == body_moon ? "the Moon" : "the Sun") + " at " +
+                           format_iso_instant(jd_ut, "Z") + ": " + e.what());
+    }
+  };
+  p.moon = body_from_place(place(body_moon, p.jd_ut_moon, true));
+  p.sun = body_from_place(place(body_sun, p.jd_ut, true));
+  // As in the series' computation, the Sun's distance of the Moon's instant.
+  if (p.jd_ut_moon != p.jd_ut) p.sun.distance_km = place(body_sun, p.jd_ut_moon, false).distance * km_per_au;
+  p.moon.force_n = moon_force(p.moon.distance_km);
+  p.sun.force_n = sun_force(p.sun.distance_km);
+  p.total = total_force(p.moon, p.sun);
+  return p;
+}
+
 RecordForce record_force(EphemerisState& s, const DataRecord& r, const PlanetTerms& terms) {
-  return compute_force(s, r, [&terms](double t) { return terms.heliocentric(earth, t); });
+  Work w;
+  compute(w, s.latitude, s.longitude, s.time_zone, record_height_m, r,
+          [&terms](double t) { return terms.heliocentric(earth, t); });
+  return to_state(s, w);
 }
 
 RecordForce record_force(EphemerisState& s, const DataRecord& r, const std::string& terms) {
-  return compute_force(s, r, [&terms](double t) {
-    return earth_heliocentric_from_files(terms.c_str(), t);
-  });
+  Work w;
+  compute(w, s.latitude, s.longitude, s.time_zone, record_height_m, r,
+          [&terms](double t) { return earth_heliocentric_from_files(terms.c_str(), t); });
+  return to_state(s, w);
 }
 
 }  // namespace syzygy

@@ -3,36 +3,96 @@
 // file (see data_record.hpp for the record's fields and units).
 //
 // Time: the record's local civil date and hour minus the zone is taken as UT.
+// The places are the Sun's and the Moon's apparent topocentric places of that
+// instant (true equator and equinox of date), with no Delta-T and no light time.
 
 #include <string>
 
 #include "syzygy/console/ephemeris_state.hpp"
 #include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/ephem/spk.hpp"
 #include "syzygy/pull/data_record.hpp"
 
 namespace syzygy {
 
-// The total force of one record in the horizontal frame: magnitude (newtons),
-// azimuth (radians from the south, westward, in (-pi, pi]), altitude (radians),
-// components x south, y west, z zenith (newtons).
+/// Height above sea level at which every record is computed (metres): a data
+/// file gives none.
+inline constexpr double record_height_m = 8.0;
+
+/// The site of a data file's records, in the library's conventions.
+struct PullSite {
+  double latitude = 0;               ///< geodetic latitude, radians, north positive
+  double longitude = 0;              ///< radians, EAST positive
+  double zone_hours = 0;             ///< local civil time minus UT, hours (Paris +1, New York -5)
+  double height_m = record_height_m; ///< metres above sea level
+};
+
+/// The site of a data file's header (dd.mmss, longitude WEST positive, zone in
+/// hours), each packed value scaled by packed_scale before it is split, as the
+/// gravity program reads a header. The values should pass site_fault.
+PullSite pull_site_from_header(const DataSite& site);
+
+/// The total force of one record in the horizontal frame: magnitude (newtons),
+/// azimuth (radians from the south, westward, in (-pi, pi]), altitude (radians),
+/// components x south, y west, z zenith (newtons).
 struct RecordForce {
   double magnitude, azimuth, altitude, x, y, z;
 };
 
-// Computes the record's instant (Universal Time = local time - zone), the
-// Moon's and the Sun's apparent topocentric places and distances, and the sum
-// of their pulls; the state is overwritten in the fixed order Moon, Sun, total
-// force. The Earth's position comes from the slot 3 of terms.
-// Reentrant on distinct states: reads the terms, writes only s.
-// The site is the state's latitude, longitude (radians, WEST positive, as the
-// data file's header gives them once decoded with packed_scale) and time_zone
-// (days east of Greenwich). r must pass record_fault.
+/// One body's part of a record's pull: its apparent topocentric direction at
+/// the site, its geocentric distance and the size of its pull.
+struct BodyPull {
+  double azimuth;      ///< radians from the south, westward, as RecordForce's
+  double altitude;     ///< radians above the horizon (no refraction)
+  double distance_km;  ///< geocentric distance, km
+  double force_n;      ///< G M m / distance^2 for the Earth's mass, newtons
+};
+
+/// A record's pull with the instants and the bodies it was computed from.
+struct RecordPull {
+  RecordForce total;  ///< the sum of the two bodies' pulls
+  double jd_ut;       ///< the record's instant: local date and hour minus the zone (Julian Day, UT)
+  double jd_ut_moon;  ///< the Moon's instant: jd_ut plus the extra hours (Julian Day, UT)
+  BodyPull moon;      ///< at jd_ut_moon
+  BodyPull sun;       ///< direction at jd_ut; distance and pull at jd_ut_moon
+};
+
+/// The pull of one record r (which must pass record_fault) at site, the
+/// Earth's heliocentric position from slot 3 of terms. Reads nothing else and
+/// writes nothing: reentrant. Bit for bit the results of the published
+/// record_force below for the same site and record.
+RecordPull record_pull(const PullSite& site, const DataRecord& r, const PlanetTerms& terms);
+
+/// The same pull with the Sun's and the Moon's places from a JPL kernel (an
+/// SPK file holding the Sun, the Earth and the Moon, such as DE405 or DE440):
+/// their apparent topocentric places at the site (apparent_place on the
+/// kernel: light time, deflection, aberration, the IAU 2006/2000B frame of
+/// date), with TT = UT + the library's delta_t, and their geocentric
+/// distances. The instants, the Sun's distance at the Moon's instant and the
+/// force constants are those of the series above, so the two differ by their
+/// places alone. Measured on DE405 for 2024 January at three sites (40 N,
+/// 33 S, 69 N): the total within 1.6e-5 of its size; the Sun's direction within
+/// 3.2" and its distance 8e-8 of it, the Moon's within 47" and 7.7 km (the
+/// series take TT as UT: Delta-T's 69 s is 2.8" of the Sun's motion and some
+/// 40" of the Moon's). Throws EphemerisError when
+/// the kernel does not cover an instant: the message names the body, the
+/// instant (ISO 8601, UT), the file and the kernel's span.
+RecordPull record_pull(const PullSite& site, const DataRecord& r, const Ephemeris& kernel);
+
+/// Computes the record's instant (Universal Time = local time - zone), the
+/// Moon's and the Sun's apparent topocentric places and distances, and the sum
+/// of their pulls; the state is overwritten in the fixed order Moon, Sun, total
+/// force. The Earth's position comes from the slot 3 of terms.
+/// Reentrant on distinct states: reads the terms, writes only s.
+/// The site is the state's latitude, longitude (radians, WEST positive, as the
+/// data file's header gives them once decoded with packed_scale) and time_zone
+/// (days east of Greenwich). r must pass record_fault.
 RecordForce record_force(EphemerisState& s, const DataRecord& r, const PlanetTerms& terms);
 
-// The same with the Earth's terms read from the files, through the process-wide
-// term cache, at each instant (not thread-safe). terms: prefix of the terms
-// files' names ("" the working folder). With the Earth's terms missing, the
-// result is NaN.
+/// The same with the Earth's terms read from the files, through the process-wide
+/// term cache, at each instant (not thread-safe). terms: prefix of the terms
+/// files' names ("" the working folder). With the Earth's terms missing, the
+/// result is NaN.
 RecordForce record_force(EphemerisState& s, const DataRecord& r, const std::string& terms);
 
 }  // namespace syzygy

@@ -6,6 +6,7 @@
 #include "syzygy/core/units.hpp"
 #include "syzygy/ephem/moon.hpp"
 #include "syzygy/ephem/sun.hpp"
+#include "syzygy/reduce/frame_of_date.hpp"
 #include "syzygy/reduce/nutation.hpp"
 #include "syzygy/time/centuries.hpp"
 #include "syzygy/time/sidereal.hpp"
@@ -50,6 +51,18 @@ LocalAcceleration scaled(const LocalAcceleration& a, const TideFactors& f) {
   return {a.east * f.tilt, a.north * f.tilt, a.up * f.gravimetric};
 }
 
+TidalAcceleration not_a_number() {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  return {{nan, nan, nan}, {nan, nan, nan}, {nan, nan, nan}};
+}
+
+// The two bodies' tides at the site, scaled, and their sum.
+TidalAcceleration tides(const TideBodies& bodies, const Observer& site, const TideFactors& factors) {
+  const LocalAcceleration sun = scaled(point_mass_tide(gm_sun_m3_s2, bodies.sun, site), factors);
+  const LocalAcceleration moon = scaled(point_mass_tide(gm_moon_m3_s2, bodies.moon, site), factors);
+  return {sun, moon, {sun.east + moon.east, sun.north + moon.north, sun.up + moon.up}};
+}
+
 }  // namespace
 
 TideBodies tide_bodies(const PlanetTerms& terms, double jd_ut, double delta_t_s) {
@@ -74,20 +87,40 @@ LocalAcceleration point_mass_tide(double gm_m3_s2, const Vector3& body, const Ob
 
 TidalAcceleration tidal_acceleration(const PlanetTerms& terms, const Observer& site, double jd_ut, double delta_t_s,
                                      const TideFactors& factors) {
-  if (!std::isfinite(jd_ut) || !std::isfinite(delta_t_s)) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    return {{nan, nan, nan}, {nan, nan, nan}, {nan, nan, nan}};
-  }
-  const TideBodies bodies = tide_bodies(terms, jd_ut, delta_t_s);
-  const LocalAcceleration sun = scaled(point_mass_tide(gm_sun_m3_s2, bodies.sun, site), factors);
-  const LocalAcceleration moon = scaled(point_mass_tide(gm_moon_m3_s2, bodies.moon, site), factors);
-  return {sun, moon, {sun.east + moon.east, sun.north + moon.north, sun.up + moon.up}};
+  if (!std::isfinite(jd_ut) || !std::isfinite(delta_t_s)) return not_a_number();
+  return tides(tide_bodies(terms, jd_ut, delta_t_s), site, factors);
 }
 
 TidalAcceleration tidal_acceleration(const PlanetTerms& terms, const Observer& site, double jd_ut,
                                      const TideFactors& factors) {
   const double dt = delta_t(julian_centuries(jd_ut));
   return tidal_acceleration(terms, site, jd_ut, dt, factors);
+}
+
+TideBodies tide_bodies(const Ephemeris& kernel, double jd_ut, double delta_t_s) {
+  const double jd_tt = jd_ut + delta_t_s / seconds_per_day;
+  const PrecessionAngles pa = precession_angles_2006(jd_tt);
+  const Nutation nut = nutation_2000b(jd_tt);
+  const Matrix3 to_date = bias_precession_nutation_matrix(pa, nut);
+  const double gast = apparent_sidereal_time_2006(jd_ut, jd_tt, pa, nut);
+  const double c = std::cos(gast), s = std::sin(gast);
+  // ICRF (km) to the true equator of date, then to the Earth-fixed frame (m).
+  const auto earth_fixed = [&](int body) {
+    const Vector3 v = rotate(to_date, kernel.position_km(body, naif::earth, jd_tt));
+    return Vector3{(v[0] * c + v[1] * s) * m_per_km, (-v[0] * s + v[1] * c) * m_per_km, v[2] * m_per_km};
+  };
+  return {earth_fixed(naif::sun), earth_fixed(naif::moon)};
+}
+
+TidalAcceleration tidal_acceleration(const Ephemeris& kernel, const Observer& site, double jd_ut, double delta_t_s,
+                                     const TideFactors& factors) {
+  if (!std::isfinite(jd_ut) || !std::isfinite(delta_t_s)) return not_a_number();
+  return tides(tide_bodies(kernel, jd_ut, delta_t_s), site, factors);
+}
+
+TidalAcceleration tidal_acceleration(const Ephemeris& kernel, const Observer& site, double jd_ut,
+                                     const TideFactors& factors) {
+  return tidal_acceleration(kernel, site, jd_ut, delta_t(julian_centuries(jd_ut)), factors);
 }
 
 }  // namespace syzygy

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/testing/de405_kernel.hpp"
 #include "syzygy/time/centuries.hpp"
 
 namespace {
@@ -123,6 +124,51 @@ TEST(Tide, AgreesWithDe405) {
     ++rows;
   }
   EXPECT_EQ(rows, 300);
+}
+
+// The tide from a DE405 kernel against the same reference table (DE405
+// through ERFA's IAU 2006/2000A rotation), at the rows the kernel covers: the
+// whole table where the kernel can be written from Debian's DE405, else the
+// committed excerpt's month. Largest difference seen: 0.00005 nm/s^2 over
+// 270 rows of 1961-2050 (the IAU 2000B nutation against 2000A); against the
+// series' tide, the lunar theory's 0.08 nm/s^2.
+TEST(Tide, KernelAgreesWithDe405) {
+  const syzygy::test::De405Kernel& k = syzygy::test::de405_kernel();
+  std::ifstream in(SYZYGY_SOURCE_DIR "/syzygy/pull/tide_reference_de405.txt");
+  ASSERT_TRUE(in);
+  double worst = 0;
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    double jd, dt, lat, lon, h, ref[6];
+    fields >> jd >> dt >> lat >> lon >> h;
+    for (double& v : ref) fields >> v;
+    ASSERT_TRUE(fields) << line;
+    if (jd < k.first_jd || jd > k.last_jd) continue;
+    SCOPED_TRACE(line);
+    const Observer site = syzygy::observer_from_degrees(lat, lon, h);
+    const syzygy::TidalAcceleration t = syzygy::tidal_acceleration(k.kernel, site, jd, dt);
+    const double got[6] = {t.sun.east, t.sun.north, t.sun.up, t.moon.east, t.moon.north, t.moon.up};
+    for (int i = 0; i < 6; ++i) worst = std::max(worst, std::abs(got[i] - ref[i] * nm_s2));
+    const syzygy::TidalAcceleration series = syzygy::tidal_acceleration(terms(), site, jd, dt);
+    EXPECT_NEAR(t.total.up, series.total.up, 0.2 * nm_s2);
+    ++rows;
+  }
+  if (rows == 0) GTEST_SKIP() << "no reference instant inside the kernel at hand";
+  if (k.full) {
+    EXPECT_GE(rows, 250);  // 1961-2050 of the table's 1961-2059
+  }
+  EXPECT_LT(worst, 0.001 * nm_s2) << worst / nm_s2;
+}
+
+// An instant outside the kernel names itself and the span; a time that is not
+// finite gives NaN, as for the series.
+TEST(Tide, KernelOutsideItsSpan) {
+  const syzygy::test::De405Kernel& k = syzygy::test::de405_kernel();
+  const Observer site = syzygy::observer_from_degrees(48.85, 2.35, 35);
+  EXPECT_THROW(syzygy::tidal_acceleration(k.kernel, site, k.last_jd + 400), syzygy::EphemerisError);
+  EXPECT_TRUE(std::isnan(syzygy::tidal_acceleration(k.kernel, site, NAN).total.up));
 }
 
 // The textbook shape of a body's tide at distance d from the centre, site at
