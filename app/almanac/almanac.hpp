@@ -45,6 +45,7 @@ struct Options {
   std::optional<double> delta_t_s;     // --delta-t override, seconds
   bool json = false;                   // --json
   std::filesystem::path terms_dir;     // --terms
+  std::filesystem::path ephemeris;     // --ephemeris: a JPL kernel for every place
   std::filesystem::path input_file;    // --input-file: more TIME arguments, one a line
   std::string command;
   std::vector<std::string> args;       // the command's arguments

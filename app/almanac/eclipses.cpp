@@ -80,6 +80,12 @@ int cmd_eclipses(const Options& opt) {
   const double delta_t = opt.delta_t_s ? *opt.delta_t_s : NAN;
   std::optional<syzygy::PlanetTerms> terms;
   std::optional<syzygy::Observer> site;
+  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
+  if (kernel && opt.site)
+    throw UsageError("--ephemeris: eclipses --site (the local circumstances) does not run on a kernel");
+  if (kernel) check_kernel_covers(*kernel, opt, moon_body, from, to, 2, "FROM or TO");
+  const std::vector<syzygy::EclipseEvent> events =
+      kernel ? syzygy::eclipses_between(*kernel, from, to, delta_t) : syzygy::eclipses_between(from, to, delta_t);
   if (opt.site) {
     terms = load_terms(opt);
     site = syzygy::observer_from_degrees(opt.site->latitude_deg, opt.site->longitude_deg, opt.site->height_m);
@@ -91,7 +97,7 @@ int cmd_eclipses(const Options& opt) {
                   site_text(*opt.site).c_str(), opt.site->height_m);
     print_event_header(opt, "Eclipse        Kind       Magnitude");
   }
-  for (const syzygy::EclipseEvent& e : syzygy::eclipses_between(from, to, delta_t)) {
+  for (const syzygy::EclipseEvent& e : events) {
     const Instant t = instant_from_tt(opt, e.jde);
     const char* event = e.solar ? "solar eclipse" : "lunar eclipse";
     const syzygy::HorizonInstant none{NAN, NAN, NAN};

@@ -3,6 +3,8 @@
 
 #include "app/almanac/ephemeris.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "syzygy/syzygy.hpp"
@@ -47,11 +49,65 @@ syzygy::PlanetTerms load_terms(const Options& opt) {
   return syzygy::PlanetTerms::load(*lookup.found);
 }
 
+std::optional<syzygy::Ephemeris> load_kernel(const Options& opt) {
+  if (opt.ephemeris.empty()) return std::nullopt;
+  return syzygy::Ephemeris::load(opt.ephemeris);
+}
+
+void check_kernel_covers(const syzygy::Ephemeris& kernel, const Options& opt, int body, double from_jd_ut,
+                         double to_jd_ut, double margin_days, const std::string& what) {
+  const int code = body == syzygy::body_sun ? syzygy::naif::sun : body == moon_body ? syzygy::naif::moon : body;
+  const int codes[] = {code, syzygy::naif::earth, syzygy::naif::earth_moon_barycenter, syzygy::naif::sun,
+                       syzygy::naif::moon};
+  // The span named in the message (TDB): where every one of these bodies has
+  // a segment, the first segment's start to the last one's end.
+  double lo = -INFINITY, hi = INFINITY;
+  for (const int c : codes) {
+    double a = INFINITY, b = -INFINITY;
+    for (const syzygy::SpkSegment& s : kernel.segments())
+      if (s.target == c) {
+        a = std::min(a, s.begin_jd_tdb);
+        b = std::max(b, s.end_jd_tdb);
+      }
+    if (a <= b) {
+      lo = std::max(lo, a);
+      hi = std::min(hi, b);
+    }
+  }
+  const auto covers = [&](double jd_ut) {
+    const Instant t = instant_from_ut(opt, jd_ut);
+    try {
+      for (const int c : {code, syzygy::naif::earth, syzygy::naif::sun, syzygy::naif::moon})
+        kernel.position_km(c, syzygy::naif::solar_system_barycenter, t.jd_ut, t.delta_t_s / 86400);
+      return true;
+    } catch (const syzygy::EphemerisError&) {
+      return false;
+    }
+  };
+  for (const double jd : {from_jd_ut, to_jd_ut}) {
+    if (covers(jd - margin_days) && covers(jd + margin_days)) continue;
+    // The span in UT: TDB less Delta-T (TDB - TT stays under 2 ms).
+    const std::string span = std::isfinite(lo) && std::isfinite(hi)
+                                 ? iso_time(instant_from_tt(opt, lo).jd_ut, "Z") + " .. " +
+                                       iso_time(instant_from_tt(opt, hi).jd_ut, "Z")
+                                 : std::string("no span of all the bodies");
+    throw std::runtime_error(what + " " + iso_time(jd, "Z") + ": outside the kernel " + kernel.name() +
+                             ", which covers " + span +
+                             (margin_days > 0 ? " (a search needs a day or two beyond its range)" : ""));
+  }
+}
+
 Place apparent_place(const syzygy::PlanetTerms& terms, int body, const Instant& t,
                      const std::optional<Site>& site) {
+  return apparent_place(terms, std::nullopt, body, t, site);
+}
+
+Place apparent_place(const syzygy::PlanetTerms& terms, const std::optional<syzygy::Ephemeris>& kernel, int body,
+                     const Instant& t, const std::optional<Site>& site) {
   std::optional<syzygy::Observer> observer;
   if (site) observer = syzygy::observer_from_degrees(site->latitude_deg, site->longitude_deg, site->height_m);
-  const syzygy::ApparentPlace a = syzygy::apparent_place(terms, body, t.jd_ut, observer, t.delta_t_s);
+  const syzygy::ApparentPlace a = kernel ? syzygy::apparent_place(*kernel, body, t.jd_ut, observer, t.delta_t_s)
+                                         : syzygy::apparent_place(terms, body, t.jd_ut, observer, t.delta_t_s);
   Place p{};
   p.lon = a.longitude;
   p.lat = a.latitude;

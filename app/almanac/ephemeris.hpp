@@ -9,6 +9,7 @@
 #include "syzygy/core/constants.hpp"
 #include "syzygy/core/types.hpp"
 #include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/ephem/spk.hpp"
 #include "syzygy/observe/place.hpp"
 #include "syzygy/reduce/nutation.hpp"
 
@@ -33,6 +34,18 @@ const char* body_name(int body);
 /// syzygy::TermsError naming the file when the pair cannot be read (status 1).
 syzygy::PlanetTerms load_terms(const Options& opt);
 
+/// The JPL kernel of --ephemeris, mapped and checked once; nullopt without
+/// the option. Throws syzygy::EphemerisError naming the file and the fault
+/// (status 1).
+std::optional<syzygy::Ephemeris> load_kernel(const Options& opt);
+
+/// Throws std::runtime_error (status 1) unless the kernel places body, the
+/// Earth, the Sun and the Moon from from_jd_ut - margin_days to to_jd_ut +
+/// margin_days (UT): the message names the instant outside, as TIME text with
+/// what (the argument's role), and the kernel's span in UT.
+void check_kernel_covers(const syzygy::Ephemeris& kernel, const Options& opt, int body, double from_jd_ut,
+                         double to_jd_ut, double margin_days, const std::string& what);
+
 /// Nutation and obliquity at T (Julian centuries, TT), from the library.
 using Obliquity = syzygy::NutationObliquity;
 inline Obliquity obliquity_at(double T) { return syzygy::nutation_obliquity(T); }
@@ -54,8 +67,12 @@ struct Place {
   syzygy::SphericalCoord helio, geo, earth;
 };
 
-/// The apparent place of body at t from terms; with site, its altitude and azimuth too.
+/// The apparent place of body at t from terms, or from kernel when there is
+/// one; with site, its altitude and azimuth too. Magnitudes and phases come
+/// from the distances of whichever source gave the place.
 Place apparent_place(const syzygy::PlanetTerms& terms, int body, const Instant& t,
                      const std::optional<Site>& site);
+Place apparent_place(const syzygy::PlanetTerms& terms, const std::optional<syzygy::Ephemeris>& kernel, int body,
+                     const Instant& t, const std::optional<Site>& site);
 
 }  // namespace almanac

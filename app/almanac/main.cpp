@@ -21,7 +21,7 @@ int usage(std::FILE* out, int status) {
   std::fprintf(
       out,
       "usage: almanac [--site LAT,LON[,HEIGHT_M]] [--tz ZONE] [--delta-t SECONDS] [--json]\n"
-      "               [--terms DIR] [--input-file FILE] COMMAND ARGS\n"
+      "               [--terms DIR] [--ephemeris FILE.bsp] [--input-file FILE] COMMAND ARGS\n"
       "Commands (example each):\n"
       "  position BODY TIME...         apparent geocentric place; altitude and azimuth with --site\n"
       "      almanac --site 51.4779,-0.0015 position moon 2024-04-08T18:00\n"
@@ -63,6 +63,9 @@ int usage(std::FILE* out, int status) {
       "--input-file: more TIME arguments for position, moon, delta-t and time, one a\n"
       "line (lines of at most 1 MiB).\n"
       "--terms: folder of PLANETS.NDX and PLANETS.DAT.\n"
+      "--ephemeris: a JPL planetary kernel (SPK file such as de440s.bsp) for every place\n"
+      "of position, rise-set, phases, seasons, eclipses, physical and satellites; TIME\n"
+      "and ranges must lie within its span.\n"
       "moon: new moon, first quarter, full moon and last quarter each name the 24\n"
       "hours centred on their instant; the days between are waxing or waning\n"
       "crescent or gibbous.\n"
@@ -134,6 +137,9 @@ int run(int argc, char* argv[]) {
       (a == "--tilt-factor" ? opt.tilt_factor : opt.gravimetric_factor) = f;
     } else if (a == "--terms" && has_value) {
       opt.terms_dir = argv[++i];
+    } else if (a == "--ephemeris" && has_value) {
+      opt.ephemeris = argv[++i];
+      if (opt.ephemeris.empty()) throw UsageError("--ephemeris: an empty file name");
     } else if (a == "--input-file" && has_value) {
       opt.input_file = argv[++i];
     } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
@@ -149,21 +155,25 @@ int run(int argc, char* argv[]) {
     const char* name;
     int (*run)(const Options&);
     bool takes_times;  // a TIME list, which --input-file extends
+    bool on_kernel;    // its places come from --ephemeris when given
   };
   static constexpr Command commands[] = {
-      {"position", cmd_position, true},      {"phases", cmd_phases, false},
-      {"moon", cmd_moon, true},
-      {"seasons", cmd_seasons, false},       {"eclipses", cmd_eclipses, false},
-      {"rise-set", cmd_rise_set, false},     {"phenomena", cmd_phenomena, false},
-      {"physical", cmd_physical, false},     {"satellites", cmd_satellites, false},
-      {"delta-t", cmd_delta_t, true},        {"time", cmd_time, true},
-      {"tide", cmd_tide, false},             {"twilight", cmd_twilight, false},
+      {"position", cmd_position, true, true},      {"phases", cmd_phases, false, true},
+      {"moon", cmd_moon, true, false},
+      {"seasons", cmd_seasons, false, true},       {"eclipses", cmd_eclipses, false, true},
+      {"rise-set", cmd_rise_set, false, true},     {"phenomena", cmd_phenomena, false, false},
+      {"physical", cmd_physical, false, true},     {"satellites", cmd_satellites, false, true},
+      {"delta-t", cmd_delta_t, true, false},       {"time", cmd_time, true, false},
+      {"tide", cmd_tide, false, false},            {"twilight", cmd_twilight, false, false},
   };
   for (const Command& c : commands) {
     if (opt.command != c.name) continue;
     if (!opt.input_file.empty() && !c.takes_times)
       throw UsageError("--input-file: " + opt.command +
                        " takes no TIME list (only position, moon, delta-t and time read one)");
+    if (!opt.ephemeris.empty() && !c.on_kernel)
+      throw UsageError("--ephemeris: " + opt.command + " does not run on a kernel (position, rise-set, phases, "
+                       "seasons, eclipses, physical and satellites do)");
     return c.run(opt);
   }
   throw UsageError("unknown command '" + opt.command + "' (almanac --help lists them)");

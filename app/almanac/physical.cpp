@@ -70,10 +70,12 @@ int cmd_physical(const Options& opt) {
     throw UsageError("BODY '" + opt.args[0] + "': physical ephemeris only for sun moon mars jupiter saturn");
   const Instant t = instant_from_ut(opt, parse_time(opt.args[1], "TIME"));
   const syzygy::PlanetTerms terms = load_terms(opt);
+  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
+  if (kernel) check_kernel_covers(*kernel, opt, body, t.jd_ut, t.jd_ut, 0, "TIME");
   const double T = t.T_tt();
   const Obliquity o = obliquity_at(T);
   const std::optional<Site> no_site;
-  const Place sun = apparent_place(terms, syzygy::body_sun, t, no_site);
+  const Place sun = apparent_place(terms, kernel, syzygy::body_sun, t, no_site);
   std::vector<Field> fields;
   if (body == syzygy::body_sun) {
     syzygy::SunPhysical s;
@@ -84,7 +86,7 @@ int cmd_physical(const Options& opt) {
               {"carrington", static_cast<double>(syzygy::carrington_number(t.jde())), Unit::count,
                "Carrington rotation number"}};
   } else if (body == moon_body) {
-    Place moon = apparent_place(terms, moon_body, t, no_site);
+    Place moon = apparent_place(terms, kernel, moon_body, t, no_site);
     syzygy::SphericalCoord sun_geo{sun.lon - o.dpsi, sun.lat, sun.R_au};
     syzygy::MoonPhysical m;
     syzygy::moon_physical_ephemeris(T, moon.geo, sun_geo, o.eps0, o.dpsi, o.deps, m);
@@ -99,7 +101,7 @@ int cmd_physical(const Options& opt) {
               {"k", m.k, Unit::fraction, "Illuminated fraction of the disk"},
               {"chi", m.chi, Unit::angle, "Position angle of the bright limb"}};
   } else {
-    Place planet = apparent_place(terms, body, t, no_site);
+    Place planet = apparent_place(terms, kernel, body, t, no_site);
     if (body == syzygy::body_mars) {
       syzygy::MarsPhysical m;
       syzygy::mars_physical_ephemeris(T, planet.helio, planet.earth, planet.geo, o.eps0, o.dpsi,

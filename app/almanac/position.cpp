@@ -21,6 +21,9 @@ int cmd_position(const Options& opt) {
   const std::vector<double> times = collect_times(opt, 1, status);
   for (double jd : times) check_body_time(body, jd, "TIME", iso_time(jd, "Z"));
   const syzygy::PlanetTerms terms = load_terms(opt);
+  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
+  if (kernel)
+    for (double jd : times) check_kernel_covers(*kernel, opt, body, jd, jd, 0, "TIME");
   const bool moon = body == moon_body;
   if (!opt.json) {
     print_time_scale_note(opt);
@@ -36,7 +39,7 @@ int cmd_position(const Options& opt) {
   }
   for (double jd : times) {
     const Instant t = instant_from_ut(opt, jd);
-    const Place p = apparent_place(terms, body, t, opt.site);
+    const Place p = apparent_place(terms, kernel, body, t, opt.site);
     if (opt.json) {
       JsonLine j;
       j.str("body", body_name(body)).instant(t);

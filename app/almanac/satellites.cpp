@@ -19,9 +19,11 @@ int cmd_satellites(const Options& opt) {
   expect_args(opt, 1, 1);
   const Instant t = instant_from_ut(opt, parse_time(opt.args[0], "TIME"));
   const syzygy::PlanetTerms terms = load_terms(opt);
+  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
+  if (kernel) check_kernel_covers(*kernel, opt, syzygy::body_jupiter, t.jd_ut, t.jd_ut, 0, "TIME");
   // Jupiter as seen (light-time corrected); the satellites at the
   // time the light left them.
-  const Place j = apparent_place(terms, syzygy::body_jupiter, t, std::nullopt);
+  const Place j = apparent_place(terms, kernel, syzygy::body_jupiter, t, std::nullopt);
   const syzygy::SphericalCoord seen = j.geo;  // ecliptic of date, light time included
   const double T = t.T_tt() - syzygy::light_days_per_au * j.distance_au / 36525;
   syzygy::RectCoord axis, pole;

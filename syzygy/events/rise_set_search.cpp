@@ -303,6 +303,16 @@ std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, con
       spans);
 }
 
+std::vector<RiseSetDay> rise_set_days(const Ephemeris& kernel, BodyId body, const Observer& site,
+                                      const std::vector<LocalDay>& days, double delta_t_s) {
+  const std::size_t n = internal::usable_days(days);
+  if (n == 0 || !searchable(body, site)) return {};
+  const std::vector<LocalDay> spans(days.begin(), days.begin() + static_cast<std::ptrdiff_t>(n));
+  return internal::sort_into_days(
+      search(kernel, body, site, spans.front().begin_jd_ut, spans.back().end_jd_ut, delta_t_s, no_altitude),
+      spans);
+}
+
 std::vector<LocalDay> local_days(const TimeZone& zone, int year, int month, int day, long count) {
   std::vector<LocalDay> out;
   if (count <= 0) return out;

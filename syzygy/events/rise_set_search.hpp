@@ -96,5 +96,8 @@ std::vector<RiseSetEvent> rise_set_events(const Ephemeris& kernel, BodyId body, 
 std::vector<RiseSetDay> rise_set_days(const Ephemeris& kernel, BodyId body, const Observer& site,
                                       double first_start_jd_ut, long days,
                                       double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+std::vector<RiseSetDay> rise_set_days(const Ephemeris& kernel, BodyId body, const Observer& site,
+                                      const std::vector<LocalDay>& days,
+                                      double delta_t_s = std::numeric_limits<double>::quiet_NaN());
 
 }  // namespace syzygy

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "syzygy/core/constants.hpp"
 #include "syzygy/core/math.hpp"
@@ -232,6 +233,9 @@ ReducedPlace reduce_from(const Ephemeris& kernel, int code, const KernelInstant&
     body = kernel.position_km(code, naif::solar_system_barycenter, at.jd_ut, at.tdb_offset - tau / seconds_per_day);
     p = sub(body, obs.position);
     const double next = norm(p) / light_km_s;
+    if (!std::isfinite(next))
+      throw EphemerisError(kernel.name() + ": body " + std::to_string(code) + " has no finite position near JD " +
+                           std::to_string(at.jd_ut + at.tdb_offset) + " TDB");
     const bool done = std::abs(next - tau) < 1e-12;
     tau = next;
     if (done) break;
@@ -332,10 +336,10 @@ ApparentPlace kernel_place(const Ephemeris& kernel, BodyId body, double jd_ut, c
     out.sun_distance = norm(sub(sun, earth.position_km)) / kernel_km_per_au;
   }
 
-  if (site) {
+  const Vector3 itrs = site ? observer_position_m(*site) : Vector3{nan, nan, nan};
+  if (site && std::isfinite(itrs[0] + itrs[1] + itrs[2]) && std::isfinite(site->longitude)) {
     // The site on the true equator of date (no polar motion), turned with the
     // Earth, then back to the ICRF axes.
-    const Vector3 itrs = observer_position_m(*site);
     const double st = std::sin(out.sidereal_time), ct = std::cos(out.sidereal_time);
     const Vector3 pos_tod{(ct * itrs[0] - st * itrs[1]) / 1000, (st * itrs[0] + ct * itrs[1]) / 1000, itrs[2] / 1000};
     const Vector3 vel_tod{-earth_rotation_rad_s * pos_tod[1], earth_rotation_rad_s * pos_tod[0], 0};

@@ -95,7 +95,12 @@ ApparentPlace apparent_place(const PlanetTerms& terms, BodyId body, double jd_ut
 /// polar motion; altitude without refraction.
 ///
 /// The distance and the geometric place: the Sun's and the Moon's at the
-/// instant, a planet's at the time its light left it (as above).
+/// instant, a planet's at the time its light left it (as above). Ecliptic
+/// places: the apparent ones on the true ecliptic of date (IAU 2006 mean
+/// obliquity plus the nutation in obliquity, which obliquity gives), the
+/// geometric, earth and heliocentric ones on the mean ecliptic and equinox of
+/// date. Distances in AU of 149 597 870.700 km (the Moon's geometric radius
+/// in km). The Sun's fields come from the same reduction of the Sun.
 ///
 /// Accuracy, measured against ERFA's reductions of the same kernel vectors
 /// (eraApcg or eraApco, eraLd, eraAb, eraPfw06, eraNut00b, eraFw2m, eraGst06)
@@ -107,7 +112,9 @@ ApparentPlace apparent_place(const PlanetTerms& terms, BodyId body, double jd_ut
 ///
 /// Errors: an instant outside the kernel's span, or a kernel without the
 /// bodies, throws EphemerisError naming the instant and the span; a body code
-/// outside 0..10 or the Earth gives NaN throughout, as does a NaN instant.
+/// outside 0..10 or the Earth gives NaN throughout, as does a NaN instant; a
+/// site with a latitude beyond +-90 degrees or a coordinate that is NaN
+/// leaves the topocentric fields NaN.
 ApparentPlace apparent_place(const Ephemeris& kernel, BodyId body, double jd_ut,
                              const std::optional<Observer>& site = std::nullopt,
                              double delta_t_s = std::numeric_limits<double>::quiet_NaN());

@@ -344,6 +344,12 @@ TEST(ApparentPlaceFromKernel, OutsideTheKernelAndBadBodies) {
   }
   const ApparentPlace p = syzygy::apparent_place(k.kernel, syzygy::body_sun, NAN);
   EXPECT_TRUE(std::isnan(p.ra) && std::isnan(p.topo_ra));
+  // A site off the Earth leaves the topocentric fields NaN and the rest whole.
+  for (const syzygy::Observer site : {syzygy::Observer{2.0, 0, 0}, syzygy::Observer{NAN, 0, 0},
+                                      syzygy::Observer{0.5, NAN, 0}}) {
+    const ApparentPlace q = syzygy::apparent_place(k.kernel, syzygy::body_moon, k.first_jd + 1, site, 69);
+    EXPECT_TRUE(std::isfinite(q.ra) && std::isnan(q.topo_ra) && std::isnan(q.altitude) && std::isnan(q.azimuth));
+  }
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // Test helper: a DE405 kernel for the tests that place bodies from a kernel.
 // Where Debian's casacore DE405 table and python3-casacore are installed, the
 // kernel is written once per test program by tools/de405_to_spk.py for
-// 1960 (the table's start) to 2050; otherwise the committed excerpt (about a
-// month from 2023-12-28 TDB) stands in, and the tests draw their instants from
-// whichever span they get (first_jd..last_jd, two days inside the coverage).
+// 1960 (the table's start) to 2050; otherwise the committed excerpt (two of
+// the table's 32-day records, 2023-12-26 to 2024-02-28 TDB) stands in, and
+// the tests draw their instants from whichever span they get (first_jd ..
+// last_jd, two days inside the coverage).
 
 #include <cstdlib>
 #include <filesystem>

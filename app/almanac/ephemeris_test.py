@@ -1,0 +1,114 @@
+#!/usr/bin/python3
+"""almanac --ephemeris end to end: places against an independent DE405
+reduction (astropy on the same kernel: its own light time, deflection,
+aberration and IAU 2006/2000A frame of date), the searches on the kernel, and
+the errors.
+
+usage: ephemeris_test.py ALMANAC TERMS_DIR SOURCE_DIR WORK_DIR
+Exit status 77 (skipped) without astropy and jplephem.
+"""
+import json
+import math
+import os
+import subprocess
+import sys
+import warnings
+
+FAILURES = []
+
+
+def check(ok, what):
+    if not ok:
+        FAILURES.append(what)
+        print("FAIL:", what)
+
+
+def main(argv):
+    almanac, terms, source, work = argv[1:5]
+    try:
+        from astropy.utils import iers
+        import astropy.units as u
+        from astropy.coordinates import TETE, get_body, solar_system_ephemeris
+        from astropy.time import Time
+        import jplephem  # noqa: F401  astropy reads the kernel through it
+    except ImportError:
+        print("astropy or jplephem is not installed")
+        return 77
+    iers.conf.auto_download = False
+    iers.conf.iers_degraded_accuracy = "ignore"
+    warnings.simplefilter("ignore")
+    os.makedirs(work, exist_ok=True)
+
+    # DE405 over 1960-2050 where the casacore table is installed, else the
+    # committed month of 2024.
+    kernel = os.path.join(work, "de405.bsp")
+    made = subprocess.run(["/usr/bin/python3", os.path.join(source, "tools/de405_to_spk.py"), "36934", "69807",
+                           kernel], capture_output=True).returncode == 0
+    if made:
+        instants = ["1975-03-02T04:05", "1999-12-31T23:59:30", "2012-06-06T01:30", "2024-04-08T18:00",
+                    "2049-07-31T12:00"]
+    else:
+        kernel = os.path.join(source, "syzygy/ephem/testdata/de405-2024-01.bsp")
+        instants = ["2024-01-05T00:00", "2024-01-11T11:57", "2024-01-20T06:30"]
+    solar_system_ephemeris.set(kernel)
+
+    def run(*args):
+        return subprocess.run([almanac, "--terms", terms] + list(args), capture_output=True, text=True)
+
+    # Places: within 0.01" of astropy's apparent places of date. TT - UT is
+    # fixed so that both take the same instant.
+    dt = 69.184
+    for body in ["moon", "sun", "mars", "jupiter"]:
+        r = run("--json", "--delta-t", str(dt), "--ephemeris", kernel, "position", body, *instants)
+        check(r.returncode == 0, "position %s: status %d %s" % (body, r.returncode, r.stderr))
+        rows = [json.loads(line) for line in r.stdout.splitlines()]
+        check(len(rows) == len(instants), "position %s: %d rows" % (body, len(rows)))
+        for row in rows:
+            # The UT text read as a date on the TT scale, plus TT - UT: the
+            # instant almanac computed (its printed JDE is rounded to 0.09 s).
+            t = Time(row["ut"].rstrip("Z"), format="isot", scale="tt") + dt * u.s
+            ref = get_body(body, t).transform_to(TETE(obstime=t))
+            dra = (row["ra_deg"] - ref.ra.deg + 180) % 360 - 180
+            sep = 3600 * ((dra * math.cos(ref.dec.rad)) ** 2 + (row["dec_deg"] - ref.dec.deg) ** 2) ** 0.5
+            print("%s %s: %.4f arcsec from astropy" % (body, row["ut"], sep))
+            check(sep < 0.01, "position %s at %s: %.4f\" from astropy" % (body, row["ut"], sep))
+        # The series differ from the kernel by their own errors, not more.
+        s = run("--json", "--delta-t", str(dt), "position", body, *instants)
+        for a, b in zip(rows, [json.loads(line) for line in s.stdout.splitlines()]):
+            check(abs(a["ra_deg"] - b["ra_deg"]) < 0.01 and abs(a["dec_deg"] - b["dec_deg"]) < 0.01,
+                  "position %s at %s: kernel and series far apart" % (body, a["ut"]))
+
+    # The searches run on the kernel and find what the series find.
+    span = ("2024-01-02", "2024-01-28")
+    for command in (["phases", *span], ["--site", "51.48,0", "rise-set", "moon", *span]):
+        k = run("--json", "--ephemeris", kernel, *command)
+        s = run("--json", *command)
+        check(k.returncode == 0 and k.stdout.count("\n") == s.stdout.count("\n") > 3,
+              "%s on the kernel: status %d, %s" % (command[0], k.returncode, k.stderr))
+    if made:
+        k = run("--json", "--ephemeris", kernel, "eclipses", "2024-01-01", "2025-01-01")
+        check(k.returncode == 0 and k.stdout.count("\n") == 4, "eclipses on the kernel: " + k.stdout + k.stderr)
+
+    # Errors: an instant outside the kernel, a bad kernel, a command that does
+    # not run on one.
+    r = run("--ephemeris", kernel, "position", "moon", "2100-01-01")
+    check(r.returncode == 1 and r.stderr.startswith("almanac: TIME 2100-01-01T00:00:00.0Z: outside the kernel " +
+                                                    kernel + ", which covers "), "outside: " + r.stderr)
+    bad = os.path.join(work, "bad.bsp")
+    with open(bad, "wb") as f:
+        f.write(b"DAF/SPK " + b"\0" * 100)
+    r = run("--ephemeris", bad, "position", "moon", "2024-01-10")
+    check(r.returncode == 1 and r.stderr.startswith("almanac: " + bad + ": "), "bad kernel: " + r.stderr)
+    r = run("--ephemeris", os.path.join(work, "missing.bsp"), "position", "moon", "2024-01-10")
+    check(r.returncode == 1 and "missing.bsp: cannot open" in r.stderr, "missing kernel: " + r.stderr)
+    for command in (["phenomena", "venus", "2024-01-01", "2024-02-01"], ["moon", "2024-01-10"],
+                    ["--site", "51.48,0", "eclipses", "2024-01-01", "2024-02-01"]):
+        r = run("--ephemeris", kernel, *command)
+        check(r.returncode == 2 and "does not run on a kernel" in r.stderr, "%s: %s" % (command, r.stderr))
+
+    print("%d passed, %d failed" % (0 if FAILURES else 1, 1 if FAILURES else 0))
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
