@@ -89,6 +89,22 @@ def main(argv):
         k = run("--json", "--ephemeris", kernel, "eclipses", "2024-01-01", "2025-01-01")
         check(k.returncode == 0 and k.stdout.count("\n") == 4, "eclipses on the kernel: " + k.stdout + k.stderr)
 
+    # The tide on the kernel: the series' Moon errs by some 12 km, about
+    # 0.01 nm/s^2 in the tide.
+    site = ["--site", "59.91,10.75,20"]
+    tide = ["tide", "2024-01-10", "2024-01-12", "3h"]
+    k = run("--json", "--ephemeris", kernel, *site, *tide)
+    s = run("--json", *site, *tide)
+    krows = [json.loads(line) for line in k.stdout.splitlines()]
+    srows = [json.loads(line) for line in s.stdout.splitlines()]
+    check(k.returncode == 0 and len(krows) == len(srows) == 16, "tide on the kernel: " + k.stderr)
+    for a, b in zip(krows, srows):
+        far = max(abs(a[c] - b[c]) for c in ("up_nm_s2", "north_nm_s2", "east_nm_s2"))
+        check(a["ut"] == b["ut"] and far < 0.05, "tide at %s: kernel and series %.3f nm/s^2 apart" % (a["ut"], far))
+    r = run("--ephemeris", kernel, *site, "tide", "2099-12-31", "2100-01-02", "1d")
+    check(r.returncode == 1 and r.stderr.startswith("almanac: FROM or TO 2099-12-31T00:00:00.0Z: outside the kernel " +
+                                                    kernel + ", which covers "), "tide outside: " + r.stderr)
+
     # Errors: an instant outside the kernel, a bad kernel, a command that does
     # not run on one.
     r = run("--ephemeris", kernel, "position", "moon", "2100-01-01")
