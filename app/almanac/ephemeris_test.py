@@ -105,6 +105,26 @@ def main(argv):
     check(r.returncode == 1 and r.stderr.startswith("almanac: FROM or TO 2099-12-31T00:00:00.0Z: outside the kernel " +
                                                     kernel + ", which covers "), "tide outside: " + r.stderr)
 
+    # Twilight on the kernel: the same days and states as the series, each
+    # instant within a minute (the printed precision) of the series'.
+    twilight = ["--site", "69.65,18.96", "twilight", "2024-01-10", "2024-01-20"]
+    k = run("--json", "--ephemeris", kernel, *twilight)
+    s = run("--json", *twilight)
+    krows = [json.loads(line) for line in k.stdout.splitlines()]
+    srows = [json.loads(line) for line in s.stdout.splitlines()]
+    check(k.returncode == 0 and len(krows) == len(srows) == 10, "twilight on the kernel: " + k.stderr)
+    for a, b in zip(krows, srows):
+        same = a["date"] == b["date"] and a["state"] == b["state"]
+        for key in ("civil_begin", "nautical_begin", "astronomical_begin", "civil_end", "nautical_end",
+                    "astronomical_end"):
+            same = same and (a[key] is None) == (b[key] is None)
+            if same and a[key] is not None:
+                same = abs(Time(a[key].rstrip("Z")).jd - Time(b[key].rstrip("Z")).jd) <= 61 / 86400
+        check(same, "twilight on %s: kernel %s, series %s" % (a["date"], a, b))
+    r = run("--ephemeris", kernel, "--site", "69.65,18.96", "twilight", "2100-03-01")
+    check(r.returncode == 1 and r.stderr.startswith("almanac: FROM or TO 2100-03-01T00:00:00.0Z: outside the kernel " +
+                                                    kernel + ", which covers "), "twilight outside: " + r.stderr)
+
     # Errors: an instant outside the kernel, a bad kernel, a command that does
     # not run on one.
     r = run("--ephemeris", kernel, "position", "moon", "2100-01-01")
