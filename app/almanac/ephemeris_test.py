@@ -125,6 +125,24 @@ def main(argv):
     check(r.returncode == 1 and r.stderr.startswith("almanac: FROM or TO 2100-03-01T00:00:00.0Z: outside the kernel " +
                                                     kernel + ", which covers "), "twilight outside: " + r.stderr)
 
+    # The eclipse of 2024-04-08 at Dallas on the kernel: the same kind and
+    # contacts within the series' errors (4" in the Moon's place, 9 s).
+    dallas = ["--site", "32.7767,-96.797,140"]
+    if made:
+        k = run("--json", "--ephemeris", kernel, *dallas, "eclipses", "2024-04-01", "2024-04-10")
+        s = run("--json", *dallas, "eclipses", "2024-04-01", "2024-04-10")
+        krows = [json.loads(line) for line in k.stdout.splitlines()]
+        srows = [json.loads(line) for line in s.stdout.splitlines()]
+        check(k.returncode == 0 and len(krows) == len(srows) == 1 and krows[0]["local_kind"] == "total",
+              "eclipses --site on the kernel: " + k.stdout + k.stderr)
+        for a, b in zip(krows, srows):
+            for key in ("c1", "c2", "maximum", "c3", "c4"):
+                far = abs(Time(a[key].rstrip("Z")).jd - Time(b[key].rstrip("Z")).jd) * 86400
+                check(far < 10, "eclipse %s: kernel and series %.1f s apart" % (key, far))
+    r = run("--ephemeris", kernel, *dallas, "eclipses", "2100-01-01", "2100-02-01")
+    check(r.returncode == 1 and r.stderr.startswith("almanac: FROM or TO 2100-01-01T00:00:00.0Z: outside the kernel " +
+                                                    kernel + ", which covers "), "eclipses outside: " + r.stderr)
+
     # Errors: an instant outside the kernel, a bad kernel, a command that does
     # not run on one.
     r = run("--ephemeris", kernel, "position", "moon", "2100-01-01")
@@ -137,8 +155,7 @@ def main(argv):
     check(r.returncode == 1 and r.stderr.startswith("almanac: " + bad + ": "), "bad kernel: " + r.stderr)
     r = run("--ephemeris", os.path.join(work, "missing.bsp"), "position", "moon", "2024-01-10")
     check(r.returncode == 1 and "missing.bsp: cannot open" in r.stderr, "missing kernel: " + r.stderr)
-    for command in (["phenomena", "venus", "2024-01-01", "2024-02-01"], ["moon", "2024-01-10"],
-                    ["--site", "51.48,0", "eclipses", "2024-01-01", "2024-02-01"]):
+    for command in (["phenomena", "venus", "2024-01-01", "2024-02-01"], ["moon", "2024-01-10"]):
         r = run("--ephemeris", kernel, *command)
         check(r.returncode == 2 and "does not run on a kernel" in r.stderr, "%s: %s" % (command, r.stderr))
 
