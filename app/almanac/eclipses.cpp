@@ -81,13 +81,11 @@ int cmd_eclipses(const Options& opt) {
   std::optional<syzygy::PlanetTerms> terms;
   std::optional<syzygy::Observer> site;
   const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
-  if (kernel && opt.site)
-    throw UsageError("--ephemeris: eclipses --site (the local circumstances) does not run on a kernel");
   if (kernel) check_kernel_covers(*kernel, opt, moon_body, from, to, 2, "FROM or TO");
   const std::vector<syzygy::EclipseEvent> events =
       kernel ? syzygy::eclipses_between(*kernel, from, to, delta_t) : syzygy::eclipses_between(from, to, delta_t);
   if (opt.site) {
-    terms = load_terms(opt);
+    if (!kernel) terms = load_terms(opt);
     site = syzygy::observer_from_degrees(opt.site->latitude_deg, opt.site->longitude_deg, opt.site->height_m);
   }
   if (!opt.json) {
@@ -103,8 +101,12 @@ int cmd_eclipses(const Options& opt) {
     const syzygy::HorizonInstant none{NAN, NAN, NAN};
     std::optional<syzygy::LocalSolarEclipse> sun;
     std::optional<syzygy::LocalLunarEclipse> moon;
-    if (site && e.solar) sun = syzygy::local_solar_eclipse(*terms, e, *site, delta_t);
-    if (site && !e.solar) moon = syzygy::local_lunar_eclipse(*terms, e, *site, delta_t);
+    if (site && e.solar)
+      sun = kernel ? syzygy::local_solar_eclipse(*kernel, e, *site, delta_t)
+                   : syzygy::local_solar_eclipse(*terms, e, *site, delta_t);
+    if (site && !e.solar)
+      moon = kernel ? syzygy::local_lunar_eclipse(*kernel, e, *site, delta_t)
+                    : syzygy::local_lunar_eclipse(*terms, e, *site, delta_t);
     const Contact solar_contacts[] = {
         {"partial begins", "c1", sun ? sun->c1 : none},
         {sun && sun->kind == syzygy::LocalEclipseKind::annular ? "annular begins" : "total begins", "c2",

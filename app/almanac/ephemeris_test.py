@@ -89,6 +89,60 @@ def main(argv):
         k = run("--json", "--ephemeris", kernel, "eclipses", "2024-01-01", "2025-01-01")
         check(k.returncode == 0 and k.stdout.count("\n") == 4, "eclipses on the kernel: " + k.stdout + k.stderr)
 
+    # The tide on the kernel: the series' Moon errs by some 12 km, about
+    # 0.01 nm/s^2 in the tide.
+    site = ["--site", "59.91,10.75,20"]
+    tide = ["tide", "2024-01-10", "2024-01-12", "3h"]
+    k = run("--json", "--ephemeris", kernel, *site, *tide)
+    s = run("--json", *site, *tide)
+    krows = [json.loads(line) for line in k.stdout.splitlines()]
+    srows = [json.loads(line) for line in s.stdout.splitlines()]
+    check(k.returncode == 0 and len(krows) == len(srows) == 16, "tide on the kernel: " + k.stderr)
+    for a, b in zip(krows, srows):
+        far = max(abs(a[c] - b[c]) for c in ("up_nm_s2", "north_nm_s2", "east_nm_s2"))
+        check(a["ut"] == b["ut"] and far < 0.05, "tide at %s: kernel and series %.3f nm/s^2 apart" % (a["ut"], far))
+    r = run("--ephemeris", kernel, *site, "tide", "2099-12-31", "2100-01-02", "1d")
+    check(r.returncode == 1 and r.stderr.startswith("almanac: FROM or TO 2099-12-31T00:00:00.0Z: outside the kernel " +
+                                                    kernel + ", which covers "), "tide outside: " + r.stderr)
+
+    # Twilight on the kernel: the same days and states as the series, each
+    # instant within a minute (the printed precision) of the series'.
+    twilight = ["--site", "69.65,18.96", "twilight", "2024-01-10", "2024-01-20"]
+    k = run("--json", "--ephemeris", kernel, *twilight)
+    s = run("--json", *twilight)
+    krows = [json.loads(line) for line in k.stdout.splitlines()]
+    srows = [json.loads(line) for line in s.stdout.splitlines()]
+    check(k.returncode == 0 and len(krows) == len(srows) == 10, "twilight on the kernel: " + k.stderr)
+    for a, b in zip(krows, srows):
+        same = a["date"] == b["date"] and a["state"] == b["state"]
+        for key in ("civil_begin", "nautical_begin", "astronomical_begin", "civil_end", "nautical_end",
+                    "astronomical_end"):
+            same = same and (a[key] is None) == (b[key] is None)
+            if same and a[key] is not None:
+                same = abs(Time(a[key].rstrip("Z")).jd - Time(b[key].rstrip("Z")).jd) <= 61 / 86400
+        check(same, "twilight on %s: kernel %s, series %s" % (a["date"], a, b))
+    r = run("--ephemeris", kernel, "--site", "69.65,18.96", "twilight", "2100-03-01")
+    check(r.returncode == 1 and r.stderr.startswith("almanac: FROM or TO 2100-03-01T00:00:00.0Z: outside the kernel " +
+                                                    kernel + ", which covers "), "twilight outside: " + r.stderr)
+
+    # The eclipse of 2024-04-08 at Dallas on the kernel: the same kind and
+    # contacts within the series' errors (4" in the Moon's place, 9 s).
+    dallas = ["--site", "32.7767,-96.797,140"]
+    if made:
+        k = run("--json", "--ephemeris", kernel, *dallas, "eclipses", "2024-04-01", "2024-04-10")
+        s = run("--json", *dallas, "eclipses", "2024-04-01", "2024-04-10")
+        krows = [json.loads(line) for line in k.stdout.splitlines()]
+        srows = [json.loads(line) for line in s.stdout.splitlines()]
+        check(k.returncode == 0 and len(krows) == len(srows) == 1 and krows[0]["local_kind"] == "total",
+              "eclipses --site on the kernel: " + k.stdout + k.stderr)
+        for a, b in zip(krows, srows):
+            for key in ("c1", "c2", "maximum", "c3", "c4"):
+                far = abs(Time(a[key].rstrip("Z")).jd - Time(b[key].rstrip("Z")).jd) * 86400
+                check(far < 10, "eclipse %s: kernel and series %.1f s apart" % (key, far))
+    r = run("--ephemeris", kernel, *dallas, "eclipses", "2100-01-01", "2100-02-01")
+    check(r.returncode == 1 and r.stderr.startswith("almanac: FROM or TO 2100-01-01T00:00:00.0Z: outside the kernel " +
+                                                    kernel + ", which covers "), "eclipses outside: " + r.stderr)
+
     # Errors: an instant outside the kernel, a bad kernel, a command that does
     # not run on one.
     r = run("--ephemeris", kernel, "position", "moon", "2100-01-01")
@@ -101,8 +155,7 @@ def main(argv):
     check(r.returncode == 1 and r.stderr.startswith("almanac: " + bad + ": "), "bad kernel: " + r.stderr)
     r = run("--ephemeris", os.path.join(work, "missing.bsp"), "position", "moon", "2024-01-10")
     check(r.returncode == 1 and "missing.bsp: cannot open" in r.stderr, "missing kernel: " + r.stderr)
-    for command in (["phenomena", "venus", "2024-01-01", "2024-02-01"], ["moon", "2024-01-10"],
-                    ["--site", "51.48,0", "eclipses", "2024-01-01", "2024-02-01"]):
+    for command in (["phenomena", "venus", "2024-01-01", "2024-02-01"], ["moon", "2024-01-10"]):
         r = run("--ephemeris", kernel, *command)
         check(r.returncode == 2 and "does not run on a kernel" in r.stderr, "%s: %s" % (command, r.stderr))
 

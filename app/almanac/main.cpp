@@ -64,8 +64,8 @@ int usage(std::FILE* out, int status) {
       "line (lines of at most 1 MiB).\n"
       "--terms: folder of PLANETS.NDX and PLANETS.DAT.\n"
       "--ephemeris: a JPL planetary kernel (SPK file such as de440s.bsp) for every place\n"
-      "of position, rise-set, phases, seasons, eclipses, physical and satellites; TIME\n"
-      "and ranges must lie within its span.\n"
+      "of position, rise-set, phases, seasons, eclipses, physical, satellites, tide and\n"
+      "twilight; TIME and ranges must lie within its span.\n"
       "moon: new moon, first quarter, full moon and last quarter each name the 24\n"
       "hours centred on their instant; the days between are waxing or waning\n"
       "crescent or gibbous.\n"
@@ -164,7 +164,7 @@ int run(int argc, char* argv[]) {
       {"rise-set", cmd_rise_set, false, true},     {"phenomena", cmd_phenomena, false, false},
       {"physical", cmd_physical, false, true},     {"satellites", cmd_satellites, false, true},
       {"delta-t", cmd_delta_t, true, false},       {"time", cmd_time, true, false},
-      {"tide", cmd_tide, false, false},            {"twilight", cmd_twilight, false, false},
+      {"tide", cmd_tide, false, true},            {"twilight", cmd_twilight, false, true},
   };
   for (const Command& c : commands) {
     if (opt.command != c.name) continue;
@@ -173,7 +173,7 @@ int run(int argc, char* argv[]) {
                        " takes no TIME list (only position, moon, delta-t and time read one)");
     if (!opt.ephemeris.empty() && !c.on_kernel)
       throw UsageError("--ephemeris: " + opt.command + " does not run on a kernel (position, rise-set, phases, "
-                       "seasons, eclipses, physical and satellites do)");
+                       "seasons, eclipses, physical, satellites, tide and twilight do)");
     return c.run(opt);
   }
   throw UsageError("unknown command '" + opt.command + "' (almanac --help lists them)");

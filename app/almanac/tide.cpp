@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/almanac/almanac.hpp"
@@ -51,6 +52,13 @@ int cmd_tide(const Options& opt) {
                      "': more than 10 million steps from FROM to TO");
   const long long n = static_cast<long long>(steps);
   const syzygy::PlanetTerms terms = load_terms(opt);
+  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
+  if (kernel) {
+    // The first and the last instant of the table.
+    long long last = n;
+    while (last > 0 && !(from + step * static_cast<double>(last) < to)) --last;
+    check_kernel_covers(*kernel, opt, moon_body, from, from + step * static_cast<double>(last), 0, "FROM or TO");
+  }
   const syzygy::Observer site =
       syzygy::observer_from_degrees(opt.site->latitude_deg, opt.site->longitude_deg, opt.site->height_m);
   const syzygy::TideFactors factors{opt.gravimetric_factor, opt.tilt_factor};
@@ -71,7 +79,9 @@ int cmd_tide(const Options& opt) {
     const double jd = from + step * static_cast<double>(k);
     if (!(jd < to)) break;
     const Instant t = instant_from_ut(opt, jd);
-    const syzygy::TidalAcceleration a = syzygy::tidal_acceleration(terms, site, t.jd_ut, t.delta_t_s, factors);
+    const syzygy::TidalAcceleration a = kernel
+                                            ? syzygy::tidal_acceleration(*kernel, site, t.jd_ut, t.delta_t_s, factors)
+                                            : syzygy::tidal_acceleration(terms, site, t.jd_ut, t.delta_t_s, factors);
     constexpr double s = syzygy::nm_s2_per_m_s2;
     if (opt.json) {
       JsonLine()

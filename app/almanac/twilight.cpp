@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,13 @@ int cmd_twilight(const Options& opt) {
   const syzygy::PlanetTerms terms = load_terms(opt);
   const syzygy::Observer site =
       syzygy::observer_from_degrees(opt.site->latitude_deg, opt.site->longitude_deg, opt.site->height_m);
-  const std::vector<syzygy::TwilightDay> rows =
-      syzygy::twilight_days(terms, site, days, opt.delta_t_s ? *opt.delta_t_s : NAN);
+  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
+  const double dt = opt.delta_t_s ? *opt.delta_t_s : NAN;
+  if (kernel)
+    check_kernel_covers(*kernel, opt, syzygy::body_sun, days.front().begin_jd_ut, days.back().end_jd_ut, 2,
+                        "FROM or TO");
+  const std::vector<syzygy::TwilightDay> rows = kernel ? syzygy::twilight_days(*kernel, site, days, dt)
+                                                       : syzygy::twilight_days(terms, site, days, dt);
   const syzygy::TimeZone& tz = zone(opt);
   // In the order of the day: the morning's beginnings, deepest first, then the evening's ends.
   struct Column {

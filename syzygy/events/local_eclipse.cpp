@@ -46,9 +46,12 @@ RectCoord topocentric(const ApparentPlace& p, double theta, double rc, double rs
 
 double norm(const RectCoord& v) { return std::hypot(v.x, v.y, v.z); }
 
+// The discs and the Sun's place at the site; Source: the series' terms or a
+// kernel.
+template <class Source>
 class SolarGeometry {
  public:
-  SolarGeometry(const PlanetTerms& terms, const Observer& site, double delta_t_s)
+  SolarGeometry(const Source& terms, const Observer& site, double delta_t_s)
       : terms_(terms), site_(site), delta_t_s_(delta_t_s) {
     observer_geocentric(site.latitude, site.height, rc_, rs_);
   }
@@ -72,7 +75,7 @@ class SolarGeometry {
   }
 
  private:
-  const PlanetTerms& terms_;
+  const Source& terms_;
   Observer site_;
   double delta_t_s_;
   double rc_, rs_;
@@ -131,13 +134,15 @@ const char* eclipse_visibility_text(EclipseVisibility visibility) {
   return "no eclipse";
 }
 
-LocalSolarEclipse local_solar_eclipse(const PlanetTerms& terms, const EclipseEvent& eclipse, const Observer& site,
-                                      double delta_t_s) {
+namespace {
+
+template <class Source>
+LocalSolarEclipse solar(const Source& terms, const EclipseEvent& eclipse, const Observer& site, double delta_t_s) {
   const HorizonInstant none{nan, nan, nan};
   LocalSolarEclipse out{LocalEclipseKind::none, EclipseVisibility::no_eclipse, none, none, none, none, none,
                         nan, nan, nan};
   if (!eclipse.solar || !usable(eclipse, site)) return out;
-  const SolarGeometry geometry(terms, site, delta_t_s);
+  const SolarGeometry<Source> geometry(terms, site, delta_t_s);
   const double begin = eclipse.jd_ut - search_half_width, end = eclipse.jd_ut + search_half_width;
 
   // The separation falls and then rises over the window (the Moon overtakes
@@ -191,8 +196,8 @@ LocalSolarEclipse local_solar_eclipse(const PlanetTerms& terms, const EclipseEve
   return out;
 }
 
-LocalLunarEclipse local_lunar_eclipse(const PlanetTerms& terms, const EclipseEvent& eclipse, const Observer& site,
-                                      double delta_t_s) {
+template <class Source>
+LocalLunarEclipse lunar(const Source& terms, const EclipseEvent& eclipse, const Observer& site, double delta_t_s) {
   const HorizonInstant none{nan, nan, nan};
   LocalLunarEclipse out{EclipseVisibility::no_eclipse, none, none, none, none, none, none, none};
   if (eclipse.solar || !usable(eclipse, site) || !std::isfinite(eclipse.jde)) return out;
@@ -235,6 +240,28 @@ LocalLunarEclipse local_lunar_eclipse(const PlanetTerms& terms, const EclipseEve
   }
   out.visibility = visibility_of(low, high, 0);
   return out;
+}
+
+}  // namespace
+
+LocalSolarEclipse local_solar_eclipse(const PlanetTerms& terms, const EclipseEvent& eclipse, const Observer& site,
+                                      double delta_t_s) {
+  return solar(terms, eclipse, site, delta_t_s);
+}
+
+LocalLunarEclipse local_lunar_eclipse(const PlanetTerms& terms, const EclipseEvent& eclipse, const Observer& site,
+                                      double delta_t_s) {
+  return lunar(terms, eclipse, site, delta_t_s);
+}
+
+LocalSolarEclipse local_solar_eclipse(const Ephemeris& kernel, const EclipseEvent& eclipse, const Observer& site,
+                                      double delta_t_s) {
+  return solar(kernel, eclipse, site, delta_t_s);
+}
+
+LocalLunarEclipse local_lunar_eclipse(const Ephemeris& kernel, const EclipseEvent& eclipse, const Observer& site,
+                                      double delta_t_s) {
+  return lunar(kernel, eclipse, site, delta_t_s);
 }
 
 }  // namespace syzygy

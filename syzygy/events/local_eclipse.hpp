@@ -27,6 +27,7 @@
 #include <limits>
 
 #include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/ephem/spk.hpp"
 #include "syzygy/events/range_search.hpp"
 #include "syzygy/observe/observer.hpp"
 
@@ -102,6 +103,20 @@ struct LocalLunarEclipse {
 /// eclipse, a non-finite instant or a bad site gives visibility no_eclipse
 /// and NaN throughout.
 LocalLunarEclipse local_lunar_eclipse(const PlanetTerms& terms, const EclipseEvent& eclipse, const Observer& site,
+                                      double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+
+/// The same on a JPL kernel's apparent places (apparent_place with an
+/// Ephemeris). The eclipse of 2024-04-08 on DE405, at ten sites on its path
+/// and beside it: the contacts and the maximum agree within 0.04 s with the
+/// same quantities found on DE405 through ERFA's reductions (magnitudes within
+/// 0.000003), and with the series' within 8.3 s (the series' Moon errs by
+/// some 4"). The lunar contacts are the series' instants (the shadow
+/// geometry); the Moon's place at each is the series' within 0.7". Throws EphemerisError naming the
+/// instant and the kernel's span when the kernel does not cover the 6 hours
+/// either side of eclipse.jd_ut (solar) or the contacts (lunar).
+LocalSolarEclipse local_solar_eclipse(const Ephemeris& kernel, const EclipseEvent& eclipse, const Observer& site,
+                                      double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+LocalLunarEclipse local_lunar_eclipse(const Ephemeris& kernel, const EclipseEvent& eclipse, const Observer& site,
                                       double delta_t_s = std::numeric_limits<double>::quiet_NaN());
 
 }  // namespace syzygy

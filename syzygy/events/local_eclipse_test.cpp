@@ -10,6 +10,7 @@
 
 #include "syzygy/core/units.hpp"
 #include "syzygy/events/eclipses.hpp"
+#include "syzygy/testing/de405_kernel.hpp"
 
 namespace {
 
@@ -229,6 +230,66 @@ TEST(LocalLunarEclipse, PenumbralEclipseHasNoUmbralContacts) {
     EXPECT_LT(got.p1.jd_ut, got.greatest.jd_ut);
     EXPECT_GT(got.p4.jd_ut, got.greatest.jd_ut);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LocalEclipse, OnAKernelMatchesTheSeriesAndDe405) {
+  // The eclipse of 2024-04-08 on DE405 itself: the contacts and the maximum
+  // are the reference's (the same DE405 vectors through ERFA's reductions,
+  // 2000A nutation) to a tenth of a second, and the series' within their
+  // errors (the Moon's place to some 4", 9 s of the Moon's motion across the
+  // Sun). The lunar eclipse of 2024-03-25 keeps its contacts, and the Moon's
+  // place at each is the series' within 0.01 degree.
+  const auto& k = syzygy::test::de405_kernel();
+  if (!k.full) GTEST_SKIP() << "the DE405 kernel of 1960-2050 cannot be written here";
+  const Eclipse& e = eclipses[2];
+  const syzygy::EclipseEvent event = solar_eclipse_in(e);
+  for (const Reference& r : reference) {
+    if (r.eclipse != 2) continue;
+    const Site& s = sites[r.site];
+    SCOPED_TRACE(s.name);
+    const syzygy::LocalSolarEclipse got = syzygy::local_solar_eclipse(k.kernel, event, observer(s), e.delta_t);
+    const syzygy::LocalSolarEclipse series = syzygy::local_solar_eclipse(terms(), event, observer(s), e.delta_t);
+    EXPECT_EQ(got.kind, series.kind);
+    EXPECT_EQ(got.visibility, series.visibility);
+    const std::pair<double, double> pairs[] = {{got.c1.jd_ut, r.c1}, {got.c2.jd_ut, r.c2},
+                                               {got.maximum.jd_ut, r.maximum}, {got.c3.jd_ut, r.c3},
+                                               {got.c4.jd_ut, r.c4}};
+    const double from_series[] = {series.c1.jd_ut, series.c2.jd_ut, series.maximum.jd_ut, series.c3.jd_ut,
+                                  series.c4.jd_ut};
+    for (int i = 0; i < 5; ++i) {
+      const auto [have, want] = pairs[i];
+      EXPECT_EQ(std::isnan(have), std::isnan(want)) << i;
+      if (std::isnan(want)) continue;
+      EXPECT_NEAR(have, want, 0.1 * second) << i;
+      EXPECT_NEAR(have, from_series[i], 10 * second) << i;
+    }
+    if (!std::isnan(r.magnitude)) {
+      EXPECT_NEAR(got.magnitude, r.magnitude, 1e-5);
+    }
+  }
+
+  syzygy::EclipseEvent lunar{};
+  for (const syzygy::EclipseEvent& x : syzygy::eclipses_between(2460394.5, 2460395.5))
+    if (!x.solar) lunar = x;
+  ASSERT_FALSE(lunar.solar);
+  ASSERT_TRUE(std::isfinite(lunar.jd_ut));
+  const syzygy::LocalLunarEclipse got = syzygy::local_lunar_eclipse(k.kernel, lunar, observer(sites[0]));
+  const syzygy::LocalLunarEclipse series = syzygy::local_lunar_eclipse(terms(), lunar, observer(sites[0]));
+  EXPECT_EQ(got.visibility, series.visibility);
+  for (const auto& [a, b] : {std::pair{got.p1, series.p1}, {got.greatest, series.greatest}, {got.p4, series.p4}}) {
+    EXPECT_EQ(a.jd_ut, b.jd_ut);
+    EXPECT_NEAR(a.altitude, b.altitude, 0.01 * syzygy::rad_per_deg);
+    EXPECT_NEAR(a.azimuth, b.azimuth, 0.01 * syzygy::rad_per_deg);
+  }
+
+  // An eclipse beyond the kernel names the instant and the span.
+  syzygy::EclipseEvent late = event;
+  late.jd_ut = late.jde = k.last_jd + 30000;
+  EXPECT_THROW(syzygy::local_solar_eclipse(k.kernel, late, observer(sites[0])), syzygy::EphemerisError);
 }
 
 }  // namespace

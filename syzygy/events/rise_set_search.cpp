@@ -213,6 +213,11 @@ HorizonSearch horizon_search(const PlanetTerms& terms, BodyId body, const Observ
   return search(terms, body, site, from, to, delta_t_s, altitude);
 }
 
+HorizonSearch horizon_search(const Ephemeris& kernel, BodyId body, const Observer& site, double from, double to,
+                             double delta_t_s, double altitude) {
+  return search(kernel, body, site, from, to, delta_t_s, altitude);
+}
+
 std::vector<RiseSetDay> sort_into_days(const HorizonSearch& s, const std::vector<LocalDay>& days) {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
   std::vector<RiseSetDay> out;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/ephem/spk.hpp"
 #include "syzygy/events/rise_set_search.hpp"
 #include "syzygy/observe/observer.hpp"
 #include "syzygy/time/time_zone.hpp"
@@ -83,6 +84,24 @@ std::vector<TwilightDay> twilight_days(const PlanetTerms& terms, const Observer&
 /// The same for count local days of zone from the date year-month-day on
 /// (count at most 146100).
 std::vector<TwilightDay> twilight_days(const PlanetTerms& terms, const Observer& site, const TimeZone& zone,
+                                       int year, int month, int day, long count,
+                                       double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+
+/// The same on a JPL kernel's apparent places of the Sun (apparent_place with
+/// an Ephemeris: the kernel's light time, deflection and aberration, the IAU
+/// 2006/2000B frame of date). On DE405 over January 2024 at latitudes -34,
+/// 60 and 70 degrees the instants agree with the series' within 0.01 s, and
+/// the days without a crossing are the same; at each instant the kernel's
+/// Sun stands at the twilight's altitude within 0.5". Throws EphemerisError naming the
+/// instant and the kernel's span when the kernel does not cover the range and
+/// a day beyond either end.
+std::vector<TwilightEvent> twilight_events(const Ephemeris& kernel, const Observer& site, double from_jd_ut,
+                                           double to_jd_ut,
+                                           double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+std::vector<TwilightDay> twilight_days(const Ephemeris& kernel, const Observer& site,
+                                       const std::vector<LocalDay>& days,
+                                       double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+std::vector<TwilightDay> twilight_days(const Ephemeris& kernel, const Observer& site, const TimeZone& zone,
                                        int year, int month, int day, long count,
                                        double delta_t_s = std::numeric_limits<double>::quiet_NaN());
 

@@ -12,6 +12,7 @@
 #include "syzygy/core/units.hpp"
 #include "syzygy/observe/place.hpp"
 #include "syzygy/time/centuries.hpp"
+#include "syzygy/testing/de405_kernel.hpp"
 #include "syzygy/time/julian.hpp"
 
 namespace {
@@ -278,6 +279,50 @@ TEST(Twilight, RefusesWhatItCannotSearch) {
   const auto pole = syzygy::twilight_days(terms(), syzygy::observer_from_degrees(90, 0),
                                           syzygy::TimeZone::named("UTC"), 2024, 3, 1, 60);
   EXPECT_EQ(pole.size(), 60u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Twilight, OnAKernelMatchesTheSeries) {
+  // On DE405 the instants are the series' within the series' errors (the
+  // Sun's place to about 1", under a second of time at these sites in
+  // January), at each one the kernel's Sun stands at the twilight's altitude,
+  // and the days without a crossing are the same. Tromso in January has
+  // civil twilight around a Sun that never rises.
+  const auto& k = syzygy::test::de405_kernel();
+  const double from = std::max(k.first_jd + 2, jd(2024, 1, 2)), to = from + 20;
+  for (const double lat : {59.91, 69.65, -33.87}) {
+    SCOPED_TRACE(testing::Message() << "latitude " << lat);
+    const syzygy::Observer site = syzygy::observer_from_degrees(lat, 10.75);
+    const auto got = syzygy::twilight_events(k.kernel, site, from, to, 69.2);
+    const auto series = syzygy::twilight_events(terms(), site, from, to, 69.2);
+    ASSERT_EQ(got.size(), series.size());
+    ASSERT_GT(got.size(), 20u);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].kind, series[i].kind) << i;
+      EXPECT_EQ(got[i].begins, series[i].begins) << i;
+      EXPECT_NEAR(got[i].jd_ut, series[i].jd_ut, 1 * second) << i;
+      const syzygy::ApparentPlace p = syzygy::apparent_place(k.kernel, syzygy::body_sun, got[i].jd_ut, std::nullopt, 69.2);
+      const double ha = p.sidereal_time + site.longitude - p.ra;
+      const double alt = std::asin(std::sin(site.latitude) * std::sin(p.dec) +
+                                   std::cos(site.latitude) * std::cos(p.dec) * std::cos(ha));
+      EXPECT_NEAR(alt, syzygy::twilight_altitude_deg(got[i].kind) * rad_per_deg, 0.5 * syzygy::rad_per_arcsec) << i;
+    }
+    std::vector<syzygy::LocalDay> days;
+    for (int d = 0; d < 20; ++d) days.push_back({from + d, from + d + 1});
+    const auto kd = syzygy::twilight_days(k.kernel, site, days, 69.2);
+    const auto sd = syzygy::twilight_days(terms(), site, days, 69.2);
+    ASSERT_EQ(kd.size(), sd.size());
+    for (std::size_t i = 0; i < kd.size(); ++i)
+      for (const TwilightKind kind : {TwilightKind::civil, TwilightKind::nautical, TwilightKind::astronomical})
+        EXPECT_EQ(kd[i][kind].state, sd[i][kind].state) << i;
+  }
+  // A range beyond the kernel names the instant and the span.
+  const syzygy::Observer oslo = syzygy::observer_from_degrees(59.91, 10.75);
+  EXPECT_THROW(syzygy::twilight_events(k.kernel, oslo, k.last_jd + 400000, k.last_jd + 400002, 69.2),
+               syzygy::EphemerisError);
 }
 
 }  // namespace

@@ -23,6 +23,11 @@ struct HorizonSearch {
 HorizonSearch horizon_search(const PlanetTerms& terms, BodyId body, const Observer& site, double from, double to,
                              double delta_t_s, double altitude = std::numeric_limits<double>::quiet_NaN());
 
+/// The same on a kernel's apparent places; throws EphemerisError when the
+/// kernel does not cover the range and a day beyond either end.
+HorizonSearch horizon_search(const Ephemeris& kernel, BodyId body, const Observer& site, double from, double to,
+                             double delta_t_s, double altitude = std::numeric_limits<double>::quiet_NaN());
+
 /// One row per day (days in time order, not overlapping, covered by the
 /// search): the first crossing each way and the first transit within it, and
 /// the state when it holds no crossing.
