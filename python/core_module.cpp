@@ -30,6 +30,7 @@
 #include <string_view>
 #include <thread>
 #include <tuple>
+#include <variant>
 #include <vector>
 
 #include "syzygy/syzygy.hpp"
@@ -213,6 +214,17 @@ syzygy::PlanetTerms cached_terms(const std::string& prefix) {
   const auto found = loaded.find(folder);
   if (found != loaded.end()) return found->second;
   return loaded.emplace(folder, syzygy::PlanetTerms::load(folder)).first->second;
+}
+
+// Where a search takes its places: the planetary series, read once from the
+// terms files of a prefix, or a JPL kernel.
+using PlaceSource = std::variant<std::string, syzygy::Ephemeris>;
+
+// f(source) with the series' terms (cached_terms) or the kernel.
+template <class F>
+auto with_source(const PlaceSource& source, F&& f) {
+  if (const auto* kernel = std::get_if<syzygy::Ephemeris>(&source)) return f(*kernel);
+  return f(cached_terms(std::get<std::string>(source)));
 }
 
 // The Sun's and the Moon's combined pull for each record: magnitude (N),
@@ -960,7 +972,8 @@ constexpr double max_rise_set_days = 146100;  // 400 years, the library's longes
 // kept: it is kept up to the middle of the longest stretch without an event
 // in that last day, where the next search starts. No event lies within hours
 // of a seam, so none is found by two searches or by neither.
-std::vector<syzygy::RiseSetEvent> rise_set_in_spans(const syzygy::PlanetTerms& terms, syzygy::BodyId body,
+template <class Source>
+std::vector<syzygy::RiseSetEvent> rise_set_in_spans(const Source& terms, syzygy::BodyId body,
                                                     const syzygy::Observer& site, double from, double to,
                                                     double delta_t_s) {
   std::vector<syzygy::RiseSetEvent> out;
@@ -993,32 +1006,33 @@ std::vector<syzygy::RiseSetEvent> rise_set_in_spans(const syzygy::PlanetTerms& t
 }
 
 // Bodies of the rise-set searches: 0 the Sun, 1, 2, 4..8 the planets, 9
-// Pluto, 10 the Moon. ValueError for another code, and for Pluto at an
-// instant outside its series' range.
-void check_rise_set_body(int body, double from, double to) {
+// Pluto, 10 the Moon. ValueError for another code, and on the series for
+// Pluto at an instant outside their range.
+void check_rise_set_body(int body, double from, double to, const PlaceSource& source) {
   if (body < syzygy::body_sun || body > syzygy::body_moon || body == syzygy::body_earth)
     throw py::value_error("syzygy: body code " + std::to_string(body) + " has no rising or setting");
   // The search reads places a day either side of the range.
-  if (body == syzygy::body_pluto && !(from - 1 >= syzygy::pluto_first_jd && to + 1 < syzygy::pluto_end_jd))
+  if (body == syzygy::body_pluto && std::holds_alternative<std::string>(source) && !(from - 1 >= syzygy::pluto_first_jd && to + 1 < syzygy::pluto_end_jd))
     throw py::value_error("syzygy: Pluto's series serve 1885-2099 only (a day either side of the range included)");
 }
 
 // rise_set_events over [from, to) (Julian Days, UT): (jd_ut, kind 0 rise, 1
 // transit, 2 set). A range longer than 400 years raises ValueError.
 py::tuple rise_set_events(int body, double from, double to, double latitude, double longitude, double height,
-                          double delta_t_s, const std::string& terms_prefix) {
+                          double delta_t_s, const PlaceSource& source) {
   const syzygy::Observer site = checked_site(latitude, longitude, height);
   std::vector<double> jd;
   std::vector<std::int64_t> kind;
   if (std::isfinite(from) && std::isfinite(to) && from < to) {
     if (to - from > max_rise_set_days)
       throw py::value_error("syzygy.rise_set_events: range longer than 400 years");
-    check_rise_set_body(body, from, to);
+    check_rise_set_body(body, from, to, source);
     std::vector<syzygy::RiseSetEvent> events;
     {
       py::gil_scoped_release released;
-      const syzygy::PlanetTerms terms = cached_terms(terms_prefix);
-      events = rise_set_in_spans(terms, body, site, from, to, delta_t_s);
+      events = with_source(source, [&](const auto& places) {
+        return rise_set_in_spans(places, body, site, from, to, delta_t_s);
+      });
     }
     for (const syzygy::RiseSetEvent& e : events) {
       jd.push_back(e.jd_ut);
@@ -1087,17 +1101,18 @@ std::vector<Row> days_in_spans(const std::vector<syzygy::LocalDay>& days, Search
 // transit, set (Julian Days, UT; NaN for none), state).
 py::tuple rise_set_local_days(int body, int year, int month, int day, long count, double latitude,
                               double longitude, double height, const std::string& zone_text, double delta_t_s,
-                              const std::string& terms_prefix) {
+                              const PlaceSource& source) {
   const syzygy::Observer site = checked_site(latitude, longitude, height);
   const syzygy::TimeZone zone = zone_named(zone_text);
   const std::vector<syzygy::LocalDay> days = checked_local_days("rise_set_days", zone, year, month, day, count);
-  check_rise_set_body(body, days.front().begin_jd_ut, days.back().end_jd_ut);
+  check_rise_set_body(body, days.front().begin_jd_ut, days.back().end_jd_ut, source);
   std::vector<syzygy::RiseSetDay> rows;
   {
     py::gil_scoped_release released;
-    const syzygy::PlanetTerms terms = cached_terms(terms_prefix);
-    rows = days_in_spans<syzygy::RiseSetDay>(days, [&](const std::vector<syzygy::LocalDay>& slice) {
-      return syzygy::rise_set_days(terms, body, site, slice, delta_t_s);
+    rows = with_source(source, [&](const auto& places) {
+      return days_in_spans<syzygy::RiseSetDay>(days, [&](const std::vector<syzygy::LocalDay>& slice) {
+        return syzygy::rise_set_days(places, body, site, slice, delta_t_s);
+      });
     });
   }
   if (rows.size() != days.size()) throw std::runtime_error("syzygy.rise_set_days: the search gave fewer days than asked");
@@ -1123,16 +1138,17 @@ py::tuple rise_set_local_days(int body, int year, int month, int day, long count
 // altitude all day, 2 below it)).
 py::tuple twilight_local_days(int year, int month, int day, long count, double latitude, double longitude,
                               double height, const std::string& zone_text, double delta_t_s,
-                              const std::string& terms_prefix) {
+                              const PlaceSource& source) {
   const syzygy::Observer site = checked_site(latitude, longitude, height);
   const syzygy::TimeZone zone = zone_named(zone_text);
   const std::vector<syzygy::LocalDay> days = checked_local_days("twilight", zone, year, month, day, count);
   std::vector<syzygy::TwilightDay> rows;
   {
     py::gil_scoped_release released;
-    const syzygy::PlanetTerms terms = cached_terms(terms_prefix);
-    rows = days_in_spans<syzygy::TwilightDay>(days, [&](const std::vector<syzygy::LocalDay>& slice) {
-      return syzygy::twilight_days(terms, site, slice, delta_t_s);
+    rows = with_source(source, [&](const auto& places) {
+      return days_in_spans<syzygy::TwilightDay>(days, [&](const std::vector<syzygy::LocalDay>& slice) {
+        return syzygy::twilight_days(places, site, slice, delta_t_s);
+      });
     });
   }
   if (rows.size() != days.size()) throw std::runtime_error("syzygy.twilight: the search gave fewer days than asked");
@@ -1171,7 +1187,7 @@ py::tuple twilight_local_days(int year, int month, int day, long count, double l
 // visibility, jde, jd_ut, magnitude, then for p1, u1, u2, greatest, u3, u4,
 // p4 in turn the same three).
 py::tuple local_eclipses(bool solar, double from, double to, bool ut, double latitude, double longitude,
-                         double height, double delta_t_s, const std::string& terms_prefix) {
+                         double height, double delta_t_s, const PlaceSource& source) {
   const syzygy::Observer site = checked_site(latitude, longitude, height);
   std::vector<syzygy::EclipseEvent> events = search_in_spans<syzygy::EclipseEvent>(
       solar ? "local_solar_eclipses" : "local_lunar_eclipses", from, to, ut, delta_t_s,
@@ -1185,28 +1201,30 @@ py::tuple local_eclipses(bool solar, double from, double to, bool ut, double lat
   std::vector<std::vector<std::int64_t>> codes(solar ? 3 : 2, std::vector<std::int64_t>(n));
   {
     py::gil_scoped_release released;
-    const syzygy::PlanetTerms terms = cached_terms(terms_prefix);
-    SpanPoll signals;
-    for (std::size_t i = 0; i < n; ++i) {
-      signals.poll();
-      const syzygy::EclipseEvent& e = events[i];
-      std::vector<syzygy::HorizonInstant> at;
-      std::vector<double> row{e.jde, e.jd_ut, e.magnitude};
-      codes[0][i] = e.kind;
-      if (solar) {
-        const syzygy::LocalSolarEclipse s = syzygy::local_solar_eclipse(terms, e, site, delta_t_s);
-        codes[1][i] = static_cast<std::int64_t>(s.kind);
-        codes[2][i] = static_cast<std::int64_t>(s.visibility);
-        row.insert(row.end(), {s.magnitude, s.obscuration, s.diameter_ratio});
-        at = {s.c1, s.c2, s.maximum, s.c3, s.c4};
-      } else {
-        const syzygy::LocalLunarEclipse m = syzygy::local_lunar_eclipse(terms, e, site, delta_t_s);
-        codes[1][i] = static_cast<std::int64_t>(m.visibility);
-        at = {m.p1, m.u1, m.u2, m.greatest, m.u3, m.u4, m.p4};
+    with_source(source, [&](const auto& terms) {
+      SpanPoll signals;
+      for (std::size_t i = 0; i < n; ++i) {
+        signals.poll();
+        const syzygy::EclipseEvent& e = events[i];
+        std::vector<syzygy::HorizonInstant> at;
+        std::vector<double> row{e.jde, e.jd_ut, e.magnitude};
+        codes[0][i] = e.kind;
+        if (solar) {
+          const syzygy::LocalSolarEclipse s = syzygy::local_solar_eclipse(terms, e, site, delta_t_s);
+          codes[1][i] = static_cast<std::int64_t>(s.kind);
+          codes[2][i] = static_cast<std::int64_t>(s.visibility);
+          row.insert(row.end(), {s.magnitude, s.obscuration, s.diameter_ratio});
+          at = {s.c1, s.c2, s.maximum, s.c3, s.c4};
+        } else {
+          const syzygy::LocalLunarEclipse m = syzygy::local_lunar_eclipse(terms, e, site, delta_t_s);
+          codes[1][i] = static_cast<std::int64_t>(m.visibility);
+          at = {m.p1, m.u1, m.u2, m.greatest, m.u3, m.u4, m.p4};
+        }
+        for (const syzygy::HorizonInstant& h : at) row.insert(row.end(), {h.jd_ut, h.altitude, h.azimuth});
+        for (std::size_t k = 0; k < row.size(); ++k) numbers[k][i] = row[k];
       }
-      for (const syzygy::HorizonInstant& h : at) row.insert(row.end(), {h.jd_ut, h.altitude, h.azimuth});
-      for (std::size_t k = 0; k < row.size(); ++k) numbers[k][i] = row[k];
-    }
+      return 0;
+    });
   }
   py::list out;
   for (const auto& c : codes) out.append(array_of(c));

@@ -84,6 +84,14 @@ def _checked_prefix(folder=None) -> str:
     return prefix
 
 
+def _place_source(terms=None):
+    """What a search takes its places from: an Ephemeris's kernel, else the
+    checked terms prefix of terms (as _checked_prefix)."""
+    if isinstance(terms, Ephemeris):
+        return terms._kernel
+    return _checked_prefix(terms)
+
+
 def _broadcast(*args):
     """The arguments as flat contiguous float64 arrays of one broadcast shape,
     and that shape."""
@@ -291,10 +299,12 @@ EphemerisError.__module__ = __name__
 class Ephemeris:
     """A JPL planetary kernel (an SPK file of segment types 2 and 3, such as
     DE405, DE421 or DE440), mapped and checked once, then shared read-only.
-    Pass it as ``terms=`` to ``gravity_force``, ``sun_apparent`` and
-    ``tidal_acceleration`` for the Sun's and the Moon's places from the kernel;
-    the routines that compute on the planetary series alone refuse it with
-    TypeError.
+    Pass it as ``terms=`` to ``gravity_force``, ``sun_apparent``,
+    ``tidal_acceleration``, ``rise_set_events``, ``rise_set_days``,
+    ``twilight``, ``local_solar_eclipses`` and ``local_lunar_eclipses`` for
+    the places from the kernel (an instant it does not cover raises
+    EphemerisError); the routines that compute on the planetary series alone
+    refuse it with TypeError.
     """
 
     def __init__(self, kernel, path: str):
@@ -592,7 +602,7 @@ def rise_set_events(body, jd_start, jd_end, latitude, longitude, height=0.0, *, 
     """
     code = _body_code("rise_set_events", body)
     jd, kind = _core.rise_set_events(code, float(jd_start), float(jd_end), float(latitude), float(longitude),
-                                     float(height), _delta_t_arg(delta_t), _checked_prefix(terms))
+                                     float(height), _delta_t_arg(delta_t), _place_source(terms))
     local = _core.local_time(jd, str(zone))
     kinds = _np.array([RISE_SET_KINDS[k] for k in kind], dtype="U7")
     return _structured(("jd_ut", "kind", "local"), (jd, kinds, _np.array(local, dtype="U25")), (jd.size,),
@@ -650,7 +660,7 @@ def rise_set_days(body, date, days, latitude, longitude, height=0.0, *, zone="UT
         raise ValueError(f"syzygy.rise_set_days: days must be a whole number, not {days!r}")
     dates, begin, end, rise, transit, set_, state = _core.rise_set_local_days(
         code, year, month, day, int(days), float(latitude), float(longitude), float(height), str(zone),
-        _delta_t_arg(delta_t), _checked_prefix(terms))
+        _delta_t_arg(delta_t), _place_source(terms))
     local = [_np.array(_core.local_time(c, str(zone)), dtype="U25") for c in (rise, transit, set_)]
     states = _np.array([DAY_STATES[s] for s in state], dtype="U12")
     columns = (_np.array(dates, dtype="U11"), begin, end, rise, transit, set_) + tuple(local) + (states,)
@@ -706,7 +716,7 @@ def twilight(date, days, latitude, longitude, height=0.0, *, zone="UTC", delta_t
         raise ValueError(f"syzygy.twilight: days must be a whole number, not {days!r}")
     dates, begin, end, *kinds = _core.twilight_local_days(
         year, month, day, int(days), float(latitude), float(longitude), float(height), str(zone),
-        _delta_t_arg(delta_t), _checked_prefix(terms))
+        _delta_t_arg(delta_t), _place_source(terms))
     instants = [kinds[0], kinds[1], kinds[3], kinds[4], kinds[6], kinds[7]]
     states = [kinds[2], kinds[5], kinds[8]]
     local = [_np.array(_core.local_time(c, str(zone)), dtype="U25") for c in instants]
@@ -762,7 +772,7 @@ def local_solar_eclipses(jd_start, jd_end, latitude, longitude, height=0.0, *, s
     ut = _range_scale("local_solar_eclipses", scale)
     kind, local_kind, visibility, jde, jd_ut, magnitude, local_magnitude, obscuration, ratio, *contacts = \
         _core.local_eclipses(True, float(jd_start), float(jd_end), ut, float(latitude), float(longitude),
-                             float(height), _delta_t_arg(delta_t), _checked_prefix(terms))
+                             float(height), _delta_t_arg(delta_t), _place_source(terms))
     fields, columns = _contact_columns(SOLAR_CONTACTS, contacts, zone)
     names = _np.array([_ECLIPSE_KIND_NAMES.get(int(k), "unknown") for k in kind], dtype="U9")
     head = ("jde", "jd_ut", "kind", "magnitude", "local_kind", "visibility", "local_magnitude", "obscuration",
@@ -798,7 +808,7 @@ def local_lunar_eclipses(jd_start, jd_end, latitude, longitude, height=0.0, *, s
     ut = _range_scale("local_lunar_eclipses", scale)
     kind, visibility, jde, jd_ut, magnitude, *contacts = _core.local_eclipses(
         False, float(jd_start), float(jd_end), ut, float(latitude), float(longitude), float(height),
-        _delta_t_arg(delta_t), _checked_prefix(terms))
+        _delta_t_arg(delta_t), _place_source(terms))
     fields, columns = _contact_columns(LUNAR_CONTACTS, contacts, zone)
     names = _np.array([_ECLIPSE_KIND_NAMES.get(int(k), "unknown") for k in kind], dtype="U9")
     head = ("jde", "jd_ut", "kind", "magnitude", "visibility")

@@ -122,3 +122,32 @@ def test_the_kernel_names_its_file_and_span(kernel):
     assert kernel.path.endswith("de405-2024-01.bsp")
     first, last = kernel.span()
     assert first == 2460304.5 and last == 2460368.5
+
+
+def test_the_searches_run_on_the_kernel(kernel):
+    # January 2024 at Oslo and Tromso (polar night): the kernel's events and
+    # states against the series', which they match within the series' errors
+    # (the Sun's places 0.1", the Moon's 11": seconds of time).
+    for lat, lon, zone in ((59.91, 10.75, "Europe/Oslo"), (69.65, 18.96, "Europe/Oslo")):
+        site = np.radians(lat), np.radians(lon)
+        for body, tolerance_s in (("sun", 2.0), ("moon", 30.0)):
+            a = syzygy.rise_set_events(body, 2460315.5, 2460330.5, *site, terms=kernel)
+            b = syzygy.rise_set_events(body, 2460315.5, 2460330.5, *site)
+            assert a["kind"].tolist() == b["kind"].tolist(), (lat, body)
+            assert np.max(np.abs(a["jd_ut"] - b["jd_ut"])) * 86400 < tolerance_s, (lat, body)
+            days_a = syzygy.rise_set_days(body, "2024-01-05", 10, *site, zone=zone, terms=kernel)
+            days_b = syzygy.rise_set_days(body, "2024-01-05", 10, *site, zone=zone)
+            assert days_a["state"].tolist() == days_b["state"].tolist(), (lat, body)
+        t_a = syzygy.twilight("2024-01-05", 10, *site, zone=zone, terms=kernel)
+        t_b = syzygy.twilight("2024-01-05", 10, *site, zone=zone)
+        for field in ("civil_begin", "nautical_end", "astronomical_begin"):
+            same = np.isnan(t_a[field]) == np.isnan(t_b[field])
+            assert same.all(), (lat, field)
+            ok = ~np.isnan(t_a[field])
+            assert np.all(np.abs(t_a[field][ok] - t_b[field][ok]) * 86400 < 2.0), (lat, field)
+    # No eclipse in the kernel's span; a range beyond it names the kernel.
+    assert syzygy.local_solar_eclipses(2460315.5, 2460330.5, *np.radians((59.91, 10.75)), terms=kernel).size == 0
+    with pytest.raises(syzygy.EphemerisError, match=r"de405-2024-01\.bsp"):
+        syzygy.rise_set_events("sun", 2460400.5, 2460401.5, *np.radians((59.91, 10.75)), terms=kernel)
+    with pytest.raises(syzygy.EphemerisError, match=r"de405-2024-01\.bsp"):
+        syzygy.local_solar_eclipses(2460400.5, 2460420.5, *np.radians((32.78, -96.80)), scale="ut", terms=kernel)
