@@ -101,13 +101,39 @@ def main(argv):
     check(r.returncode == 1 and r.stderr.startswith("almanac: " + bad + ": "), "bad kernel: " + r.stderr)
     r = run("--ephemeris", os.path.join(work, "missing.bsp"), "position", "moon", "2024-01-10")
     check(r.returncode == 1 and "missing.bsp: cannot open" in r.stderr, "missing kernel: " + r.stderr)
-    for command in (["phenomena", "venus", "2024-01-01", "2024-02-01"], ["moon", "2024-01-10"],
+    for command in (["phenomena", "venus", "2024-01-01", "2024-02-01"],
                     ["--site", "51.48,0", "eclipses", "2024-01-01", "2024-02-01"]):
         r = run("--ephemeris", kernel, *command)
         check(r.returncode == 2 and "does not run on a kernel" in r.stderr, "%s: %s" % (command, r.stderr))
 
+    moon_on_kernel(run, kernel)
+
     print("%d passed, %d failed" % (0 if FAILURES else 1, 1 if FAILURES else 0))
     return 1 if FAILURES else 0
+
+
+def moon_on_kernel(run, kernel):
+    """almanac moon on the kernel: the series' answer within the series'
+    errors, and an instant outside the kernel named with its span."""
+    args = ["--json", "--delta-t", "69.2", "--site", "51.48,0", "moon", "2024-01-14T06:30"]
+    k = run("--ephemeris", kernel, *args)
+    s = run(*args)
+    check(k.returncode == 0 and s.returncode == 0, "moon on the kernel: " + k.stderr + s.stderr)
+    if k.returncode == 0 and s.returncode == 0:
+        a, b = json.loads(k.stdout), json.loads(s.stdout)
+        check(a["phase"] == b["phase"] == "waxing crescent", "moon on the kernel: phase %s" % a["phase"])
+        for key, tolerance in (("elongation_deg", 0.005), ("illuminated", 1e-4), ("distance_km", 15),
+                               ("alt_deg", 0.01), ("az_deg", 0.01)):
+            check(abs(a[key] - b[key]) < tolerance, "moon on the kernel: %s %s, series %s" % (key, a[key], b[key]))
+        # Instants to the minute: the kernel's and the series' phases agree
+        # within seconds, risings and settings within half a minute.
+        for key in ("previous_new_moon", "next_first_quarter", "next_full_moon", "next_last_quarter",
+                    "next_new_moon", "rise", "set"):
+            check(a[key][:16] == b[key][:16] or abs(int(a[key][14:16]) - int(b[key][14:16])) == 1,
+                  "moon on the kernel: %s %s, series %s" % (key, a[key], b[key]))
+    r = run("--ephemeris", kernel, "moon", "2100-01-01")
+    check(r.returncode == 1 and r.stderr.startswith("almanac: TIME 2100-01-01T00:00:00.0Z: outside the kernel " +
+                                                    kernel + ", which covers "), "moon outside: " + r.stderr)
 
 
 if __name__ == "__main__":
