@@ -73,8 +73,9 @@ MoonTonight moon_tonight(const PlanetTerms& terms, double jd_ut, double delta_t_
 /// moon_phases_between with an Ephemeris, to 0.01 s). Against the series
 /// on DE405, every six hours of the lunation of January 2024, the largest
 /// differences seen are the series' own errors: phase instants 0.1 minute,
-/// elongation and phase angle 0.002 degree, distance 5 km. Throws EphemerisError when the kernel does not cover the instant,
-/// the last new moon or the next principal phase (a quarter of a day either
+/// elongation and phase angle 0.002 degree, distance 5 km. Throws
+/// EphemerisError when the kernel does not cover the instant, the last new
+/// moon or the next principal phase (a quarter of a day either
 /// side of each); a non-finite jd_ut gives NaN as above.
 MoonTonight moon_tonight(const Ephemeris& kernel, double jd_ut);
 
