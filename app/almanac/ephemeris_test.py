@@ -155,12 +155,60 @@ def main(argv):
     check(r.returncode == 1 and r.stderr.startswith("almanac: " + bad + ": "), "bad kernel: " + r.stderr)
     r = run("--ephemeris", os.path.join(work, "missing.bsp"), "position", "moon", "2024-01-10")
     check(r.returncode == 1 and "missing.bsp: cannot open" in r.stderr, "missing kernel: " + r.stderr)
-    for command in (["phenomena", "venus", "2024-01-01", "2024-02-01"], ["moon", "2024-01-10"]):
+    for command in (["time", "2024-01-10"], ["delta-t", "2024-01-10"]):
         r = run("--ephemeris", kernel, *command)
         check(r.returncode == 2 and "does not run on a kernel" in r.stderr, "%s: %s" % (command, r.stderr))
 
+    moon_on_kernel(run, kernel)
+    phenomena_on_kernel(run, kernel, made)
+
     print("%d passed, %d failed" % (0 if FAILURES else 1, 1 if FAILURES else 0))
     return 1 if FAILURES else 0
+
+
+def moon_on_kernel(run, kernel):
+    """almanac moon on the kernel: the series' answer within the series'
+    errors, and an instant outside the kernel named with its span."""
+    args = ["--json", "--delta-t", "69.2", "--site", "51.48,0", "moon", "2024-01-14T06:30"]
+    k = run("--ephemeris", kernel, *args)
+    s = run(*args)
+    check(k.returncode == 0 and s.returncode == 0, "moon on the kernel: " + k.stderr + s.stderr)
+    if k.returncode == 0 and s.returncode == 0:
+        a, b = json.loads(k.stdout), json.loads(s.stdout)
+        check(a["phase"] == b["phase"] == "waxing crescent", "moon on the kernel: phase %s" % a["phase"])
+        for key, tolerance in (("elongation_deg", 0.005), ("illuminated", 1e-4), ("distance_km", 15),
+                               ("alt_deg", 0.01), ("az_deg", 0.01)):
+            check(abs(a[key] - b[key]) < tolerance, "moon on the kernel: %s %s, series %s" % (key, a[key], b[key]))
+        # Instants to the minute: the kernel's and the series' phases agree
+        # within seconds, risings and settings within half a minute.
+        for key in ("previous_new_moon", "next_first_quarter", "next_full_moon", "next_last_quarter",
+                    "next_new_moon", "rise", "set"):
+            check(a[key][:16] == b[key][:16] or abs(int(a[key][14:16]) - int(b[key][14:16])) == 1,
+                  "moon on the kernel: %s %s, series %s" % (key, a[key], b[key]))
+    r = run("--ephemeris", kernel, "moon", "2100-01-01")
+    check(r.returncode == 1 and r.stderr.startswith("almanac: TIME 2100-01-01T00:00:00.0Z: outside the kernel " +
+                                                    kernel + ", which covers "), "moon outside: " + r.stderr)
+
+
+def phenomena_on_kernel(run, kernel, full):
+    """almanac phenomena on the kernel (DE405 over 1960-2050 only: the search
+    samples weeks beyond its range): the series' events, within the series'
+    minutes; a range outside the kernel named with its span."""
+    if full:
+        args = ["--json", "--delta-t", "69.2", "phenomena", "mars", "2024-11-01", "2025-04-01"]
+        k = run("--ephemeris", kernel, *args)
+        s = run(*args)
+        check(k.returncode == 0 and s.returncode == 0, "phenomena on the kernel: " + k.stderr + s.stderr)
+        a = [json.loads(line) for line in k.stdout.splitlines()]
+        b = [json.loads(line) for line in s.stdout.splitlines()]
+        check([r["event"] for r in a] == [r["event"] for r in b] ==
+              ["retrograde station", "opposition", "direct station"], "phenomena on the kernel: " + k.stdout)
+        # The opposition as DE405 gives it: 2025-01-16 02:39:44 TT.
+        check(any(r["event"] == "opposition" and r["ut"].startswith("2025-01-16T02:38:3") for r in a),
+              "phenomena on the kernel: opposition " + k.stdout)
+    r = run("--ephemeris", kernel, "phenomena", "mars", "2100-01-01", "2100-06-01")
+    check(r.returncode == 1 and r.stderr.startswith("almanac: FROM or TO 2100-01-01T00:00:00.0Z: outside the kernel " +
+                                                    kernel + ", which covers "), "phenomena outside: " + r.stderr)
 
 
 if __name__ == "__main__":

@@ -64,8 +64,9 @@ int usage(std::FILE* out, int status) {
       "line (lines of at most 1 MiB).\n"
       "--terms: folder of PLANETS.NDX and PLANETS.DAT.\n"
       "--ephemeris: a JPL planetary kernel (SPK file such as de440s.bsp) for every place\n"
-      "of position, rise-set, phases, seasons, eclipses, physical, satellites, tide and\n"
-      "twilight; TIME and ranges must lie within its span.\n"
+      "of position, moon, rise-set, phases, seasons, eclipses, phenomena, physical,\n"
+      "satellites, tide and twilight; TIME and ranges must lie within its span (moon:\n"
+      "the 40 days after TIME too; phenomena: 29 days either side of the range).\n"
       "moon: new moon, first quarter, full moon and last quarter each name the 24\n"
       "hours centred on their instant; the days between are waxing or waning\n"
       "crescent or gibbous.\n"
@@ -159,9 +160,9 @@ int run(int argc, char* argv[]) {
   };
   static constexpr Command commands[] = {
       {"position", cmd_position, true, true},      {"phases", cmd_phases, false, true},
-      {"moon", cmd_moon, true, false},
+      {"moon", cmd_moon, true, true},
       {"seasons", cmd_seasons, false, true},       {"eclipses", cmd_eclipses, false, true},
-      {"rise-set", cmd_rise_set, false, true},     {"phenomena", cmd_phenomena, false, false},
+      {"rise-set", cmd_rise_set, false, true},     {"phenomena", cmd_phenomena, false, true},
       {"physical", cmd_physical, false, true},     {"satellites", cmd_satellites, false, true},
       {"delta-t", cmd_delta_t, true, false},       {"time", cmd_time, true, false},
       {"tide", cmd_tide, false, true},            {"twilight", cmd_twilight, false, true},
@@ -172,8 +173,8 @@ int run(int argc, char* argv[]) {
       throw UsageError("--input-file: " + opt.command +
                        " takes no TIME list (only position, moon, delta-t and time read one)");
     if (!opt.ephemeris.empty() && !c.on_kernel)
-      throw UsageError("--ephemeris: " + opt.command + " does not run on a kernel (position, rise-set, phases, "
-                       "seasons, eclipses, physical, satellites, tide and twilight do)");
+      throw UsageError("--ephemeris: " + opt.command + " does not run on a kernel (every command that "
+                       "computes a place does)");
     return c.run(opt);
   }
   throw UsageError("unknown command '" + opt.command + "' (almanac --help lists them)");

@@ -39,22 +39,36 @@ struct MoonReport {
   double rise = nan, set = nan;            // Julian Days (UT), the first after the instant
 };
 
+// The report at jd_ut, from the kernel when there is one, else from the
+// series of terms.
 MoonReport report_at(const Options& opt, const syzygy::PlanetTerms& terms,
-                     const std::optional<syzygy::Observer>& site, double jd_ut) {
+                     const std::optional<syzygy::Ephemeris>& kernel, const std::optional<syzygy::Observer>& site,
+                     double jd_ut) {
   const double fixed_dt = opt.delta_t_s ? *opt.delta_t_s : nan;
   MoonReport r;
-  r.m = opt.delta_t_s ? syzygy::moon_tonight(terms, jd_ut, fixed_dt) : syzygy::moon_tonight(terms, jd_ut);
-  for (const syzygy::PhaseEvent& e : syzygy::moon_phases_between(jd_ut, jd_ut + phase_window_days, fixed_dt)) {
+  if (kernel)
+    r.m = opt.delta_t_s ? syzygy::moon_tonight(*kernel, jd_ut, fixed_dt) : syzygy::moon_tonight(*kernel, jd_ut);
+  else
+    r.m = opt.delta_t_s ? syzygy::moon_tonight(terms, jd_ut, fixed_dt) : syzygy::moon_tonight(terms, jd_ut);
+  const std::vector<syzygy::PhaseEvent> phases =
+      kernel ? syzygy::moon_phases_between(*kernel, jd_ut, jd_ut + phase_window_days, fixed_dt)
+             : syzygy::moon_phases_between(jd_ut, jd_ut + phase_window_days, fixed_dt);
+  for (const syzygy::PhaseEvent& e : phases) {
     if (!(e.jd_ut > jd_ut)) continue;  // strictly after the instant
     r.phases.push_back(e);
     if (r.phases.size() == principal_phases_shown) break;
   }
   if (site) {
-    const syzygy::ApparentPlace p = syzygy::apparent_place(terms, syzygy::body_moon, jd_ut, site, fixed_dt);
+    const syzygy::ApparentPlace p = kernel
+                                         ? syzygy::apparent_place(*kernel, syzygy::body_moon, jd_ut, site, fixed_dt)
+                                         : syzygy::apparent_place(terms, syzygy::body_moon, jd_ut, site, fixed_dt);
     r.altitude = p.altitude;
     r.azimuth = p.azimuth;
-    for (const syzygy::RiseSetEvent& e :
-         syzygy::rise_set_events(terms, syzygy::body_moon, *site, jd_ut, jd_ut + rise_set_window_days, fixed_dt)) {
+    const double to = jd_ut + rise_set_window_days;
+    const std::vector<syzygy::RiseSetEvent> events =
+        kernel ? syzygy::rise_set_events(*kernel, syzygy::body_moon, *site, jd_ut, to, fixed_dt)
+               : syzygy::rise_set_events(terms, syzygy::body_moon, *site, jd_ut, to, fixed_dt);
+    for (const syzygy::RiseSetEvent& e : events) {
       if (!(e.jd_ut > jd_ut)) continue;
       if (e.kind == syzygy::RiseSetKind::rise && std::isnan(r.rise)) r.rise = e.jd_ut;
       if (e.kind == syzygy::RiseSetKind::set && std::isnan(r.set)) r.set = e.jd_ut;
@@ -164,18 +178,35 @@ int cmd_moon(const Options& opt) {
   int status = exit_ok;
   const std::vector<double> times = collect_times(opt, 0, status);
   const syzygy::PlanetTerms terms = load_terms(opt);
+  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
+  // On a kernel, each TIME, the window of its next phases (and risings and
+  // settings) and its last new moon (the series' instant, within a minute of
+  // the kernel's) must lie within the kernel's span: checked before anything
+  // is printed.
+  if (kernel)
+    for (double jd : times) {
+      const std::string what = "TIME " + iso_time(jd, "Z") + ": ";
+      check_kernel_covers(*kernel, opt, moon_body, jd, jd, 0, "TIME");
+      check_kernel_covers(*kernel, opt, moon_body, jd, jd + phase_window_days, 1, what + "its next phases need");
+      const double last_new = (opt.delta_t_s ? syzygy::moon_tonight(terms, jd, *opt.delta_t_s)
+                                             : syzygy::moon_tonight(terms, jd))
+                                   .previous_new_moon_jd_ut;
+      if (std::isfinite(last_new))
+        check_kernel_covers(*kernel, opt, moon_body, last_new, last_new, 1, what + "its last new moon needs");
+    }
   std::optional<syzygy::Observer> site;
   if (opt.site)
     site = syzygy::observer_from_degrees(opt.site->latitude_deg, opt.site->longitude_deg, opt.site->height_m);
   if (!opt.json) {
     print_time_scale_note(opt);
     const std::string where = opt.site ? "; site " + site_text(*opt.site) : "";
-    std::printf("# Geocentric, apparent places of date%s\n", where.c_str());
+    std::printf("# Geocentric, apparent places of date%s%s\n", where.c_str(),
+                kernel ? ("; kernel " + kernel->name()).c_str() : "");
   }
   bool first = true;
   for (double jd : times) {
     const Instant t = instant_from_ut(opt, jd);
-    const MoonReport r = report_at(opt, terms, site, jd);
+    const MoonReport r = report_at(opt, terms, kernel, site, jd);
     if (opt.json) {
       print_json(opt, t, r);
       continue;

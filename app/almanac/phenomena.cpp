@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,19 @@ int cmd_phenomena(const Options& opt) {
   double from, to;
   parse_range(opt, 1, from, to);
   const syzygy::PlanetTerms terms = load_terms(opt);
-  const std::vector<syzygy::PlanetPhenomenon> found =
-      syzygy::planet_phenomena(terms, planet, from, to, opt.delta_t_s ? *opt.delta_t_s : NAN);
+  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
+  const double dt = opt.delta_t_s ? *opt.delta_t_s : NAN;
+  if (kernel) {
+    // The range, and the weeks beyond it where the search samples the planet.
+    check_kernel_covers(*kernel, opt, planet, from, to, 0, "FROM or TO");
+    const double margin = syzygy::phenomena_margin_days;
+    check_kernel_covers(*kernel, opt, planet, from - margin, to + margin, 0,
+                        "the search, which samples " + std::to_string(static_cast<int>(std::ceil(margin))) +
+                            " days beyond FROM and TO, needs");
+  }
+  const std::vector<syzygy::PlanetPhenomenon> found = kernel
+                                                          ? syzygy::planet_phenomena(*kernel, planet, from, to, dt)
+                                                          : syzygy::planet_phenomena(terms, planet, from, to, dt);
   if (!opt.json) print_event_header(opt, col("Planet", 8) + "  " + col("Event", 28) + "  Elong °");
   for (const syzygy::PlanetPhenomenon& p : found) {
     const Instant t = instant_from_ut(opt, p.jd_ut);

@@ -5,6 +5,7 @@
 // Day); geocentric, apparent places of date.
 
 #include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/ephem/spk.hpp"
 
 namespace syzygy {
 
@@ -63,5 +64,22 @@ MoonTonight moon_tonight(const PlanetTerms& terms, double jd_ut);
 
 /// The same with Delta-T given, in seconds (TT - UT).
 MoonTonight moon_tonight(const PlanetTerms& terms, double jd_ut, double delta_t_s);
+
+/// The Moon at jd_ut (UT) from a JPL kernel: the elongation from the kernel's
+/// apparent places of the Moon and the Sun (apparent_place with an
+/// Ephemeris), the phase angle, illuminated fraction, distance and diameter
+/// from its geometric places, and the principal phases that name the phase,
+/// start the age and come next moved to the kernel's instants (as
+/// moon_phases_between with an Ephemeris, to 0.01 s). Against the series
+/// on DE405, every six hours of the lunation of January 2024, the largest
+/// differences seen are the series' own errors: phase instants 0.1 minute,
+/// elongation and phase angle 0.002 degree, distance 5 km. Throws
+/// EphemerisError when the kernel does not cover the instant, the last new
+/// moon or the next principal phase (a quarter of a day either
+/// side of each); a non-finite jd_ut gives NaN as above.
+MoonTonight moon_tonight(const Ephemeris& kernel, double jd_ut);
+
+/// The same with Delta-T given, in seconds (TT - UT).
+MoonTonight moon_tonight(const Ephemeris& kernel, double jd_ut, double delta_t_s);
 
 }  // namespace syzygy

@@ -9,6 +9,7 @@
 #include "syzygy/core/types.hpp"
 #include "syzygy/core/units.hpp"
 #include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/testing/de405_kernel.hpp"
 #include "syzygy/time/julian.hpp"
 
 namespace {
@@ -128,6 +129,49 @@ TEST(MoonTonight, NamesAndBadInstants) {
     EXPECT_GE(m.age_days, 0) << t;
     EXPECT_LT(m.age_days, 31) << t;
   }
+}
+
+// On a DE405 kernel, through the lunation of January 2024 every six hours:
+// the same phase names, ages and next phases as the series (the lunation's
+// published instants to the minute), and elongation, phase angle and
+// distance within the series' own errors against DE405 (some 10" in the
+// Moon's place, 12 km in its distance).
+TEST(MoonTonight, OnAKernelAgreesWithTheSeries) {
+  const syzygy::Ephemeris& kernel = syzygy::test::de405_kernel().kernel;
+  constexpr double delta_t_s = 69.2;
+  const double new_moon = jd_ut(2024, 1, 11, 11, 57), next_new_moon = jd_ut(2024, 2, 9, 22, 59);
+  for (double t = new_moon + 0.01; t < next_new_moon; t += 0.25) {
+    SCOPED_TRACE(testing::Message() << "JD " << std::to_string(t));
+    const syzygy::MoonTonight k = syzygy::moon_tonight(kernel, t, delta_t_s);
+    const syzygy::MoonTonight s = syzygy::moon_tonight(terms(), t, delta_t_s);
+    EXPECT_NEAR(k.previous_new_moon_jd_ut, new_moon, 1 * minute);
+    EXPECT_NEAR(k.age_days, s.age_days, 1 * minute);
+    EXPECT_EQ(k.next_principal, s.next_principal);
+    EXPECT_NEAR(k.next_principal_jd_ut, s.next_principal_jd_ut, 1 * minute);
+    // The names differ only where an edge of a window lies within the
+    // sources' minute.
+    if (k.phase != s.phase) {
+      const double edge = std::fmod(std::fabs(k.next_principal_jd_ut - t), 1.0);
+      EXPECT_NEAR(std::min(edge, 1 - edge), 0.5, 2 * minute);
+    }
+    EXPECT_NEAR(k.elongation / deg, s.elongation / deg, 0.005);
+    EXPECT_NEAR(k.phase_angle / deg, s.phase_angle / deg, 0.005);
+    EXPECT_NEAR(k.illuminated, s.illuminated, 5e-5);
+    EXPECT_NEAR(k.distance_km, s.distance_km, 15);
+  }
+  // The library's Delta-T gives the same to well under a second.
+  const double t = jd_ut(2024, 1, 20, 6, 30);
+  EXPECT_NEAR(syzygy::moon_tonight(kernel, t).age_days, syzygy::moon_tonight(kernel, t, delta_t_s).age_days,
+              1.0 / 86400);
+}
+
+// An instant whose last new moon lies before the kernel's start: the kernel's
+// error, not an answer from the series; non-finite instants give NaN.
+TEST(MoonTonight, OnAKernelOutsideItsSpan) {
+  const auto& k = syzygy::test::de405_kernel();
+  EXPECT_THROW(syzygy::moon_tonight(k.kernel, k.first_jd + 1), syzygy::EphemerisError);
+  EXPECT_THROW(syzygy::moon_tonight(k.kernel, k.last_jd + 40), syzygy::EphemerisError);
+  EXPECT_TRUE(std::isnan(syzygy::moon_tonight(k.kernel, NAN).illuminated));
 }
 
 }  // namespace

@@ -40,13 +40,15 @@ struct Sample {
   bool nearer;        // the planet nearer than the Sun
 };
 
+// The planet's track on a source of apparent places: place(t) gives the
+// planet's geocentric apparent place at t (UT).
+template <class Place>
 class Track {
  public:
-  Track(const PlanetTerms& terms, BodyId planet, double delta_t_s)
-      : terms_(terms), planet_(planet), delta_t_s_(delta_t_s) {}
+  explicit Track(const Place& place) : place_(place) {}
 
   Sample at(double t) const {
-    const ApparentPlace p = apparent_place(terms_, planet_, t, std::nullopt, delta_t_s_);
+    const ApparentPlace p = place_(t);
     Sample s;
     s.t = t;
     s.from_sun = reduce_pm_pi(p.longitude - p.sun_longitude);
@@ -65,9 +67,7 @@ class Track {
   }
 
  private:
-  const PlanetTerms& terms_;
-  BodyId planet_;
-  double delta_t_s_;
+  const Place& place_;
 };
 
 // A root of g in [a, b] to time_tolerance.
@@ -83,17 +83,16 @@ double find_maximum(const H& h, double a, double b) {
   return internal::find_maximum(h, a, b, time_tolerance, best);
 }
 
-}  // namespace
-
-std::vector<PlanetPhenomenon> planet_phenomena(const PlanetTerms& terms, BodyId planet, double from_jd_ut,
-                                               double to_jd_ut, double delta_t_s) {
+// The phenomena of planet in [from_jd_ut, to_jd_ut) on the places place gives.
+template <class Place>
+std::vector<PlanetPhenomenon> search(const Place& place, BodyId planet, double from_jd_ut, double to_jd_ut) {
   std::vector<PlanetPhenomenon> out;
   if (planet < body_mercury || planet > body_neptune || planet == body_earth || !std::isfinite(from_jd_ut) ||
       !std::isfinite(to_jd_ut) || !(from_jd_ut < to_jd_ut))
     return out;
   to_jd_ut = std::min(to_jd_ut, from_jd_ut + max_range);
   const bool inner = planet <= body_venus;
-  const Track track(terms, planet, delta_t_s);
+  const Track<Place> track(place);
   const double step = sample_step(planet);
   const auto add = [&](PhenomenonEvent e, double t, double elongation) {
     if (t >= from_jd_ut && t < to_jd_ut) out.push_back({e, t, elongation});
@@ -155,6 +154,20 @@ std::vector<PlanetPhenomenon> planet_phenomena(const PlanetTerms& terms, BodyId 
   std::sort(out.begin(), out.end(),
             [](const PlanetPhenomenon& x, const PlanetPhenomenon& y) { return x.jd_ut < y.jd_ut; });
   return out;
+}
+
+}  // namespace
+
+std::vector<PlanetPhenomenon> planet_phenomena(const PlanetTerms& terms, BodyId planet, double from_jd_ut,
+                                               double to_jd_ut, double delta_t_s) {
+  const auto place = [&](double t) { return apparent_place(terms, planet, t, std::nullopt, delta_t_s); };
+  return search(place, planet, from_jd_ut, to_jd_ut);
+}
+
+std::vector<PlanetPhenomenon> planet_phenomena(const Ephemeris& kernel, BodyId planet, double from_jd_ut,
+                                               double to_jd_ut, double delta_t_s) {
+  const auto place = [&](double t) { return apparent_place(kernel, planet, t, std::nullopt, delta_t_s); };
+  return search(place, planet, from_jd_ut, to_jd_ut);
 }
 
 }  // namespace syzygy

@@ -24,6 +24,7 @@
 
 #include "syzygy/core/types.hpp"
 #include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/ephem/spk.hpp"
 
 namespace syzygy {
 
@@ -52,6 +53,22 @@ struct PlanetPhenomenon {
 /// reversed or non-finite range gives none; the range is capped at 1000 years.
 /// Reentrant: terms may be shared by any number of threads.
 std::vector<PlanetPhenomenon> planet_phenomena(const PlanetTerms& terms, BodyId planet, double from_jd_ut,
+                                               double to_jd_ut,
+                                               double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+
+/// Days beyond either end of the range at which the search samples the
+/// planet's places (Neptune's widest; Mercury's 7.01): where a kernel must
+/// cover.
+inline constexpr double phenomena_margin_days = 28.01;
+
+/// The same search on a JPL kernel's apparent places (apparent_place with an
+/// Ephemeris: light time, the Sun's deflection, aberration, IAU 2006/2000B
+/// frame of date). On DE405, against the same DE405 reference, 1990-2030:
+/// conjunctions, oppositions and greatest elongations within 0.34 s,
+/// stations within 0.39 minute (the deflection and the IAU 2000B nutation,
+/// which the reference leaves out, move them). Throws EphemerisError when the kernel does not cover the range
+/// and phenomena_margin_days either side.
+std::vector<PlanetPhenomenon> planet_phenomena(const Ephemeris& kernel, BodyId planet, double from_jd_ut,
                                                double to_jd_ut,
                                                double delta_t_s = std::numeric_limits<double>::quiet_NaN());
 
