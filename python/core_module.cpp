@@ -1237,7 +1237,7 @@ py::tuple local_eclipses(bool solar, double from, double to, bool ut, double lat
 // (days), elongation, phase angle (radians), distance (km), apparent diameter
 // (radians), the last new moon (JD, UT), the next principal phase's code and
 // instant (JD, UT).
-py::tuple moon_tonight(const Array& jd_ut, const Array& delta_t, const std::string& terms_prefix) {
+py::tuple moon_tonight(const Array& jd_ut, const Array& delta_t, const PlaceSource& source) {
   const std::size_t n = common_size({&jd_ut, &delta_t});
   IntArray phase(static_cast<py::ssize_t>(n)), next_phase(static_cast<py::ssize_t>(n));
   Array lit = new_array(n), age = new_array(n), elong = new_array(n), angle = new_array(n), dist = new_array(n),
@@ -1247,27 +1247,41 @@ py::tuple moon_tonight(const Array& jd_ut, const Array& delta_t, const std::stri
   double *ol = lit.mutable_data(), *oa = age.mutable_data(), *oe = elong.mutable_data(), *oang = angle.mutable_data(),
          *od = dist.mutable_data(), *odi = diam.mutable_data(), *on = last_new.mutable_data(),
          *ona = next_at.mutable_data();
-  const syzygy::PlanetTerms terms = [&] {
-    py::gil_scoped_release released;
-    return cached_terms(terms_prefix);
-  }();
-  run_blocks(n, force_block, cores(), [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      const syzygy::MoonTonight m =
-          std::isnan(dt[i]) ? syzygy::moon_tonight(terms, j[i]) : syzygy::moon_tonight(terms, j[i], dt[i]);
-      const bool ok = std::isfinite(m.illuminated);
-      op[i] = ok ? static_cast<std::int64_t>(m.phase) : -1;
-      onp[i] = ok ? static_cast<std::int64_t>(m.next_principal) : -1;
-      ol[i] = m.illuminated;
-      oa[i] = m.age_days;
-      oe[i] = m.elongation;
-      oang[i] = m.phase_angle;
-      od[i] = m.distance_km;
-      odi[i] = m.apparent_diameter;
-      on[i] = m.previous_new_moon_jd_ut;
-      ona[i] = m.next_principal_jd_ut;
-    }
-  });
+  KernelFault fault;
+  const auto fill = [&](const auto& places) {
+    run_blocks(n, force_block, cores(), [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        syzygy::MoonTonight m;
+        try {
+          m = std::isnan(dt[i]) ? syzygy::moon_tonight(places, j[i]) : syzygy::moon_tonight(places, j[i], dt[i]);
+        } catch (const syzygy::EphemerisError& error) {  // an instant the kernel does not cover
+          fault.add(i, error.what());
+          continue;
+        }
+        const bool ok = std::isfinite(m.illuminated);
+        op[i] = ok ? static_cast<std::int64_t>(m.phase) : -1;
+        onp[i] = ok ? static_cast<std::int64_t>(m.next_principal) : -1;
+        ol[i] = m.illuminated;
+        oa[i] = m.age_days;
+        oe[i] = m.elongation;
+        oang[i] = m.phase_angle;
+        od[i] = m.distance_km;
+        odi[i] = m.apparent_diameter;
+        on[i] = m.previous_new_moon_jd_ut;
+        ona[i] = m.next_principal_jd_ut;
+      }
+    });
+  };
+  if (const auto* kernel = std::get_if<syzygy::Ephemeris>(&source)) {
+    fill(*kernel);
+  } else {
+    const syzygy::PlanetTerms terms = [&] {
+      py::gil_scoped_release released;
+      return cached_terms(std::get<std::string>(source));
+    }();
+    fill(terms);
+  }
+  fault.raise("moon_tonight");
   return py::make_tuple(phase, lit, age, elong, angle, dist, diam, last_new, next_phase, next_at);
 }
 

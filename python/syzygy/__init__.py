@@ -301,8 +301,8 @@ class Ephemeris:
     DE405, DE421 or DE440), mapped and checked once, then shared read-only.
     Pass it as ``terms=`` to ``gravity_force``, ``sun_apparent``,
     ``tidal_acceleration``, ``rise_set_events``, ``rise_set_days``,
-    ``twilight``, ``local_solar_eclipses`` and ``local_lunar_eclipses`` for
-    the places from the kernel (an instant it does not cover raises
+    ``twilight``, ``local_solar_eclipses``, ``local_lunar_eclipses`` and
+    ``moon_tonight`` for the places from the kernel (an instant it does not cover raises
     EphemerisError); the routines that compute on the planetary series alone
     refuse it with TypeError.
     """
@@ -839,14 +839,16 @@ def moon_tonight(jd_ut, *, delta_t=None, terms=None):
     phase's name) and ``next_principal_jd_ut``. Against ERFA over 2024: the
     elongation within 0.0002 degree, the illuminated fraction within 2e-6,
     the distance within 0.03 km. An instant that is not finite gives NaN and
-    the name "".
+    the name "". ``terms``: the series' terms (default) or an Ephemeris, whose
+    places serve; the kernel must cover the instant, the last new moon before
+    it and the next principal phase (else EphemerisError).
 
     >>> m = syzygy.moon_tonight(2460412.0)  # 2024 April 11, 12h UT
     >>> str(m["phase"]), str(m["next_principal"]), round(float(m["age_days"]), 2)
     ('waxing crescent', 'first quarter', 2.74)
     """
     (j, d), shape = _broadcast(jd_ut, _np.nan if delta_t is None else delta_t)
-    phase, *numbers, next_phase, next_at = _core.moon_tonight(j, d, _checked_prefix(terms))
+    phase, *numbers, next_phase, next_at = _core.moon_tonight(j, d, _place_source(terms))
     names = _np.array(MOON_PHASE_NAMES + ("",), dtype="U15")
     columns = [names[phase]] + numbers + [names[next_phase], next_at]
     return _structured(MOON_FIELDS, columns, shape, {"phase": "U15", "next_principal": "U15"})

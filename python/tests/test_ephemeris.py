@@ -151,3 +151,17 @@ def test_the_searches_run_on_the_kernel(kernel):
         syzygy.rise_set_events("sun", 2460400.5, 2460401.5, *np.radians((59.91, 10.75)), terms=kernel)
     with pytest.raises(syzygy.EphemerisError, match=r"de405-2024-01\.bsp"):
         syzygy.local_solar_eclipses(2460400.5, 2460420.5, *np.radians((32.78, -96.80)), scale="ut", terms=kernel)
+
+
+def test_moon_tonight_on_the_kernel(kernel):
+    # Instants whose last new moon (2024-01-11) and next principal phase the
+    # DE405 excerpt covers; against the series, within the series' errors.
+    jd = np.array([2460322.5, 2460325.25])
+    a = syzygy.moon_tonight(jd, terms=kernel)
+    b = syzygy.moon_tonight(jd)
+    assert a["phase"].tolist() == b["phase"].tolist()
+    assert np.max(np.abs(a["illuminated"] - b["illuminated"])) < 1e-3
+    assert np.max(np.abs(np.degrees(a["elongation"] - b["elongation"]))) < 0.01
+    assert np.max(np.abs(a["distance_km"] - b["distance_km"])) < 10
+    with pytest.raises(syzygy.EphemerisError, match=r"moon_tonight: element 1: .*de405-2024-01\.bsp"):
+        syzygy.moon_tonight([2460322.5, 2460370.5], terms=kernel)
