@@ -15,8 +15,8 @@ namespace syzygy {
 /// (the VSOP87D planets of body_heliocentric are referred to those of date); no
 /// FK5 correction. T: Julian centuries from J2000.0 (TT); a 43-term series valid
 /// for 1885-2099.
-/// Against the worked examples published with the series: to their printed
-/// digits, 1e-5 degree and 1e-6 AU (no independent Pluto is at hand: ERFA has none).
+/// Against reference positions, to their printed digits: 1e-5 degree and
+/// 1e-6 AU (no independent Pluto is at hand: ERFA has none).
 void pluto_heliocentric(double T, SphericalCoord& result);
 
 /// The span the series serve, as Julian Days: from 1885 January 1, 0h

@@ -276,6 +276,17 @@ std::vector<RiseSetDay> whole_days(const Source& source, BodyId body, const Obse
   return internal::sort_into_days(search(source, body, site, first_start_jd_ut, end, delta_t_s, no_altitude), spans);
 }
 
+// rise_set_days over the usable ones of days, on either source.
+template <class Source>
+std::vector<RiseSetDay> listed_days(const Source& source, BodyId body, const Observer& site,
+                                    const std::vector<LocalDay>& days, double delta_t_s) {
+  const std::size_t n = internal::usable_days(days);
+  if (n == 0 || !searchable(body, site)) return {};
+  const std::vector<LocalDay> spans(days.begin(), days.begin() + static_cast<std::ptrdiff_t>(n));
+  return internal::sort_into_days(
+      search(source, body, site, spans.front().begin_jd_ut, spans.back().end_jd_ut, delta_t_s, no_altitude), spans);
+}
+
 }  // namespace
 
 std::vector<RiseSetEvent> rise_set_events(const PlanetTerms& terms, BodyId body, const Observer& site,
@@ -300,22 +311,12 @@ std::vector<RiseSetDay> rise_set_days(const Ephemeris& kernel, BodyId body, cons
 
 std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, const Observer& site,
                                       const std::vector<LocalDay>& days, double delta_t_s) {
-  const std::size_t n = internal::usable_days(days);
-  if (n == 0 || !searchable(body, site)) return {};
-  const std::vector<LocalDay> spans(days.begin(), days.begin() + static_cast<std::ptrdiff_t>(n));
-  return internal::sort_into_days(
-      internal::horizon_search(terms, body, site, spans.front().begin_jd_ut, spans.back().end_jd_ut, delta_t_s),
-      spans);
+  return listed_days(terms, body, site, days, delta_t_s);
 }
 
 std::vector<RiseSetDay> rise_set_days(const Ephemeris& kernel, BodyId body, const Observer& site,
                                       const std::vector<LocalDay>& days, double delta_t_s) {
-  const std::size_t n = internal::usable_days(days);
-  if (n == 0 || !searchable(body, site)) return {};
-  const std::vector<LocalDay> spans(days.begin(), days.begin() + static_cast<std::ptrdiff_t>(n));
-  return internal::sort_into_days(
-      search(kernel, body, site, spans.front().begin_jd_ut, spans.back().end_jd_ut, delta_t_s, no_altitude),
-      spans);
+  return listed_days(kernel, body, site, days, delta_t_s);
 }
 
 std::vector<LocalDay> local_days(const TimeZone& zone, int year, int month, int day, long count) {

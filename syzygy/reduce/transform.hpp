@@ -31,8 +31,8 @@ double refraction(double h);
 /// to galactic longitude l and latitude b (radians). l is 303 degrees minus an
 /// atan2 result, in [123, 483) degrees, not reduced; b in [-pi/2, pi/2]. The
 /// pole's declination is carried to four decimals, so the pole itself gets b = 89.37 degrees.
-/// Against a published worked example: l within 0.0005 degree, b within
-/// 0.00005 degree.
+/// Against a reference place: l within 0.0005 degree, b within 0.00005
+/// degree.
 void equatorial_to_galactic(double alpha, double delta, double& l, double& b);
 
 }  // namespace syzygy
