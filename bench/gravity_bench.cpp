@@ -78,11 +78,11 @@ void BM_TermsPairRead(benchmark::State& state) {
 
 // One whole record in-process (arithmetic and reductions), no output.
 void BM_RecordForce(benchmark::State& state) {
-  const syzygy::PlanetTerms& t = planet_terms();
+  const syzygy::Sky sky(planet_terms());
   const syzygy::PullSite site = syzygy::pull_site_from_header(syzygy::DataSite{40.4251, 74.0021, -5, ""});
   long date = 20000101;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(syzygy::record_pull(site, syzygy::DataRecord{date, 16.0, 0}, t));
+    benchmark::DoNotOptimize(syzygy::record_pull(site, syzygy::DataRecord{date, 16.0, 0}, sky));
     date = date % 100 < 28 ? date + 1 : date - 27;
   }
   state.counters["records/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

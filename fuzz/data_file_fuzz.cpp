@@ -114,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       __builtin_trap();  // read with another value
     if (computed) continue;
     // The terms, read once for the whole run.
-    static const syzygy::PlanetTerms terms = syzygy::PlanetTerms::load(FUZZ_TERMS_DIR);
-    const syzygy::RecordForce force = syzygy::record_pull(pull_site, r, terms).total;
+    static const syzygy::Sky sky(syzygy::PlanetTerms::load(FUZZ_TERMS_DIR));
+    const syzygy::RecordForce force = syzygy::record_pull(pull_site, r, sky).total;
     if (!std::isfinite(force.magnitude) || !std::isfinite(force.azimuth) || !std::isfinite(force.altitude))
       __builtin_trap();  // a sound record must give a finite force
     computed = true;

@@ -30,7 +30,6 @@
 #include <string_view>
 #include <thread>
 #include <tuple>
-#include <variant>
 #include <vector>
 
 #include "syzygy/syzygy.hpp"
@@ -216,59 +215,22 @@ syzygy::PlanetTerms cached_terms(const std::string& prefix) {
   return loaded.emplace(folder, syzygy::PlanetTerms::load(folder)).first->second;
 }
 
-// Where a search takes its places: the planetary series, read once from the
-// terms files of a prefix, or a JPL kernel.
-using PlaceSource = std::variant<std::string, syzygy::Ephemeris>;
-
-// f(source) with the series' terms (cached_terms) or the kernel.
-template <class F>
-auto with_source(const PlaceSource& source, F&& f) {
-  if (const auto* kernel = std::get_if<syzygy::Ephemeris>(&source)) return f(*kernel);
-  return f(cached_terms(std::get<std::string>(source)));
+// The sky of the series of each terms prefix read so far, made once.
+syzygy::Sky cached_sky(const std::string& prefix) {
+  static std::mutex lock;
+  static std::map<std::string, syzygy::Sky> made;
+  const syzygy::PlanetTerms terms = cached_terms(prefix);
+  std::lock_guard<std::mutex> guard(lock);
+  const auto found = made.find(prefix);
+  if (found != made.end()) return found->second;
+  return made.emplace(prefix, syzygy::Sky(terms)).first->second;
 }
 
-// The Sun's and the Moon's combined pull for each record: magnitude (N),
-// azimuth (radians from the south, westward, (-pi, pi]), altitude (radians),
-// z zenith, x south, y west (N). Records or sites the gravity program refuses
-// give NaN in all six. Blocks of records are shared among the machine's cores,
-// the terms are read once per folder.
-py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra_hours,
-                        const Array& latitude, const Array& longitude, const Array& time_zone,
-                        const std::string& terms_prefix) {
-  const std::size_t n =
-      common_size({&date, &hour, &extra_hours, &latitude, &longitude, &time_zone});
-  Array mag = new_array(n), az = new_array(n), alt = new_array(n), z = new_array(n),
-        x = new_array(n), y = new_array(n);
-  const double *d = date.data(), *h = hour.data(), *e = extra_hours.data(), *la = latitude.data(),
-               *lo = longitude.data(), *tz = time_zone.data();
-  double *om = mag.mutable_data(), *oaz = az.mutable_data(), *oalt = alt.mutable_data(),
-         *oz = z.mutable_data(), *ox = x.mutable_data(), *oy = y.mutable_data();
-  syzygy::PlanetTerms terms = [&] {
-    py::gil_scoped_release released;
-    return cached_terms(terms_prefix);
-  }();
-  run_blocks(n, force_block, cores(), [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      syzygy::RecordForce f{nan, nan, nan, nan, nan, nan};
-      syzygy::DataRecord r{};
-      if (record_accepted(d[i], h[i], e[i], la[i], lo[i], tz[i], r)) {
-        // The site as the gravity program reads a header (dd.mmss, west positive).
-        const syzygy::PullSite site = syzygy::pull_site_from_header(syzygy::DataSite{la[i], lo[i], tz[i], {}});
-        f = syzygy::record_pull(site, r, terms).total;
-      }
-      om[i] = f.magnitude;
-      oaz[i] = f.azimuth;
-      oalt[i] = f.altitude;
-      oz[i] = f.z;
-      ox[i] = f.x;
-      oy[i] = f.y;
-    }
-  });
-  return py::make_tuple(mag, az, alt, z, x, y);
+// The events the published routines give alone (phases, seasons, eclipses).
+const syzygy::Sky& no_sources() {
+  static const syzygy::Sky sky;
+  return sky;
 }
-
-// JPL kernels (syzygy.Ephemeris): the routines that take a kernel in place of
-// the planetary terms.
 
 // The first failing element of a call on a kernel (an instant the kernel does
 // not cover): its index and message, the lowest index kept whatever the
@@ -290,13 +252,14 @@ struct KernelFault {
   }
 };
 
-// gravity_force with the Sun's and the Moon's places from the kernel (the
-// library's record_pull on a kernel); the same inputs and outputs. A record at
-// an instant the kernel does not cover raises EphemerisError naming the first
-// such element, the instant and the kernel's span.
-py::tuple gravity_force_kernel(const Array& date, const Array& hour, const Array& extra_hours,
-                               const Array& latitude, const Array& longitude, const Array& time_zone,
-                               const syzygy::Ephemeris& kernel) {
+// The Sun's and the Moon's combined pull for each record: magnitude (N),
+// azimuth (radians from the south, westward, (-pi, pi]), altitude (radians),
+// z zenith, x south, y west (N). Records or sites the gravity program refuses
+// give NaN in all six. Blocks of records are shared among the machine's cores,
+// the terms are read once per folder.
+py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra_hours,
+                        const Array& latitude, const Array& longitude, const Array& time_zone,
+                        const syzygy::Sky& sky) {
   const std::size_t n =
       common_size({&date, &hour, &extra_hours, &latitude, &longitude, &time_zone});
   Array mag = new_array(n), az = new_array(n), alt = new_array(n), z = new_array(n),
@@ -311,10 +274,11 @@ py::tuple gravity_force_kernel(const Array& date, const Array& hour, const Array
       syzygy::RecordForce f{nan, nan, nan, nan, nan, nan};
       syzygy::DataRecord r{};
       if (record_accepted(d[i], h[i], e[i], la[i], lo[i], tz[i], r)) {
+        // The site as the gravity program reads a header (dd.mmss, west positive).
         const syzygy::PullSite site = syzygy::pull_site_from_header(syzygy::DataSite{la[i], lo[i], tz[i], {}});
         try {
-          f = syzygy::record_pull(site, r, kernel).total;
-        } catch (const syzygy::EphemerisError& error) {
+          f = syzygy::record_pull(site, r, sky).total;
+        } catch (const syzygy::EphemerisError& error) {  // an instant a kernel does not cover
           fault.add(i, error.what());
         }
       }
@@ -330,14 +294,13 @@ py::tuple gravity_force_kernel(const Array& date, const Array& hour, const Array
   return py::make_tuple(mag, az, alt, z, x, y);
 }
 
-// sun_apparent with the Sun's place from the kernel: apparent_place on the
-// kernel at the site (latitude, WEST longitude in radians, height in m), TT =
+// sun_apparent with the Sun's place from a sky (a kernel): apparent_place at the site (latitude, WEST longitude in radians, height in m), TT =
 // UT + the library's Delta-T; the topocentric right ascension and declination
 // (true equator and equinox of date), the azimuth turned to the south,
 // westward, the altitude. An instant the kernel does not cover raises
 // EphemerisError naming the first such element.
-py::tuple sun_apparent_kernel(const Array& jd_ut, const Array& latitude, const Array& longitude,
-                              const Array& height, const syzygy::Ephemeris& kernel) {
+py::tuple sun_apparent_sky(const Array& jd_ut, const Array& latitude, const Array& longitude,
+                           const Array& height, const syzygy::Sky& sky) {
   const std::size_t n = common_size({&jd_ut, &latitude, &longitude, &height});
   Array ra = new_array(n), dec = new_array(n), az = new_array(n), alt = new_array(n);
   const double *j = jd_ut.data(), *la = latitude.data(), *lo = longitude.data(), *he = height.data();
@@ -352,7 +315,8 @@ py::tuple sun_apparent_kernel(const Array& jd_ut, const Array& latitude, const A
         continue;
       try {
         const syzygy::ApparentPlace p =
-            syzygy::apparent_place(kernel, syzygy::body_sun, j[i], syzygy::Observer{la[i], -lo[i], he[i]});
+            syzygy::apparent_place(sky, syzygy::body_sun, syzygy::Instant::from_ut1(j[i]),
+                                   syzygy::Observer{la[i], -lo[i], he[i]});
         ora[i] = p.topo_ra;
         odec[i] = p.topo_dec;
         oaz[i] = std::remainder(p.azimuth - syzygy::pi, 2 * syzygy::pi);
@@ -364,43 +328,6 @@ py::tuple sun_apparent_kernel(const Array& jd_ut, const Array& latitude, const A
   });
   fault.raise("sun_apparent");
   return py::make_tuple(ra, dec, az, alt);
-}
-
-// tidal_acceleration with the Sun's and the Moon's places from the kernel;
-// the same inputs and outputs. An instant the kernel does not cover raises
-// EphemerisError naming the first such element.
-py::tuple tidal_acceleration_kernel(const Array& jd_ut, const Array& latitude, const Array& longitude,
-                                    const Array& height, const Array& delta_t, const Array& gravimetric,
-                                    const Array& tilt, const syzygy::Ephemeris& kernel) {
-  const std::size_t n = common_size({&jd_ut, &latitude, &longitude, &height, &delta_t, &gravimetric, &tilt});
-  Array jde = new_array(n), up = new_array(n), north = new_array(n), east = new_array(n), sun_up = new_array(n),
-        moon_up = new_array(n);
-  double *oj = jde.mutable_data(), *ou = up.mutable_data(), *on = north.mutable_data(), *oe = east.mutable_data(),
-         *os = sun_up.mutable_data(), *om = moon_up.mutable_data();
-  KernelFault fault;
-  constexpr double k = syzygy::nm_s2_per_m_s2;
-  run_blocks(n, element_block, cores(), [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      const double jd = jd_ut.data()[i];
-      const double dt = std::isnan(delta_t.data()[i]) ? syzygy::delta_t(syzygy::julian_centuries(jd)) : delta_t.data()[i];
-      oj[i] = jd + dt / 86400;
-      ou[i] = on[i] = oe[i] = os[i] = om[i] = nan;
-      try {
-        const syzygy::TidalAcceleration a = syzygy::tidal_acceleration(
-            kernel, {latitude.data()[i], longitude.data()[i], height.data()[i]}, jd, dt,
-            {gravimetric.data()[i], tilt.data()[i]});
-        ou[i] = a.total.up * k;
-        on[i] = a.total.north * k;
-        oe[i] = a.total.east * k;
-        os[i] = a.sun.up * k;
-        om[i] = a.moon.up * k;
-      } catch (const syzygy::EphemerisError& error) {
-        fault.add(i, error.what());
-      }
-    }
-  });
-  fault.raise("tidal_acceleration");
-  return py::make_tuple(jde, up, north, east, sun_up, moon_up);
 }
 
 // Julian Day (UT) of each record's instant as the gravity program takes it:
@@ -762,30 +689,34 @@ py::tuple rise_transit_set(const Array& t0, const Array& delta_t, const Array& a
 // summed up, north and east components and the Sun's and the Moon's up.
 py::tuple tidal_acceleration(const Array& jd_ut, const Array& latitude, const Array& longitude,
                              const Array& height, const Array& delta_t, const Array& gravimetric,
-                             const Array& tilt, const std::string& terms_prefix) {
+                             const Array& tilt, const syzygy::Sky& sky) {
   const std::size_t n = common_size({&jd_ut, &latitude, &longitude, &height, &delta_t, &gravimetric, &tilt});
   Array jde = new_array(n), up = new_array(n), north = new_array(n), east = new_array(n), sun_up = new_array(n),
         moon_up = new_array(n);
   double *oj = jde.mutable_data(), *ou = up.mutable_data(), *on = north.mutable_data(), *oe = east.mutable_data(),
          *os = sun_up.mutable_data(), *om = moon_up.mutable_data();
+  KernelFault fault;
   {
     py::gil_scoped_release released;
-    const syzygy::PlanetTerms terms = cached_terms(terms_prefix);
     constexpr double k = syzygy::nm_s2_per_m_s2;
     for (std::size_t i = 0; i < n; ++i) {
-      const double jd = jd_ut.data()[i];
-      const double dt = std::isnan(delta_t.data()[i]) ? syzygy::delta_t(syzygy::julian_centuries(jd)) : delta_t.data()[i];
-      const syzygy::TidalAcceleration a = syzygy::tidal_acceleration(
-          terms, {latitude.data()[i], longitude.data()[i], height.data()[i]}, jd, dt,
-          {gravimetric.data()[i], tilt.data()[i]});
-      oj[i] = jd + dt / 86400;
-      ou[i] = a.total.up * k;
-      on[i] = a.total.north * k;
-      oe[i] = a.total.east * k;
-      os[i] = a.sun.up * k;
-      om[i] = a.moon.up * k;
+      const syzygy::Instant t = syzygy::Instant::from_ut1(jd_ut.data()[i], delta_t.data()[i]);
+      oj[i] = t.jd_tt();
+      ou[i] = on[i] = oe[i] = os[i] = om[i] = nan;
+      try {
+        const syzygy::TidalAcceleration a = syzygy::tidal_acceleration(
+            sky, {latitude.data()[i], longitude.data()[i], height.data()[i]}, t, {gravimetric.data()[i], tilt.data()[i]});
+        ou[i] = a.total.up * k;
+        on[i] = a.total.north * k;
+        oe[i] = a.total.east * k;
+        os[i] = a.sun.up * k;
+        om[i] = a.moon.up * k;
+      } catch (const syzygy::EphemerisError& error) {  // an instant a kernel does not cover
+        fault.add(i, error.what());
+      }
     }
   }
+  fault.raise("tidal_acceleration");
   return py::make_tuple(jde, up, north, east, sun_up, moon_up);
 }
 
@@ -860,7 +791,9 @@ py::array_t<T> array_of(const std::vector<T>& values) {
 py::tuple phases_between(double from, double to, bool ut, double delta_t_s) {
   const auto events = search_in_spans<syzygy::PhaseEvent>(
       "phases", from, to, ut, delta_t_s,
-      [](double a, double b, double dt) { return syzygy::moon_phases_between(a, b, dt); });
+      [](double a, double b, double dt) {
+        return syzygy::moon_phases_between(no_sources(), syzygy::Instant::from_ut1(a, dt), syzygy::Instant::from_ut1(b, dt));
+      });
   std::vector<double> jde, jd_ut;
   std::vector<std::int64_t> phase;
   for (const syzygy::PhaseEvent& e : events) {
@@ -875,7 +808,9 @@ py::tuple phases_between(double from, double to, bool ut, double delta_t_s) {
 py::tuple seasons_between(double from, double to, bool ut, double delta_t_s) {
   const auto events = search_in_spans<syzygy::SeasonEvent>(
       "seasons", from, to, ut, delta_t_s,
-      [](double a, double b, double dt) { return syzygy::seasons_between(a, b, dt); });
+      [](double a, double b, double dt) {
+        return syzygy::seasons_between(no_sources(), syzygy::Instant::from_ut1(a, dt), syzygy::Instant::from_ut1(b, dt));
+      });
   std::vector<double> jde, jd_ut;
   std::vector<std::int64_t> season;
   for (const syzygy::SeasonEvent& e : events) {
@@ -902,7 +837,9 @@ double season_instant(double year, int season) {
 py::tuple eclipses_between(double from, double to, bool ut, double delta_t_s) {
   const auto events = search_in_spans<syzygy::EclipseEvent>(
       "eclipses", from, to, ut, delta_t_s,
-      [](double a, double b, double dt) { return syzygy::eclipses_between(a, b, dt); });
+      [](double a, double b, double dt) {
+        return syzygy::eclipses_between(no_sources(), syzygy::Instant::from_ut1(a, dt), syzygy::Instant::from_ut1(b, dt));
+      });
   std::vector<double> jde, jd_ut, magnitude, partial, total;
   std::vector<std::int64_t> solar, kind;
   for (const syzygy::EclipseEvent& e : events) {
@@ -972,10 +909,10 @@ constexpr double max_rise_set_days = 146100;  // 400 years, the library's longes
 // kept: it is kept up to the middle of the longest stretch without an event
 // in that last day, where the next search starts. No event lies within hours
 // of a seam, so none is found by two searches or by neither.
-template <class Source>
-std::vector<syzygy::RiseSetEvent> rise_set_in_spans(const Source& terms, syzygy::BodyId body,
+std::vector<syzygy::RiseSetEvent> rise_set_in_spans(const syzygy::Sky& sky, syzygy::BodyId body,
                                                     const syzygy::Observer& site, double from, double to,
                                                     double delta_t_s) {
+  const auto at = [&](double jd) { return syzygy::Instant::from_ut1(jd, delta_t_s); };
   std::vector<syzygy::RiseSetEvent> out;
   SpanPoll signals;
   constexpr double overlap = 1;
@@ -983,11 +920,11 @@ std::vector<syzygy::RiseSetEvent> rise_set_in_spans(const Source& terms, syzygy:
     signals.poll();
     const double b = a + rise_set_span_days;
     if (b + overlap >= to) {
-      const auto last = syzygy::rise_set_events(terms, body, site, a, to, delta_t_s);
+      const auto last = syzygy::rise_set_events(sky, body, site, at(a), at(to));
       out.insert(out.end(), last.begin(), last.end());
       break;
     }
-    const auto found = syzygy::rise_set_events(terms, body, site, a, b + overlap, delta_t_s);
+    const auto found = syzygy::rise_set_events(sky, body, site, at(a), at(b + overlap));
     std::vector<double> marks{b};
     for (const syzygy::RiseSetEvent& e : found)
       if (e.jd_ut > b && e.jd_ut < b + overlap) marks.push_back(e.jd_ut);
@@ -1006,33 +943,30 @@ std::vector<syzygy::RiseSetEvent> rise_set_in_spans(const Source& terms, syzygy:
 }
 
 // Bodies of the rise-set searches: 0 the Sun, 1, 2, 4..8 the planets, 9
-// Pluto, 10 the Moon. ValueError for another code, and on the series for
-// Pluto at an instant outside their range.
-void check_rise_set_body(int body, double from, double to, const PlaceSource& source) {
+// Pluto, 10 the Moon. ValueError for another code; EphemerisError (a
+// ValueError) for a body the sky lacks or a range outside its span of the
+// body, naming the body, the source and the span.
+void check_rise_set_body(int body, double from, double to, const syzygy::Sky& sky, double delta_t_s) {
   if (body < syzygy::body_sun || body > syzygy::body_moon || body == syzygy::body_earth)
     throw py::value_error("syzygy: body code " + std::to_string(body) + " has no rising or setting");
-  // The search reads places a day either side of the range.
-  if (body == syzygy::body_pluto && std::holds_alternative<std::string>(source) && !(from - 1 >= syzygy::pluto_first_jd && to + 1 < syzygy::pluto_end_jd))
-    throw py::value_error("syzygy: Pluto's series serve 1885-2099 only (a day either side of the range included)");
+  sky.require_covered(body, syzygy::Instant::from_ut1(from, delta_t_s), syzygy::Instant::from_ut1(to, delta_t_s));
 }
 
 // rise_set_events over [from, to) (Julian Days, UT): (jd_ut, kind 0 rise, 1
 // transit, 2 set). A range longer than 400 years raises ValueError.
 py::tuple rise_set_events(int body, double from, double to, double latitude, double longitude, double height,
-                          double delta_t_s, const PlaceSource& source) {
+                          double delta_t_s, const syzygy::Sky& sky) {
   const syzygy::Observer site = checked_site(latitude, longitude, height);
   std::vector<double> jd;
   std::vector<std::int64_t> kind;
   if (std::isfinite(from) && std::isfinite(to) && from < to) {
     if (to - from > max_rise_set_days)
       throw py::value_error("syzygy.rise_set_events: range longer than 400 years");
-    check_rise_set_body(body, from, to, source);
+    check_rise_set_body(body, from, to, sky, delta_t_s);
     std::vector<syzygy::RiseSetEvent> events;
     {
       py::gil_scoped_release released;
-      events = with_source(source, [&](const auto& places) {
-        return rise_set_in_spans(places, body, site, from, to, delta_t_s);
-      });
+      events = rise_set_in_spans(sky, body, site, from, to, delta_t_s);
     }
     for (const syzygy::RiseSetEvent& e : events) {
       jd.push_back(e.jd_ut);
@@ -1101,18 +1035,16 @@ std::vector<Row> days_in_spans(const std::vector<syzygy::LocalDay>& days, Search
 // transit, set (Julian Days, UT; NaN for none), state).
 py::tuple rise_set_local_days(int body, int year, int month, int day, long count, double latitude,
                               double longitude, double height, const std::string& zone_text, double delta_t_s,
-                              const PlaceSource& source) {
+                              const syzygy::Sky& sky) {
   const syzygy::Observer site = checked_site(latitude, longitude, height);
   const syzygy::TimeZone zone = zone_named(zone_text);
   const std::vector<syzygy::LocalDay> days = checked_local_days("rise_set_days", zone, year, month, day, count);
-  check_rise_set_body(body, days.front().begin_jd_ut, days.back().end_jd_ut, source);
+  check_rise_set_body(body, days.front().begin_jd_ut, days.back().end_jd_ut, sky, delta_t_s);
   std::vector<syzygy::RiseSetDay> rows;
   {
     py::gil_scoped_release released;
-    rows = with_source(source, [&](const auto& places) {
-      return days_in_spans<syzygy::RiseSetDay>(days, [&](const std::vector<syzygy::LocalDay>& slice) {
-        return syzygy::rise_set_days(places, body, site, slice, delta_t_s);
-      });
+    rows = days_in_spans<syzygy::RiseSetDay>(days, [&](const std::vector<syzygy::LocalDay>& slice) {
+      return syzygy::rise_set_days(sky, body, site, slice, syzygy::Ut1Source::fixed(delta_t_s));
     });
   }
   if (rows.size() != days.size()) throw std::runtime_error("syzygy.rise_set_days: the search gave fewer days than asked");
@@ -1138,17 +1070,15 @@ py::tuple rise_set_local_days(int body, int year, int month, int day, long count
 // altitude all day, 2 below it)).
 py::tuple twilight_local_days(int year, int month, int day, long count, double latitude, double longitude,
                               double height, const std::string& zone_text, double delta_t_s,
-                              const PlaceSource& source) {
+                              const syzygy::Sky& sky) {
   const syzygy::Observer site = checked_site(latitude, longitude, height);
   const syzygy::TimeZone zone = zone_named(zone_text);
   const std::vector<syzygy::LocalDay> days = checked_local_days("twilight", zone, year, month, day, count);
   std::vector<syzygy::TwilightDay> rows;
   {
     py::gil_scoped_release released;
-    rows = with_source(source, [&](const auto& places) {
-      return days_in_spans<syzygy::TwilightDay>(days, [&](const std::vector<syzygy::LocalDay>& slice) {
-        return syzygy::twilight_days(places, site, slice, delta_t_s);
-      });
+    rows = days_in_spans<syzygy::TwilightDay>(days, [&](const std::vector<syzygy::LocalDay>& slice) {
+      return syzygy::twilight_days(sky, site, slice, syzygy::Ut1Source::fixed(delta_t_s));
     });
   }
   if (rows.size() != days.size()) throw std::runtime_error("syzygy.twilight: the search gave fewer days than asked");
@@ -1187,11 +1117,13 @@ py::tuple twilight_local_days(int year, int month, int day, long count, double l
 // visibility, jde, jd_ut, magnitude, then for p1, u1, u2, greatest, u3, u4,
 // p4 in turn the same three).
 py::tuple local_eclipses(bool solar, double from, double to, bool ut, double latitude, double longitude,
-                         double height, double delta_t_s, const PlaceSource& source) {
+                         double height, double delta_t_s, const syzygy::Sky& sky) {
   const syzygy::Observer site = checked_site(latitude, longitude, height);
   std::vector<syzygy::EclipseEvent> events = search_in_spans<syzygy::EclipseEvent>(
       solar ? "local_solar_eclipses" : "local_lunar_eclipses", from, to, ut, delta_t_s,
-      [](double a, double b, double dt) { return syzygy::eclipses_between(a, b, dt); });
+      [](double a, double b, double dt) {
+        return syzygy::eclipses_between(no_sources(), syzygy::Instant::from_ut1(a, dt), syzygy::Instant::from_ut1(b, dt));
+      });
   events.erase(std::remove_if(events.begin(), events.end(), [&](const syzygy::EclipseEvent& e) { return e.solar != solar; }),
                events.end());
   const std::size_t n = events.size();
@@ -1201,8 +1133,9 @@ py::tuple local_eclipses(bool solar, double from, double to, bool ut, double lat
   std::vector<std::vector<std::int64_t>> codes(solar ? 3 : 2, std::vector<std::int64_t>(n));
   {
     py::gil_scoped_release released;
-    with_source(source, [&](const auto& terms) {
+    {
       SpanPoll signals;
+      const syzygy::Ut1Source dt = syzygy::Ut1Source::fixed(delta_t_s);
       for (std::size_t i = 0; i < n; ++i) {
         signals.poll();
         const syzygy::EclipseEvent& e = events[i];
@@ -1210,21 +1143,20 @@ py::tuple local_eclipses(bool solar, double from, double to, bool ut, double lat
         std::vector<double> row{e.jde, e.jd_ut, e.magnitude};
         codes[0][i] = e.kind;
         if (solar) {
-          const syzygy::LocalSolarEclipse s = syzygy::local_solar_eclipse(terms, e, site, delta_t_s);
+          const syzygy::LocalSolarEclipse s = syzygy::local_solar_eclipse(sky, e, site, dt);
           codes[1][i] = static_cast<std::int64_t>(s.kind);
           codes[2][i] = static_cast<std::int64_t>(s.visibility);
           row.insert(row.end(), {s.magnitude, s.obscuration, s.diameter_ratio});
           at = {s.c1, s.c2, s.maximum, s.c3, s.c4};
         } else {
-          const syzygy::LocalLunarEclipse m = syzygy::local_lunar_eclipse(terms, e, site, delta_t_s);
+          const syzygy::LocalLunarEclipse m = syzygy::local_lunar_eclipse(sky, e, site, dt);
           codes[1][i] = static_cast<std::int64_t>(m.visibility);
           at = {m.p1, m.u1, m.u2, m.greatest, m.u3, m.u4, m.p4};
         }
         for (const syzygy::HorizonInstant& h : at) row.insert(row.end(), {h.jd_ut, h.altitude, h.azimuth});
         for (std::size_t k = 0; k < row.size(); ++k) numbers[k][i] = row[k];
       }
-      return 0;
-    });
+    }
   }
   py::list out;
   for (const auto& c : codes) out.append(array_of(c));
@@ -1237,7 +1169,7 @@ py::tuple local_eclipses(bool solar, double from, double to, bool ut, double lat
 // (days), elongation, phase angle (radians), distance (km), apparent diameter
 // (radians), the last new moon (JD, UT), the next principal phase's code and
 // instant (JD, UT).
-py::tuple moon_tonight(const Array& jd_ut, const Array& delta_t, const PlaceSource& source) {
+py::tuple moon_tonight(const Array& jd_ut, const Array& delta_t, const syzygy::Sky& sky) {
   const std::size_t n = common_size({&jd_ut, &delta_t});
   IntArray phase(static_cast<py::ssize_t>(n)), next_phase(static_cast<py::ssize_t>(n));
   Array lit = new_array(n), age = new_array(n), elong = new_array(n), angle = new_array(n), dist = new_array(n),
@@ -1248,12 +1180,12 @@ py::tuple moon_tonight(const Array& jd_ut, const Array& delta_t, const PlaceSour
          *od = dist.mutable_data(), *odi = diam.mutable_data(), *on = last_new.mutable_data(),
          *ona = next_at.mutable_data();
   KernelFault fault;
-  const auto fill = [&](const auto& places) {
+  {
     run_blocks(n, force_block, cores(), [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) {
         syzygy::MoonTonight m;
         try {
-          m = std::isnan(dt[i]) ? syzygy::moon_tonight(places, j[i]) : syzygy::moon_tonight(places, j[i], dt[i]);
+          m = syzygy::moon_tonight(sky, syzygy::Instant::from_ut1(j[i], dt[i]));
         } catch (const syzygy::EphemerisError& error) {  // an instant the kernel does not cover
           fault.add(i, error.what());
           continue;
@@ -1271,15 +1203,6 @@ py::tuple moon_tonight(const Array& jd_ut, const Array& delta_t, const PlaceSour
         ona[i] = m.next_principal_jd_ut;
       }
     });
-  };
-  if (const auto* kernel = std::get_if<syzygy::Ephemeris>(&source)) {
-    fill(*kernel);
-  } else {
-    const syzygy::PlanetTerms terms = [&] {
-      py::gil_scoped_release released;
-      return cached_terms(std::get<std::string>(source));
-    }();
-    fill(terms);
   }
   fault.raise("moon_tonight");
   return py::make_tuple(phase, lit, age, elong, angle, dist, diam, last_new, next_phase, next_at);
@@ -1349,9 +1272,36 @@ PYBIND11_MODULE(_core, m) {
       .def_property_readonly("name", &syzygy::Ephemeris::name)
       .def("span", &syzygy::Ephemeris::span);
   py::register_exception<syzygy::EphemerisError>(m, "EphemerisError", PyExc_ValueError);
-  m.def("gravity_force_kernel", &gravity_force_kernel);
-  m.def("sun_apparent_kernel", &sun_apparent_kernel);
-  m.def("tidal_acceleration_kernel", &tidal_acceleration_kernel);
+  m.def("sun_apparent_sky", &sun_apparent_sky);
+  // Where the places come from: the series, a kernel, or both.
+  py::class_<syzygy::Sky>(m, "Sky")
+      .def(py::init<>())
+      .def(py::init<syzygy::PlanetTerms>())
+      .def(py::init<syzygy::Ephemeris>())
+      .def(py::init<syzygy::Ephemeris, syzygy::PlanetTerms>())
+      .def_static("of_terms", &cached_sky)
+      .def_property_readonly("description", &syzygy::Sky::describe)
+      .def_property_readonly("kernel", [](const syzygy::Sky& s) -> std::optional<syzygy::Ephemeris> {
+        return s.kernel() ? std::optional<syzygy::Ephemeris>(*s.kernel()) : std::nullopt;
+      })
+      .def("source", [](const syzygy::Sky& s, int body) {
+        switch (s.source(body)) {
+          case syzygy::PlaceSource::series: return "series";
+          case syzygy::PlaceSource::kernel: return "kernel";
+          case syzygy::PlaceSource::none: break;
+        }
+        return "none";
+      })
+      .def("span", [](const syzygy::Sky& s, int body) {
+        const syzygy::Sky::Span span = s.span(body);
+        return py::make_tuple(span.first_jd, span.end_jd);
+      });
+  m.def("bodies", [] {
+    py::list out;
+    for (const syzygy::BodyInfo& b : syzygy::known_bodies())
+      out.append(py::make_tuple(b.id, std::string(b.key), std::string(b.name), b.naif_code));
+    return out;
+  });
   m.attr("version") = SYZYGY_VERSION;
   // Event searches over a range, at a site, in a time zone; the Moon tonight.
   m.def("phases_between", &phases_between);

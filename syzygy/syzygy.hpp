@@ -34,6 +34,7 @@
 #include "syzygy/observe/appearance.hpp"
 #include "syzygy/observe/observer.hpp"
 #include "syzygy/observe/place.hpp"
+#include "syzygy/observe/sky.hpp"
 #include "syzygy/orbits/elements.hpp"
 #include "syzygy/orbits/kepler.hpp"
 #include "syzygy/orbits/photometry.hpp"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "syzygy/time/instant.hpp"
 #include "syzygy/time/iso_time.hpp"
 #include "syzygy/time/time_zone.hpp"
 
@@ -53,20 +54,18 @@ struct Options {
   double tilt_factor = 1;              // tide: --tilt-factor
 };
 
-/// One instant: Julian Day in UT and the Delta-T (s) used with it.
-struct Instant {
-  double jd_ut;
-  double delta_t_s;
-  const syzygy::TimeZone* zone = nullptr;  // --tz, for the JSON "local" (null without it)
-  double jde() const { return jd_ut + delta_t_s / 86400; }
-  double T_tt() const;  // Julian centuries (TT) from J2000.0
-  double T_ut() const;  // Julian centuries (UT) from J2000.0
-};
+/// Instants are the library's: UT (UT1) and TT, Delta-T from --delta-t or
+/// the library's model.
+using syzygy::Instant;
 
-/// The instant of a Julian Day in UT, with Delta-T from the option or the library.
+/// Where Delta-T comes from: --delta-t, else the library's model.
+syzygy::Ut1Source time_source(const Options& opt);
+/// The instant of a Julian Day in UT.
 Instant instant_from_ut(const Options& opt, double jd_ut);
 /// The instant of a Julian Ephemeris Day (TT).
 Instant instant_from_tt(const Options& opt, double jde);
+/// The --tz zone for the JSON "local", or nullptr without it.
+const syzygy::TimeZone* local_zone(const Options& opt);
 
 /// Parses TIME: YYYY-MM-DD[THH:MM[:SS[.s]]][Z] in UT (a year may carry a sign
 /// and more than four digits), or "now". Throws UsageError naming what (the
@@ -96,7 +95,8 @@ class JsonLine {
   JsonLine& str(const char* key, const std::string& value);
   JsonLine& num(const char* key, double value, int decimals);
   JsonLine& null(const char* key);
-  JsonLine& instant(const Instant& t);  // "ut", "tt", "jde", and "local" with --tz
+  /// "ut", "tt", "jde", and "local" in zone when one is given.
+  JsonLine& instant(const Instant& t, const syzygy::TimeZone* zone = nullptr);
   /// An object made of another line's members: "key":{...}.
   JsonLine& object(const char* key, const JsonLine& members);
   void print() const;

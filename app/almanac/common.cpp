@@ -41,19 +41,19 @@ std::string excerpt(const std::string& text) {
 
 }  // namespace
 
-double Instant::T_tt() const { return syzygy::julian_centuries(jde()); }
-double Instant::T_ut() const { return syzygy::julian_centuries(jd_ut); }
+syzygy::Ut1Source time_source(const Options& opt) {
+  return syzygy::Ut1Source::fixed(opt.delta_t_s ? *opt.delta_t_s : NAN);
+}
 
 Instant instant_from_ut(const Options& opt, double jd_ut) {
-  const double dt = opt.delta_t_s ? *opt.delta_t_s : syzygy::delta_t(syzygy::julian_centuries(jd_ut));
-  return {jd_ut, dt, opt.has_tz ? &*opt.tz : nullptr};
+  return Instant::from_ut1(syzygy::JulianDate{jd_ut, 0}, time_source(opt));
 }
 
 Instant instant_from_tt(const Options& opt, double jde) {
-  // Delta-T changes by well under a second a day: one step from the TT instant is enough.
-  const double dt = opt.delta_t_s ? *opt.delta_t_s : syzygy::delta_t(syzygy::julian_centuries(jde));
-  return {jde - dt / seconds_per_day, dt, opt.has_tz ? &*opt.tz : nullptr};
+  return Instant::from_tt(syzygy::JulianDate{jde, 0}, time_source(opt));
 }
+
+const syzygy::TimeZone* local_zone(const Options& opt) { return opt.has_tz ? &*opt.tz : nullptr; }
 
 double parse_time(const std::string& text, const std::string& what) {
   if (text == "now") {
@@ -164,11 +164,11 @@ JsonLine& JsonLine::null(const char* k) {
   return *this;
 }
 
-JsonLine& JsonLine::instant(const Instant& t) {
-  str("ut", iso_time(t.jd_ut, "Z"));
-  str("tt", iso_time(t.jde(), "TT"));
-  num("jde", t.jde(), 6);
-  if (t.zone) str("local", t.zone->iso_local(t.jd_ut));
+JsonLine& JsonLine::instant(const Instant& t, const syzygy::TimeZone* zone) {
+  str("ut", iso_time(t.jd_ut1(), "Z"));
+  str("tt", iso_time(t.jd_tt(), "TT"));
+  num("jde", t.jd_tt(), 6);
+  if (zone) str("local", zone->iso_local(t.jd_ut1()));
   return *this;
 }
 
@@ -353,9 +353,9 @@ void print_event_header(const Options& opt, const std::string& columns) {
 void print_event_row(const Options& opt, const Instant& t, const std::string& columns) {
   // Padding is for a following column only.
   const std::string text = opt.has_tz ? columns : columns.substr(0, columns.find_last_not_of(' ') + 1);
-  std::printf("%s  %s  %s", col(iso_time(t.jd_ut, "Z"), 23).c_str(),
-              col(iso_time(t.jde(), "TT"), 24).c_str(), text.c_str());
-  if (opt.has_tz) std::printf("  %s", local_time(opt, t.jd_ut).c_str());
+  std::printf("%s  %s  %s", col(iso_time(t.jd_ut1(), "Z"), 23).c_str(),
+              col(iso_time(t.jd_tt(), "TT"), 24).c_str(), text.c_str());
+  if (opt.has_tz) std::printf("  %s", local_time(opt, t.jd_ut1()).c_str());
   std::printf("\n");
 }
 }  // namespace almanac

@@ -77,17 +77,15 @@ int cmd_eclipses(const Options& opt) {
   expect_args(opt, 2, 2);
   double from, to;
   parse_range(opt, 0, from, to);
-  const double delta_t = opt.delta_t_s ? *opt.delta_t_s : NAN;
-  std::optional<syzygy::PlanetTerms> terms;
+  const syzygy::Ut1Source delta_t = time_source(opt);
   std::optional<syzygy::Observer> site;
-  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
-  if (kernel) check_kernel_covers(*kernel, opt, moon_body, from, to, 2, "FROM or TO");
+  // Places at a site need the terms or a kernel; the eclipses alone, neither.
+  const syzygy::Sky sky = make_sky(opt, opt.site ? Needs::places : Needs::events);
+  require_covered(sky, opt, moon_body, from, to, 2, "FROM or TO");
   const std::vector<syzygy::EclipseEvent> events =
-      kernel ? syzygy::eclipses_between(*kernel, from, to, delta_t) : syzygy::eclipses_between(from, to, delta_t);
-  if (opt.site) {
-    if (!kernel) terms = load_terms(opt);
+      syzygy::eclipses_between(sky, instant_from_ut(opt, from), instant_from_ut(opt, to));
+  if (opt.site)
     site = syzygy::observer_from_degrees(opt.site->latitude_deg, opt.site->longitude_deg, opt.site->height_m);
-  }
   if (!opt.json) {
     if (site)
       std::printf("# Seen from %s, %.0f m: altitudes of the centre without refraction, "
@@ -101,12 +99,8 @@ int cmd_eclipses(const Options& opt) {
     const syzygy::HorizonInstant none{NAN, NAN, NAN};
     std::optional<syzygy::LocalSolarEclipse> sun;
     std::optional<syzygy::LocalLunarEclipse> moon;
-    if (site && e.solar)
-      sun = kernel ? syzygy::local_solar_eclipse(*kernel, e, *site, delta_t)
-                   : syzygy::local_solar_eclipse(*terms, e, *site, delta_t);
-    if (site && !e.solar)
-      moon = kernel ? syzygy::local_lunar_eclipse(*kernel, e, *site, delta_t)
-                    : syzygy::local_lunar_eclipse(*terms, e, *site, delta_t);
+    if (site && e.solar) sun = syzygy::local_solar_eclipse(sky, e, *site, delta_t);
+    if (site && !e.solar) moon = syzygy::local_lunar_eclipse(sky, e, *site, delta_t);
     const Contact solar_contacts[] = {
         {"partial begins", "c1", sun ? sun->c1 : none},
         {sun && sun->kind == syzygy::LocalEclipseKind::annular ? "annular begins" : "total begins", "c2",
@@ -127,7 +121,7 @@ int cmd_eclipses(const Options& opt) {
     };
     if (opt.json) {
       JsonLine j;
-      j.str("event", event).str("kind", syzygy::eclipse_kind_text(e.kind)).num("magnitude", e.magnitude, 4).instant(t);
+      j.str("event", event).str("kind", syzygy::eclipse_kind_text(e.kind)).num("magnitude", e.magnitude, 4).instant(t, local_zone(opt));
       if (sun) {
         j.str("local_kind", syzygy::local_eclipse_kind_text(sun->kind)).str("visibility", syzygy::eclipse_visibility_text(sun->visibility));
         j.num("local_magnitude", sun->magnitude, 4).num("obscuration", sun->obscuration, 4);

@@ -1,6 +1,7 @@
 #pragma once
-// almanac: apparent places of the Sun, the Moon and the planets, and the one
-// place where the planetary terms are loaded.
+// almanac: the sky of a run (the one place where the planetary terms and a
+// kernel are loaded) and the apparent places of the Sun, the Moon and the
+// planets from it.
 
 #include <optional>
 #include <string>
@@ -9,8 +10,8 @@
 #include "syzygy/core/constants.hpp"
 #include "syzygy/core/types.hpp"
 #include "syzygy/ephem/planet_terms.hpp"
-#include "syzygy/ephem/spk.hpp"
 #include "syzygy/observe/place.hpp"
+#include "syzygy/observe/sky.hpp"
 #include "syzygy/reduce/nutation.hpp"
 
 namespace almanac {
@@ -34,17 +35,25 @@ const char* body_name(int body);
 /// syzygy::TermsError naming the file when the pair cannot be read (status 1).
 syzygy::PlanetTerms load_terms(const Options& opt);
 
-/// The JPL kernel of --ephemeris, mapped and checked once; nullopt without
-/// the option. Throws syzygy::EphemerisError naming the file and the fault
-/// (status 1).
-std::optional<syzygy::Ephemeris> load_kernel(const Options& opt);
+/// What a command needs of its sky: apparent places (the terms, or a
+/// kernel), or only the events the published routines give (refined on a
+/// kernel when one is given).
+enum class Needs { places, events };
 
-/// Throws std::runtime_error (status 1) unless the kernel places body, the
-/// Earth, the Sun and the Moon from from_jd_ut - margin_days to to_jd_ut +
-/// margin_days (UT): the message names the instant outside, as TIME text with
-/// what (the argument's role), and the kernel's span in UT.
-void check_kernel_covers(const syzygy::Ephemeris& kernel, const Options& opt, int body, double from_jd_ut,
-                         double to_jd_ut, double margin_days, const std::string& what);
+/// The sky of the run, made once by a command: the kernel of --ephemeris
+/// (with the terms too when --terms names them, for the bodies the kernel
+/// lacks), else the planetary terms where places are needed, else a sky
+/// without sources. Throws as load_terms does, and syzygy::EphemerisError
+/// naming the kernel file and its fault (status 1).
+syzygy::Sky make_sky(const Options& opt, Needs needs = Needs::places);
+
+/// Throws std::runtime_error (status 1) unless sky places body from
+/// from_jd_ut - margin_days to to_jd_ut + margin_days (UT): the message names
+/// the instant outside, as TIME text with what (the argument's role), and the
+/// sky's reason (the source and its span). A sky without sources (the
+/// published routines alone) covers every instant.
+void require_covered(const syzygy::Sky& sky, const Options& opt, int body, double from_jd_ut, double to_jd_ut,
+                     double margin_days, const std::string& what);
 
 /// Nutation and obliquity at T (Julian centuries, TT), from the library.
 using Obliquity = syzygy::NutationObliquity;
@@ -67,12 +76,9 @@ struct Place {
   syzygy::SphericalCoord helio, geo, earth;
 };
 
-/// The apparent place of body at t from terms, or from kernel when there is
-/// one; with site, its altitude and azimuth too. Magnitudes and phases come
-/// from the distances of whichever source gave the place.
-Place apparent_place(const syzygy::PlanetTerms& terms, int body, const Instant& t,
-                     const std::optional<Site>& site);
-Place apparent_place(const syzygy::PlanetTerms& terms, const std::optional<syzygy::Ephemeris>& kernel, int body,
-                     const Instant& t, const std::optional<Site>& site);
+/// The apparent place of body at t from the sky; with site, its altitude and
+/// azimuth too. Magnitudes and phases come from the distances of the sky's
+/// source.
+Place apparent_place(const syzygy::Sky& sky, int body, const Instant& t, const std::optional<Site>& site);
 
 }  // namespace almanac

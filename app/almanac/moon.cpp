@@ -27,6 +27,8 @@ constexpr double phase_window_days = 40;
 // The next rising or setting: within a day and a bit at most latitudes; near
 // the poles the Moon may stay up or down for two weeks.
 constexpr double rise_set_window_days = 32;
+// The last new moon lies within a synodic month before an instant.
+constexpr double last_new_moon_window_days = 31;
 
 constexpr const char* principal_names[] = {"new moon", "first quarter", "full moon", "last quarter"};
 constexpr const char* principal_keys[] = {"next_new_moon", "next_first_quarter", "next_full_moon",
@@ -39,35 +41,25 @@ struct MoonReport {
   double rise = nan, set = nan;            // Julian Days (UT), the first after the instant
 };
 
-// The report at jd_ut, from the kernel when there is one, else from the
-// series of terms.
-MoonReport report_at(const Options& opt, const syzygy::PlanetTerms& terms,
-                     const std::optional<syzygy::Ephemeris>& kernel, const std::optional<syzygy::Observer>& site,
-                     double jd_ut) {
-  const double fixed_dt = opt.delta_t_s ? *opt.delta_t_s : nan;
+// The report at the instant t from the sky.
+MoonReport report_at(const syzygy::Sky& sky, const std::optional<syzygy::Observer>& site, const Instant& t) {
+  const double jd_ut = t.jd_ut1();
   MoonReport r;
-  if (kernel)
-    r.m = opt.delta_t_s ? syzygy::moon_tonight(*kernel, jd_ut, fixed_dt) : syzygy::moon_tonight(*kernel, jd_ut);
-  else
-    r.m = opt.delta_t_s ? syzygy::moon_tonight(terms, jd_ut, fixed_dt) : syzygy::moon_tonight(terms, jd_ut);
+  r.m = syzygy::moon_tonight(sky, t);
   const std::vector<syzygy::PhaseEvent> phases =
-      kernel ? syzygy::moon_phases_between(*kernel, jd_ut, jd_ut + phase_window_days, fixed_dt)
-             : syzygy::moon_phases_between(jd_ut, jd_ut + phase_window_days, fixed_dt);
+      syzygy::moon_phases_between(sky, t, t.at_ut1(jd_ut + phase_window_days));
   for (const syzygy::PhaseEvent& e : phases) {
     if (!(e.jd_ut > jd_ut)) continue;  // strictly after the instant
     r.phases.push_back(e);
     if (r.phases.size() == principal_phases_shown) break;
   }
   if (site) {
-    const syzygy::ApparentPlace p = kernel
-                                         ? syzygy::apparent_place(*kernel, syzygy::body_moon, jd_ut, site, fixed_dt)
-                                         : syzygy::apparent_place(terms, syzygy::body_moon, jd_ut, site, fixed_dt);
+    const syzygy::ApparentPlace p = syzygy::apparent_place(sky, syzygy::body_moon, t, site);
     r.altitude = p.altitude;
     r.azimuth = p.azimuth;
     const double to = jd_ut + rise_set_window_days;
     const std::vector<syzygy::RiseSetEvent> events =
-        kernel ? syzygy::rise_set_events(*kernel, syzygy::body_moon, *site, jd_ut, to, fixed_dt)
-               : syzygy::rise_set_events(terms, syzygy::body_moon, *site, jd_ut, to, fixed_dt);
+        syzygy::rise_set_events(sky, syzygy::body_moon, *site, t, t.at_ut1(to));
     for (const syzygy::RiseSetEvent& e : events) {
       if (!(e.jd_ut > jd_ut)) continue;
       if (e.kind == syzygy::RiseSetKind::rise && std::isnan(r.rise)) r.rise = e.jd_ut;
@@ -86,11 +78,9 @@ const char* phase_text(int phase) {
 // time with its offset, under the same keys ("time" for the TIME itself).
 void print_json(const Options& opt, const Instant& t, const MoonReport& r) {
   const syzygy::MoonTonight& m = r.m;
-  Instant ut_only = t;
-  ut_only.zone = nullptr;
   JsonLine j, local;
-  j.str("body", "moon").instant(ut_only);
-  if (opt.has_tz) local.str("time", opt.tz->iso_local(t.jd_ut));
+  j.str("body", "moon").instant(t);  // UT only: local times go under "local"
+  if (opt.has_tz) local.str("time", opt.tz->iso_local(t.jd_ut1()));
   const auto instant = [&](const char* key, double jd_ut) {
     if (!std::isfinite(jd_ut)) {
       j.null(key);
@@ -146,8 +136,8 @@ std::string format(const char* fmt, double value) {
 
 void print_table(const Options& opt, const Instant& t, const MoonReport& r) {
   const syzygy::MoonTonight& m = r.m;
-  std::printf("# The Moon at %s (TT %s)", iso_time(t.jd_ut, "Z").c_str(), iso_time(t.jde(), "TT").c_str());
-  if (opt.has_tz) std::printf(", local %s", local_time(opt, t.jd_ut).c_str());
+  std::printf("# The Moon at %s (TT %s)", iso_time(t.jd_ut1(), "Z").c_str(), iso_time(t.jd_tt(), "TT").c_str());
+  if (opt.has_tz) std::printf(", local %s", local_time(opt, t.jd_ut1()).c_str());
   std::printf("\n");
   line("Phase", std::isfinite(m.illuminated) ? syzygy::moon_phase_text(m.phase) : "unknown");
   line("Illuminated", format("%.1f%% of the disk", 100 * m.illuminated));
@@ -177,23 +167,22 @@ void print_table(const Options& opt, const Instant& t, const MoonReport& r) {
 int cmd_moon(const Options& opt) {
   int status = exit_ok;
   const std::vector<double> times = collect_times(opt, 0, status);
-  const syzygy::PlanetTerms terms = load_terms(opt);
-  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
-  // On a kernel, each TIME, the window of its next phases (and risings and
-  // settings) and its last new moon (the series' instant, within a minute of
-  // the kernel's) must lie within the kernel's span: checked before anything
-  // is printed.
-  if (kernel)
-    for (double jd : times) {
-      const std::string what = "TIME " + iso_time(jd, "Z") + ": ";
-      check_kernel_covers(*kernel, opt, moon_body, jd, jd, 0, "TIME");
-      check_kernel_covers(*kernel, opt, moon_body, jd, jd + phase_window_days, 1, what + "its next phases need");
-      const double last_new = (opt.delta_t_s ? syzygy::moon_tonight(terms, jd, *opt.delta_t_s)
-                                             : syzygy::moon_tonight(terms, jd))
-                                   .previous_new_moon_jd_ut;
-      if (std::isfinite(last_new))
-        check_kernel_covers(*kernel, opt, moon_body, last_new, last_new, 1, what + "its last new moon needs");
-    }
+  const syzygy::Sky sky = make_sky(opt);
+  // Each TIME, the window of its next phases (and risings and settings) and
+  // its last new moon (the published routine's instant, within a minute of
+  // a kernel's) must lie within the sky's span: checked before anything is
+  // printed.
+  for (double jd : times) {
+    const std::string what = "TIME " + iso_time(jd, "Z") + ": ";
+    require_covered(sky, opt, moon_body, jd, jd, 0, "TIME");
+    require_covered(sky, opt, moon_body, jd, jd + phase_window_days, 1, what + "its next phases need");
+    double last_new = nan;
+    for (const syzygy::PhaseEvent& e : syzygy::moon_phases_between(
+             syzygy::Sky(), instant_from_ut(opt, jd - last_new_moon_window_days), instant_from_ut(opt, jd)))
+      if (e.phase == syzygy::phase_new_moon) last_new = e.jd_ut;
+    if (std::isfinite(last_new))
+      require_covered(sky, opt, moon_body, last_new, last_new, 1, what + "its last new moon needs");
+  }
   std::optional<syzygy::Observer> site;
   if (opt.site)
     site = syzygy::observer_from_degrees(opt.site->latitude_deg, opt.site->longitude_deg, opt.site->height_m);
@@ -201,12 +190,12 @@ int cmd_moon(const Options& opt) {
     print_time_scale_note(opt);
     const std::string where = opt.site ? "; site " + site_text(*opt.site) : "";
     std::printf("# Geocentric, apparent places of date%s%s\n", where.c_str(),
-                kernel ? ("; kernel " + kernel->name()).c_str() : "");
+                sky.kernel() ? ("; kernel " + sky.kernel()->name()).c_str() : "");
   }
   bool first = true;
   for (double jd : times) {
     const Instant t = instant_from_ut(opt, jd);
-    const MoonReport r = report_at(opt, terms, kernel, site, jd);
+    const MoonReport r = report_at(sky, site, t);
     if (opt.json) {
       print_json(opt, t, r);
       continue;

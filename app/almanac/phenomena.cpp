@@ -40,27 +40,22 @@ int cmd_phenomena(const Options& opt) {
     throw UsageError("PLANET '" + opt.args[0] + "': not one of mercury venus mars jupiter saturn uranus neptune");
   double from, to;
   parse_range(opt, 1, from, to);
-  const syzygy::PlanetTerms terms = load_terms(opt);
-  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
-  const double dt = opt.delta_t_s ? *opt.delta_t_s : NAN;
-  if (kernel) {
-    // The range, and the weeks beyond it where the search samples the planet.
-    check_kernel_covers(*kernel, opt, planet, from, to, 0, "FROM or TO");
-    const double margin = syzygy::phenomena_margin_days;
-    check_kernel_covers(*kernel, opt, planet, from - margin, to + margin, 0,
-                        "the search, which samples " + std::to_string(static_cast<int>(std::ceil(margin))) +
-                            " days beyond FROM and TO, needs");
-  }
-  const std::vector<syzygy::PlanetPhenomenon> found = kernel
-                                                          ? syzygy::planet_phenomena(*kernel, planet, from, to, dt)
-                                                          : syzygy::planet_phenomena(terms, planet, from, to, dt);
+  const syzygy::Sky sky = make_sky(opt);
+  // The range, and the weeks beyond it where the search samples the planet.
+  require_covered(sky, opt, planet, from, to, 0, "FROM or TO");
+  const double margin = syzygy::phenomena_margin_days;
+  require_covered(sky, opt, planet, from - margin, to + margin, 0,
+                  "the search, which samples " + std::to_string(static_cast<int>(std::ceil(margin))) +
+                      " days beyond FROM and TO, needs");
+  const std::vector<syzygy::PlanetPhenomenon> found =
+      syzygy::planet_phenomena(sky, planet, instant_from_ut(opt, from), instant_from_ut(opt, to));
   if (!opt.json) print_event_header(opt, col("Planet", 8) + "  " + col("Event", 28) + "  Elong °");
   for (const syzygy::PlanetPhenomenon& p : found) {
     const Instant t = instant_from_ut(opt, p.jd_ut);
     const double elongation_deg = p.elongation * syzygy::deg_per_rad;
     if (opt.json) {
       JsonLine j;
-      j.str("event", event_name(p.event)).str("body", body_name(planet)).instant(t);
+      j.str("event", event_name(p.event)).str("body", body_name(planet)).instant(t, local_zone(opt));
       if (std::isfinite(elongation_deg)) j.num("elongation_deg", elongation_deg, 2);
       j.print();
       continue;

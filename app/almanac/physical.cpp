@@ -27,7 +27,7 @@ struct Field {
 void print_fields(const Options& opt, int body, const Instant& t, const std::vector<Field>& fields) {
   if (opt.json) {
     JsonLine j;
-    j.str("body", body_name(body)).instant(t);
+    j.str("body", body_name(body)).instant(t, local_zone(opt));
     for (const Field& f : fields) {
       switch (f.unit) {
         case Unit::angle: j.num((f.name + "_deg").c_str(), f.value * syzygy::deg_per_rad, 4); break;
@@ -39,8 +39,8 @@ void print_fields(const Options& opt, int body, const Instant& t, const std::vec
     j.print();
     return;
   }
-  std::printf("# %s at %s (TT %s)\n", body_name(body), iso_time(t.jd_ut, "Z").c_str(),
-              iso_time(t.jde(), "TT").c_str());
+  std::printf("# %s at %s (TT %s)\n", body_name(body), iso_time(t.jd_ut1(), "Z").c_str(),
+              iso_time(t.jd_tt(), "TT").c_str());
   constexpr int label_width = 44, value_width = 12;
   std::printf("%s  %s  %s\n", col("Quantity", label_width).c_str(), col("Value", -value_width).c_str(),
               "Sexagesimal");
@@ -69,13 +69,12 @@ int cmd_physical(const Options& opt) {
       body != syzygy::body_jupiter && body != syzygy::body_saturn)
     throw UsageError("BODY '" + opt.args[0] + "': physical ephemeris only for sun moon mars jupiter saturn");
   const Instant t = instant_from_ut(opt, parse_time(opt.args[1], "TIME"));
-  const syzygy::PlanetTerms terms = load_terms(opt);
-  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
-  if (kernel) check_kernel_covers(*kernel, opt, body, t.jd_ut, t.jd_ut, 0, "TIME");
-  const double T = t.T_tt();
+  const syzygy::Sky sky = make_sky(opt);
+  require_covered(sky, opt, body, t.jd_ut1(), t.jd_ut1(), 0, "TIME");
+  const double T = syzygy::julian_centuries(t.jd_tt());
   const Obliquity o = obliquity_at(T);
   const std::optional<Site> no_site;
-  const Place sun = apparent_place(terms, kernel, syzygy::body_sun, t, no_site);
+  const Place sun = apparent_place(sky, syzygy::body_sun, t, no_site);
   std::vector<Field> fields;
   if (body == syzygy::body_sun) {
     syzygy::SunPhysical s;
@@ -83,10 +82,10 @@ int cmd_physical(const Options& opt) {
     fields = {{"P", s.p, Unit::angle, "Position angle of the rotation axis"},
               {"B0", s.b0, Unit::angle, "Heliographic latitude of the disk centre"},
               {"L0", s.l0, Unit::angle, "Heliographic longitude of the disk centre"},
-              {"carrington", static_cast<double>(syzygy::carrington_number(t.jde())), Unit::count,
+              {"carrington", static_cast<double>(syzygy::carrington_number(t.jd_tt())), Unit::count,
                "Carrington rotation number"}};
   } else if (body == moon_body) {
-    Place moon = apparent_place(terms, kernel, moon_body, t, no_site);
+    Place moon = apparent_place(sky, moon_body, t, no_site);
     syzygy::SphericalCoord sun_geo{sun.lon - o.dpsi, sun.lat, sun.R_au};
     syzygy::MoonPhysical m;
     syzygy::moon_physical_ephemeris(T, moon.geo, sun_geo, o.eps0, o.dpsi, o.deps, m);
@@ -101,7 +100,7 @@ int cmd_physical(const Options& opt) {
               {"k", m.k, Unit::fraction, "Illuminated fraction of the disk"},
               {"chi", m.chi, Unit::angle, "Position angle of the bright limb"}};
   } else {
-    Place planet = apparent_place(terms, kernel, body, t, no_site);
+    Place planet = apparent_place(sky, body, t, no_site);
     if (body == syzygy::body_mars) {
       syzygy::MarsPhysical m;
       syzygy::mars_physical_ephemeris(T, planet.helio, planet.earth, planet.geo, o.eps0, o.dpsi,

@@ -20,10 +20,8 @@ int cmd_position(const Options& opt) {
   int status = exit_ok;
   const std::vector<double> times = collect_times(opt, 1, status);
   for (double jd : times) check_body_time(body, jd, "TIME", iso_time(jd, "Z"));
-  const syzygy::PlanetTerms terms = load_terms(opt);
-  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
-  if (kernel)
-    for (double jd : times) check_kernel_covers(*kernel, opt, body, jd, jd, 0, "TIME");
+  const syzygy::Sky sky = make_sky(opt);
+  for (double jd : times) require_covered(sky, opt, body, jd, jd, 0, "TIME");
   const bool moon = body == moon_body;
   if (!opt.json) {
     print_time_scale_note(opt);
@@ -39,10 +37,10 @@ int cmd_position(const Options& opt) {
   }
   for (double jd : times) {
     const Instant t = instant_from_ut(opt, jd);
-    const Place p = apparent_place(terms, kernel, body, t, opt.site);
+    const Place p = apparent_place(sky, body, t, opt.site);
     if (opt.json) {
       JsonLine j;
-      j.str("body", body_name(body)).instant(t);
+      j.str("body", body_name(body)).instant(t, local_zone(opt));
       j.num("ra_deg", p.ra * syzygy::deg_per_rad, json_deg_decimals)
           .num("dec_deg", p.dec * syzygy::deg_per_rad, json_deg_decimals)
           .num("distance_au", p.distance_au, 9)
@@ -63,12 +61,12 @@ int cmd_position(const Options& opt) {
     if (std::isfinite(p.elongation)) std::snprintf(elong, sizeof elong, "%8.3f", p.elongation * syzygy::deg_per_rad);
     if (std::isfinite(p.illuminated)) std::snprintf(illum, sizeof illum, "%7.4f", p.illuminated);
     if (std::isfinite(p.magnitude)) std::snprintf(mag, sizeof mag, "%5.2f", p.magnitude);
-    std::printf("%s  %s  %s  %s  %s  %s  %8s  %7s  %5s", col(iso_time(t.jd_ut, "Z"), 23).c_str(),
+    std::printf("%s  %s  %s  %s  %s  %s  %8s  %7s  %5s", col(iso_time(t.jd_ut1(), "Z"), 23).c_str(),
                 col(hms(p.ra, 2), -12).c_str(), col(dms(p.dec, table_arcsec_decimals), -13).c_str(),
                 col(dms(p.lon, table_arcsec_decimals), -13).c_str(),
                 col(dms(p.lat, table_arcsec_decimals), -13).c_str(), dist, elong, illum, mag);
     if (opt.site) std::printf("  %8.3f  %8.3f", p.alt * syzygy::deg_per_rad, p.az * syzygy::deg_per_rad);
-    if (opt.has_tz) std::printf("  %s", local_time(opt, t.jd_ut).c_str());
+    if (opt.has_tz) std::printf("  %s", local_time(opt, t.jd_ut1()).c_str());
     std::printf("\n");
   }
   return status;

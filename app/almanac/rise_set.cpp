@@ -38,15 +38,11 @@ int cmd_rise_set(const Options& opt) {
   // The searches read the body a day either side of the rows.
   check_body_time(body, days.front().begin_jd_ut - 1, "FROM", opt.args[1]);
   check_body_time(body, days.back().end_jd_ut + 1, opt.args.size() > 2 ? "TO" : "FROM", opt.args.back());
-  const syzygy::PlanetTerms terms = load_terms(opt);
+  const syzygy::Sky sky = make_sky(opt);
   const syzygy::Observer site =
       syzygy::observer_from_degrees(opt.site->latitude_deg, opt.site->longitude_deg, opt.site->height_m);
-  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
-  const double dt = opt.delta_t_s ? *opt.delta_t_s : NAN;
-  if (kernel)
-    check_kernel_covers(*kernel, opt, body, days.front().begin_jd_ut, days.back().end_jd_ut, 2, "FROM or TO");
-  const std::vector<syzygy::RiseSetDay> rows = kernel ? syzygy::rise_set_days(*kernel, body, site, days, dt)
-                                                      : syzygy::rise_set_days(terms, body, site, days, dt);
+  require_covered(sky, opt, body, days.front().begin_jd_ut, days.back().end_jd_ut, 2, "FROM or TO");
+  const std::vector<syzygy::RiseSetDay> rows = syzygy::rise_set_days(sky, body, site, days, time_source(opt));
   const syzygy::TimeZone& tz = zone(opt);
   // Column width: a time and, for a zone name, its abbreviation.
   int width = 5;

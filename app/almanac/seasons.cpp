@@ -23,31 +23,20 @@ int cmd_seasons(const Options& opt) {
   const int last = opt.args.size() > 1 ? parse_year(opt.args[1], "TO_YEAR") : first;
   if (last < first)
     throw UsageError("TO_YEAR '" + opt.args[1] + "': before FROM_YEAR '" + opt.args[0] + "'");
-  if (const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt)) {
-    // The seasons of the years, refined on the kernel's Sun.
-    const double from = syzygy::julian_day({first, 1, 1.0}), to = syzygy::julian_day({last + 1, 1, 1.0});
-    check_kernel_covers(*kernel, opt, syzygy::body_sun, from, to, 2, "FROM_YEAR or TO_YEAR");
-    const std::vector<syzygy::SeasonEvent> events =
-        syzygy::seasons_between(*kernel, from, to, opt.delta_t_s ? *opt.delta_t_s : NAN);
-    if (!opt.json) print_event_header(opt, col("Season", 17));
-    for (const syzygy::SeasonEvent& e : events) {
-      const Instant t = instant_from_tt(opt, e.jde);
-      if (opt.json)
-        JsonLine().str("event", season_names[e.season]).instant(t).print();
-      else
-        print_event_row(opt, t, col(season_names[e.season], 17));
-    }
-    return exit_ok;
-  }
+  // The seasons of the years (their instants in UT), refined on a kernel's Sun.
+  const syzygy::Sky sky = make_sky(opt, Needs::events);
+  const double from = syzygy::julian_day({first, 1, 1.0}), to = syzygy::julian_day({last + 1, 1, 1.0});
+  require_covered(sky, opt, syzygy::body_sun, from, to, 2, "FROM_YEAR or TO_YEAR");
+  const std::vector<syzygy::SeasonEvent> events =
+      syzygy::seasons_between(sky, instant_from_ut(opt, from), instant_from_ut(opt, to));
   if (!opt.json) print_event_header(opt, col("Season", 17));
-  for (int year = first; year <= last; ++year)
-    for (int season = syzygy::season_march_equinox; season <= syzygy::season_december_solstice; ++season) {
-      const Instant t = instant_from_tt(opt, syzygy::equinox_solstice(year, season));
-      if (opt.json)
-        JsonLine().str("event", season_names[season]).instant(t).print();
-      else
-        print_event_row(opt, t, col(season_names[season], 17));
-    }
+  for (const syzygy::SeasonEvent& e : events) {
+    const Instant t = instant_from_tt(opt, e.jde);
+    if (opt.json)
+      JsonLine().str("event", season_names[e.season]).instant(t, local_zone(opt)).print();
+    else
+      print_event_row(opt, t, col(season_names[e.season], 17));
+  }
   return exit_ok;
 }
 

@@ -51,14 +51,11 @@ int cmd_tide(const Options& opt) {
     throw UsageError("STEP '" + (opt.args.size() > 2 ? opt.args[2] : std::string("1h")) +
                      "': more than 10 million steps from FROM to TO");
   const long long n = static_cast<long long>(steps);
-  const syzygy::PlanetTerms terms = load_terms(opt);
-  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
-  if (kernel) {
-    // The first and the last instant of the table.
-    long long last = n;
-    while (last > 0 && !(from + step * static_cast<double>(last) < to)) --last;
-    check_kernel_covers(*kernel, opt, moon_body, from, from + step * static_cast<double>(last), 0, "FROM or TO");
-  }
+  const syzygy::Sky sky = make_sky(opt);
+  // The first and the last instant of the table.
+  long long last = n;
+  while (last > 0 && !(from + step * static_cast<double>(last) < to)) --last;
+  require_covered(sky, opt, moon_body, from, from + step * static_cast<double>(last), 0, "FROM or TO");
   const syzygy::Observer site =
       syzygy::observer_from_degrees(opt.site->latitude_deg, opt.site->longitude_deg, opt.site->height_m);
   const syzygy::TideFactors factors{opt.gravimetric_factor, opt.tilt_factor};
@@ -79,13 +76,11 @@ int cmd_tide(const Options& opt) {
     const double jd = from + step * static_cast<double>(k);
     if (!(jd < to)) break;
     const Instant t = instant_from_ut(opt, jd);
-    const syzygy::TidalAcceleration a = kernel
-                                            ? syzygy::tidal_acceleration(*kernel, site, t.jd_ut, t.delta_t_s, factors)
-                                            : syzygy::tidal_acceleration(terms, site, t.jd_ut, t.delta_t_s, factors);
+    const syzygy::TidalAcceleration a = syzygy::tidal_acceleration(sky, site, t, factors);
     constexpr double s = syzygy::nm_s2_per_m_s2;
     if (opt.json) {
       JsonLine()
-          .instant(t)
+          .instant(t, local_zone(opt))
           .num("up_nm_s2", a.total.up * s, decimals)
           .num("north_nm_s2", a.total.north * s, decimals)
           .num("east_nm_s2", a.total.east * s, decimals)
@@ -94,8 +89,8 @@ int cmd_tide(const Options& opt) {
           .print();
       continue;
     }
-    std::printf("%s  %s  %10.*f  %10.*f  %10.*f  %10.*f  %10.*f\n", col(iso_time(t.jd_ut, "Z"), 23).c_str(),
-                col(iso_time(t.jde(), "TT"), 24).c_str(), decimals, a.total.up * s, decimals, a.total.north * s,
+    std::printf("%s  %s  %10.*f  %10.*f  %10.*f  %10.*f  %10.*f\n", col(iso_time(t.jd_ut1(), "Z"), 23).c_str(),
+                col(iso_time(t.jd_tt(), "TT"), 24).c_str(), decimals, a.total.up * s, decimals, a.total.north * s,
                 decimals, a.total.east * s, decimals, a.sun.up * s, decimals, a.moon.up * s);
   }
   return exit_ok;

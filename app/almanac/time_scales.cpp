@@ -7,6 +7,7 @@
 #include "app/almanac/ephemeris.hpp"
 #include "syzygy/core/units.hpp"
 #include "syzygy/reduce/nutation.hpp"
+#include "syzygy/time/centuries.hpp"
 #include "syzygy/time/sidereal.hpp"
 
 namespace almanac {
@@ -24,20 +25,21 @@ int print_times(const Options& opt, bool sidereal) {
   }
   for (double jd : times) {
     const Instant t = instant_from_ut(opt, jd);
-    const double gmst = syzygy::mean_sidereal_time(t.T_ut());
-    const double gast = syzygy::apparent_sidereal_time(t.T_ut(), t.T_tt());
+    const double T_ut = syzygy::julian_centuries(t.jd_ut1()), T_tt = syzygy::julian_centuries(t.jd_tt());
+    const double gmst = syzygy::mean_sidereal_time(T_ut);
+    const double gast = syzygy::apparent_sidereal_time(T_ut, T_tt);
     if (opt.json) {
       JsonLine j;
-      j.instant(t).num("jd_ut", t.jd_ut, 6).num("delta_t_s", t.delta_t_s, 2);
+      j.instant(t, local_zone(opt)).num("jd_ut", t.jd_ut1(), 6).num("delta_t_s", t.delta_t_s(), 2);
       j.num("gmst_h", gmst * syzygy::hours_per_rad, 7).num("gast_h", gast * syzygy::hours_per_rad, 7);
       j.print();
       continue;
     }
-    std::printf("%-23s  %-24s", iso_time(t.jd_ut, "Z").c_str(), iso_time(t.jde(), "TT").c_str());
+    std::printf("%-23s  %-24s", iso_time(t.jd_ut1(), "Z").c_str(), iso_time(t.jd_tt(), "TT").c_str());
     if (sidereal)
-      std::printf("  %15.6f  %15.6f  %-13s  %-13s", t.jd_ut, t.jde(), hms(gmst, 3).c_str(),
+      std::printf("  %15.6f  %15.6f  %-13s  %-13s", t.jd_ut1(), t.jd_tt(), hms(gmst, 3).c_str(),
                   hms(gast, 3).c_str());
-    std::printf("  %9.2f\n", t.delta_t_s);
+    std::printf("  %9.2f\n", t.delta_t_s());
   }
   return status;
 }

@@ -44,16 +44,11 @@ int cmd_twilight(const Options& opt) {
   check_body_time(syzygy::body_sun, days.front().begin_jd_ut - 1, "FROM", opt.args[0]);
   check_body_time(syzygy::body_sun, days.back().end_jd_ut + 1, opt.args.size() > 1 ? "TO" : "FROM",
                   opt.args.back());
-  const syzygy::PlanetTerms terms = load_terms(opt);
+  const syzygy::Sky sky = make_sky(opt);
   const syzygy::Observer site =
       syzygy::observer_from_degrees(opt.site->latitude_deg, opt.site->longitude_deg, opt.site->height_m);
-  const std::optional<syzygy::Ephemeris> kernel = load_kernel(opt);
-  const double dt = opt.delta_t_s ? *opt.delta_t_s : NAN;
-  if (kernel)
-    check_kernel_covers(*kernel, opt, syzygy::body_sun, days.front().begin_jd_ut, days.back().end_jd_ut, 2,
-                        "FROM or TO");
-  const std::vector<syzygy::TwilightDay> rows = kernel ? syzygy::twilight_days(*kernel, site, days, dt)
-                                                       : syzygy::twilight_days(terms, site, days, dt);
+  require_covered(sky, opt, syzygy::body_sun, days.front().begin_jd_ut, days.back().end_jd_ut, 2, "FROM or TO");
+  const std::vector<syzygy::TwilightDay> rows = syzygy::twilight_days(sky, site, days, time_source(opt));
   const syzygy::TimeZone& tz = zone(opt);
   // In the order of the day: the morning's beginnings, deepest first, then the evening's ends.
   struct Column {

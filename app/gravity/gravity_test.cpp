@@ -746,7 +746,7 @@ TEST(GravityEphemeris, KernelPullAndRecordsOutsideItsSpan) {
   const std::string kernel = std::string(GRAVITY_SOURCE_DIR) + "/syzygy/ephem/testdata/de405-2024-01.bsp";
   write_file("records.txt", nyse_header + "\nDate Hour Extra\n20240110 16.00 0\n20240301 16.00 0\n"
                             "20240111 9.30 2\n20231224 12.00 72\n20240226 23.00 -5\n");
-  const syzygy::Ephemeris e = syzygy::Ephemeris::load(kernel);
+  const syzygy::Sky e(syzygy::Ephemeris::load(kernel));
   const syzygy::PullSite site = syzygy::pull_site_from_header({40.4251, 74.0021, -5, ""});
   std::string lines;
   for (const syzygy::DataRecord& r : {syzygy::DataRecord{20240110, 16.0, 0, 8}, syzygy::DataRecord{20240111, 9.30, 2, 8},
@@ -777,7 +777,7 @@ TEST(GravityEphemeris, KernelPullAndRecordsOutsideItsSpan) {
     const syzygy::RecordPull p = syzygy::record_pull(site, r, e);
     const gravity::LineText line = gravity::LineText::report(r, p.total);
     const std::string_view text = line.view();
-    const syzygy::LocalAcceleration a = syzygy::tidal_acceleration(e, observer, p.jd_ut).total;
+    const syzygy::LocalAcceleration a = syzygy::tidal_acceleration(e, observer, syzygy::Instant::from_ut1(p.jd_ut)).total;
     char columns[128];
     std::snprintf(columns, sizeof columns, "\t%.3f\t%.3f\t%.3f ", a.up * 1e9, a.north * 1e9, a.east * 1e9);
     tide_lines += std::string(text.substr(0, text.size() - 1)) + columns;

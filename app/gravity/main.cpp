@@ -282,7 +282,7 @@ struct Line {
 struct Batch {
   std::array<Line, lines_per_batch> lines;
   std::size_t size = 0;
-  std::array<std::optional<syzygy::PlanetTerms>, 2> terms;
+  std::array<std::optional<syzygy::Sky>, 2> terms;  // the series of each terms read
   int terms_count = 0;
 };
 static_assert(lines_per_batch <= terms_check_interval, "at most one re-read of the terms per batch");
@@ -305,7 +305,7 @@ struct LoopResult {
 };
 
 LoopResult record_loop(const Run& s, DataFileReader& in, const Options& opt, TermsWatch& watch,
-                       const syzygy::Ephemeris* kernel, std::FILE* report) {
+                       const syzygy::Sky* kernel, std::FILE* report) {
   LoopResult result;
   int& status = result.status;
   syzygy::TwoDigitYearWatch years;
@@ -313,6 +313,7 @@ LoopResult record_loop(const Run& s, DataFileReader& in, const Options& opt, Ter
   bool stopped = false;
   long records_read = 0;
   syzygy::DataLine read;  // the line being read, its strings' storage kept
+  std::optional<syzygy::Sky> series;  // the series of the terms last read, made again only when they change
   // Reads the next line into line, its terms into batch; false at the end.
   auto read_line = [&](Batch& batch, Line& line) -> bool {
     line.fault.clear();
@@ -335,7 +336,8 @@ LoopResult record_loop(const Run& s, DataFileReader& in, const Options& opt, Ter
       stopped = true;  // nothing is read after it
       return true;
     }
-    if (batch.terms_count == 0 || renewed) batch.terms[static_cast<std::size_t>(batch.terms_count++)] = watch.terms();
+    if (!series || renewed) series.emplace(watch.terms());
+    if (batch.terms_count == 0 || renewed) batch.terms[static_cast<std::size_t>(batch.terms_count++)] = series;
     line.terms = batch.terms_count - 1;
     return true;
   };
@@ -389,7 +391,7 @@ LoopResult record_loop(const Run& s, DataFileReader& in, const Options& opt, Ter
       free_batches.push_back(made.back().get());
     }
     Batch* batch = free_batches.back();
-    for (std::optional<syzygy::PlanetTerms>& t : batch->terms) t.reset();
+    for (std::optional<syzygy::Sky>& t : batch->terms) t.reset();
     batch->terms_count = 0;
     batch->size = 0;
     while (batch->size < lines_per_batch && read_line(*batch, batch->lines[batch->size])) ++batch->size;
@@ -405,17 +407,19 @@ LoopResult record_loop(const Run& s, DataFileReader& in, const Options& opt, Ter
     for (std::size_t i = 0; i < batch->size; ++i) {
       Line& line = batch->lines[i];
       if (line.terms < 0) continue;
-      const syzygy::PlanetTerms& terms = *batch->terms[static_cast<std::size_t>(line.terms)];
+      const syzygy::Sky& terms = *batch->terms[static_cast<std::size_t>(line.terms)];
       // The tide at the record's instant (local date and hour minus the zone,
       // UT; the extra hours are not applied), with the library's Delta-T.
       if (kernel == nullptr) {
         line.pull = syzygy::record_pull(site, line.record, terms);
-        if (tide) line.tide = syzygy::tidal_acceleration(terms, observer, line.pull.jd_ut).total;
+        if (tide)
+          line.tide = syzygy::tidal_acceleration(terms, observer, syzygy::Instant::from_ut1(line.pull.jd_ut)).total;
         continue;
       }
       try {
         line.pull = syzygy::record_pull(site, line.record, *kernel);
-        if (tide) line.tide = syzygy::tidal_acceleration(*kernel, observer, line.pull.jd_ut).total;
+        if (tide)
+          line.tide = syzygy::tidal_acceleration(*kernel, observer, syzygy::Instant::from_ut1(line.pull.jd_ut)).total;
       } catch (const syzygy::EphemerisError& e) {
         line.fault = e.what();  // reported and skipped, as a line that is not a record
       }
@@ -551,10 +555,10 @@ int run(int argc, char* argv[]) {
 
   std::optional<TermsWatch> terms = find_earth_terms(opt.terms_dir);
   if (!terms) return exit_failure;
-  std::optional<syzygy::Ephemeris> kernel;
+  std::optional<syzygy::Sky> kernel;  // the Sun's and the Moon's places from the kernel
   if (!opt.ephemeris.empty()) {
     try {
-      kernel = syzygy::Ephemeris::load(opt.ephemeris);
+      kernel.emplace(syzygy::Ephemeris::load(opt.ephemeris));
     } catch (const syzygy::EphemerisError& e) {
       diagnose("%s", e.what());
       return exit_failure;

@@ -100,10 +100,10 @@ TEST(TideColumns, ValuesAreTheLibrarysAtTheRecordInstant) {
   const auto [report, console] = run("--tide --jobs 1");
   double tide[3];
   strip_tide(lines(report)[3], tide);
-  const syzygy::PlanetTerms terms = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
+  const syzygy::Sky sky(syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR));
   const syzygy::Observer site = syzygy::observer_from_degrees(40 + 42 / 60.0 + 51 / 3600.0, -(74 + 21 / 3600.0), 0);
   const syzygy::TidalAcceleration want =
-      syzygy::tidal_acceleration(terms, site, syzygy::julian_day({2024, 1, 2 + 21 / 24.0}));
+      syzygy::tidal_acceleration(sky, site, syzygy::Instant::from_ut1(syzygy::julian_day({2024, 1, 2 + 21 / 24.0})));
   const double k = syzygy::nm_s2_per_m_s2;
   EXPECT_NEAR(tide[0], want.total.up * k, 0.0015);  // printed to 0.001 nm/s^2
   EXPECT_NEAR(tide[1], want.total.north * k, 0.0015);

@@ -63,6 +63,8 @@ def _terms_prefix(folder=None) -> str:
     """The prefix for the terms files: folder when given (a path, or a
     PlanetTerms for the folder it was read from); else the package's own terms
     folder; else the library's lookup (working folder, build, install)."""
+    if isinstance(folder, Sky):
+        folder = folder._terms if folder._terms is not None else folder._kernel
     if isinstance(folder, PlanetTerms):
         folder = folder.folder
     if isinstance(folder, Ephemeris):
@@ -84,12 +86,15 @@ def _checked_prefix(folder=None) -> str:
     return prefix
 
 
-def _place_source(terms=None):
-    """What a search takes its places from: an Ephemeris's kernel, else the
-    checked terms prefix of terms (as _checked_prefix)."""
+def _sky(terms=None):
+    """The sky a routine takes its places from: a Sky as given, an Ephemeris's
+    kernel, else the series of the checked terms of terms (as
+    _checked_prefix), made once per prefix."""
+    if isinstance(terms, Sky):
+        return terms._sky
     if isinstance(terms, Ephemeris):
-        return terms._kernel
-    return _checked_prefix(terms)
+        return terms._as_sky()
+    return _core.Sky.of_terms(_checked_prefix(terms))
 
 
 def _broadcast(*args):
@@ -164,9 +169,7 @@ def gravity_force(date, hour, extra_hours, latitude, longitude, time_zone, *, te
     agrees with the series' within 1.6e-5 of the magnitude.
     """
     (d, h, e, la, lo, tz), shape = _broadcast(date, hour, extra_hours, latitude, longitude, time_zone)
-    if isinstance(terms, Ephemeris):
-        return _structured(FORCE_FIELDS, _core.gravity_force_kernel(d, h, e, la, lo, tz, terms._kernel), shape)
-    columns = _core.gravity_force(d, h, e, la, lo, tz, _checked_prefix(terms))
+    columns = _core.gravity_force(d, h, e, la, lo, tz, _sky(terms))
     return _structured(FORCE_FIELDS, columns, shape)
 
 
@@ -310,6 +313,13 @@ class Ephemeris:
     def __init__(self, kernel, path: str):
         self._kernel = kernel
         self._path = path
+        self._sky = None
+
+    def _as_sky(self):
+        """The sky of this kernel alone, made once."""
+        if self._sky is None:
+            self._sky = _core.Sky(self._kernel)
+        return self._sky
 
     @classmethod
     def load(cls, path) -> "Ephemeris":
@@ -336,7 +346,52 @@ class Ephemeris:
         return f"syzygy.Ephemeris.load({self._path!r})"
 
 
-__all__ += ["Ephemeris", "EphemerisError"]
+class Sky:
+    """Where the places come from: the planetary series of a PlanetTerms, a
+    JPL kernel (an Ephemeris), or both (the kernel for the bodies it holds,
+    the series for the rest); immutable, shared by any number of threads.
+    Pass it as ``terms=`` wherever a PlanetTerms or an Ephemeris is taken.
+
+    >>> syzygy.Sky(syzygy.PlanetTerms.load()).source("moon")
+    'series'
+    """
+
+    def __init__(self, terms=None, kernel=None):
+        if isinstance(terms, Ephemeris) and kernel is None:
+            terms, kernel = None, terms
+        if terms is not None and not isinstance(terms, PlanetTerms):
+            terms = PlanetTerms.load(terms)
+        if kernel is not None and not isinstance(kernel, Ephemeris):
+            kernel = Ephemeris.load(kernel)
+        if terms is None and kernel is None:
+            terms = PlanetTerms.load()
+        self._terms, self._kernel = terms, kernel
+        if kernel is None:
+            self._sky = _core.Sky(terms._terms)
+        elif terms is None:
+            self._sky = _core.Sky(kernel._kernel)
+        else:
+            self._sky = _core.Sky(kernel._kernel, terms._terms)
+
+    @property
+    def description(self) -> str:
+        """Its sources, in words."""
+        return self._sky.description
+
+    def source(self, body) -> str:
+        """Where ``body``'s places come from: "series", "kernel" or "none"."""
+        return self._sky.source(_body_code("Sky.source", body))
+
+    def span(self, body):
+        """The Julian Days over which ``body`` is placed: TDB for a kernel, UT
+        for the series (infinite where they have no limit)."""
+        return self._sky.span(_body_code("Sky.span", body))
+
+    def __repr__(self):
+        return f"<syzygy.Sky: {self.description}>"
+
+
+__all__ += ["Ephemeris", "EphemerisError", "Sky"]
 
 
 def sun_apparent(jd_ut, latitude=0.0, longitude=0.0, height=0.0, *, terms=None):
@@ -354,8 +409,9 @@ def sun_apparent(jd_ut, latitude=0.0, longitude=0.0, height=0.0, *, terms=None):
     frame of date) at TT = UT + the library's Delta-T, and an instant the
     kernel does not cover raises EphemerisError."""
     (j, la, lo, h), shape = _broadcast(jd_ut, latitude, longitude, height)
-    if isinstance(terms, Ephemeris):
-        columns = _core.sun_apparent_kernel(j, la, lo, h, terms._kernel)
+    kernel = terms._kernel if isinstance(terms, Sky) else terms
+    if isinstance(kernel, Ephemeris):
+        columns = _core.sun_apparent_sky(j, la, lo, h, _sky(terms))
         return _structured(("right_ascension", "declination", "azimuth", "altitude"), columns, shape)
     columns = _core.sun_apparent(j, la, lo, h, _checked_prefix(terms))
     return _structured(("right_ascension", "declination", "azimuth", "altitude"), columns, shape)
@@ -391,10 +447,7 @@ def tidal_acceleration(jd_ut, latitude, longitude, height=0.0, *, delta_t=None, 
     dt = _np.nan if delta_t is None else delta_t
     (j, la, lo, h, d, g, t), shape = _broadcast(jd_ut, latitude, longitude, height, dt, gravimetric_factor,
                                                 tilt_factor)
-    if isinstance(terms, Ephemeris):
-        columns = _core.tidal_acceleration_kernel(j, la, lo, h, d, g, t, terms._kernel)
-    else:
-        columns = _core.tidal_acceleration(j, la, lo, h, d, g, t, _checked_prefix(terms))
+    columns = _core.tidal_acceleration(j, la, lo, h, d, g, t, _sky(terms))
     return _structured(TIDE_FIELDS, (j,) + tuple(columns), shape)
 
 
@@ -558,8 +611,8 @@ def local_time(jd_ut, zone):
     return _np.array(_core.local_time(j, str(zone)), dtype="U25").reshape(shape)
 
 
-_BODY_CODES = {"sun": 0, "mercury": 1, "venus": 2, "mars": 4, "jupiter": 5, "saturn": 6, "uranus": 7,
-               "neptune": 8, "pluto": 9, "moon": 10}
+# The library's body table: key -> code, in the table's order.
+_BODY_CODES = {key: code for code, key, _name, _naif in _core.bodies()}
 
 
 def _body_code(routine: str, body) -> int:
@@ -602,7 +655,7 @@ def rise_set_events(body, jd_start, jd_end, latitude, longitude, height=0.0, *, 
     """
     code = _body_code("rise_set_events", body)
     jd, kind = _core.rise_set_events(code, float(jd_start), float(jd_end), float(latitude), float(longitude),
-                                     float(height), _delta_t_arg(delta_t), _place_source(terms))
+                                     float(height), _delta_t_arg(delta_t), _sky(terms))
     local = _core.local_time(jd, str(zone))
     kinds = _np.array([RISE_SET_KINDS[k] for k in kind], dtype="U7")
     return _structured(("jd_ut", "kind", "local"), (jd, kinds, _np.array(local, dtype="U25")), (jd.size,),
@@ -660,7 +713,7 @@ def rise_set_days(body, date, days, latitude, longitude, height=0.0, *, zone="UT
         raise ValueError(f"syzygy.rise_set_days: days must be a whole number, not {days!r}")
     dates, begin, end, rise, transit, set_, state = _core.rise_set_local_days(
         code, year, month, day, int(days), float(latitude), float(longitude), float(height), str(zone),
-        _delta_t_arg(delta_t), _place_source(terms))
+        _delta_t_arg(delta_t), _sky(terms))
     local = [_np.array(_core.local_time(c, str(zone)), dtype="U25") for c in (rise, transit, set_)]
     states = _np.array([DAY_STATES[s] for s in state], dtype="U12")
     columns = (_np.array(dates, dtype="U11"), begin, end, rise, transit, set_) + tuple(local) + (states,)
@@ -716,7 +769,7 @@ def twilight(date, days, latitude, longitude, height=0.0, *, zone="UTC", delta_t
         raise ValueError(f"syzygy.twilight: days must be a whole number, not {days!r}")
     dates, begin, end, *kinds = _core.twilight_local_days(
         year, month, day, int(days), float(latitude), float(longitude), float(height), str(zone),
-        _delta_t_arg(delta_t), _place_source(terms))
+        _delta_t_arg(delta_t), _sky(terms))
     instants = [kinds[0], kinds[1], kinds[3], kinds[4], kinds[6], kinds[7]]
     states = [kinds[2], kinds[5], kinds[8]]
     local = [_np.array(_core.local_time(c, str(zone)), dtype="U25") for c in instants]
@@ -772,7 +825,7 @@ def local_solar_eclipses(jd_start, jd_end, latitude, longitude, height=0.0, *, s
     ut = _range_scale("local_solar_eclipses", scale)
     kind, local_kind, visibility, jde, jd_ut, magnitude, local_magnitude, obscuration, ratio, *contacts = \
         _core.local_eclipses(True, float(jd_start), float(jd_end), ut, float(latitude), float(longitude),
-                             float(height), _delta_t_arg(delta_t), _place_source(terms))
+                             float(height), _delta_t_arg(delta_t), _sky(terms))
     fields, columns = _contact_columns(SOLAR_CONTACTS, contacts, zone)
     names = _np.array([_ECLIPSE_KIND_NAMES.get(int(k), "unknown") for k in kind], dtype="U9")
     head = ("jde", "jd_ut", "kind", "magnitude", "local_kind", "visibility", "local_magnitude", "obscuration",
@@ -808,7 +861,7 @@ def local_lunar_eclipses(jd_start, jd_end, latitude, longitude, height=0.0, *, s
     ut = _range_scale("local_lunar_eclipses", scale)
     kind, visibility, jde, jd_ut, magnitude, *contacts = _core.local_eclipses(
         False, float(jd_start), float(jd_end), ut, float(latitude), float(longitude), float(height),
-        _delta_t_arg(delta_t), _place_source(terms))
+        _delta_t_arg(delta_t), _sky(terms))
     fields, columns = _contact_columns(LUNAR_CONTACTS, contacts, zone)
     names = _np.array([_ECLIPSE_KIND_NAMES.get(int(k), "unknown") for k in kind], dtype="U9")
     head = ("jde", "jd_ut", "kind", "magnitude", "visibility")
@@ -848,7 +901,7 @@ def moon_tonight(jd_ut, *, delta_t=None, terms=None):
     ('waxing crescent', 'first quarter', 2.74)
     """
     (j, d), shape = _broadcast(jd_ut, _np.nan if delta_t is None else delta_t)
-    phase, *numbers, next_phase, next_at = _core.moon_tonight(j, d, _place_source(terms))
+    phase, *numbers, next_phase, next_at = _core.moon_tonight(j, d, _sky(terms))
     names = _np.array(MOON_PHASE_NAMES + ("",), dtype="U15")
     columns = [names[phase]] + numbers + [names[next_phase], next_at]
     return _structured(MOON_FIELDS, columns, shape, {"phase": "U15", "next_principal": "U15"})

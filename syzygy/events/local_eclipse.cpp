@@ -46,19 +46,19 @@ RectCoord topocentric(const ApparentPlace& p, double theta, double rc, double rs
 
 double norm(const RectCoord& v) { return std::hypot(v.x, v.y, v.z); }
 
-// The discs and the Sun's place at the site; Source: the series' terms or a
-// kernel.
-template <class Source>
+// The discs and the Sun's place at the site, from the sky's places at
+// instants of the given source of Delta-T.
 class SolarGeometry {
  public:
-  SolarGeometry(const Source& terms, const Observer& site, double delta_t_s)
-      : terms_(terms), site_(site), delta_t_s_(delta_t_s) {
+  SolarGeometry(const Sky& sky, const Observer& site, const Ut1Source& delta_t_s)
+      : sky_(sky), site_(site), delta_t_s_(delta_t_s) {
     observer_geocentric(site.latitude, site.height, rc_, rs_);
   }
 
   Discs at(double jd_ut) const {
-    const ApparentPlace sun = geocentric_place(terms_, body_sun, jd_ut, delta_t_s_);
-    const ApparentPlace moon = geocentric_place(terms_, body_moon, jd_ut, delta_t_s_);
+    const Instant at = Instant::from_ut1(JulianDate{jd_ut, 0}, delta_t_s_);
+    const ApparentPlace sun = internal::geocentric_place(sky_, body_sun, at);
+    const ApparentPlace moon = internal::geocentric_place(sky_, body_moon, at);
     const double theta = sun.sidereal_time + site_.longitude;
     const RectCoord s = topocentric(sun, theta, rc_, rs_), m = topocentric(moon, theta, rc_, rs_);
     const double rs = norm(s), rm = norm(m);
@@ -70,14 +70,14 @@ class SolarGeometry {
 
   HorizonInstant sun_at(double jd_ut) const {
     if (std::isnan(jd_ut)) return {nan, nan, nan};
-    const ApparentPlace p = apparent_place(terms_, body_sun, jd_ut, site_, delta_t_s_);
+    const ApparentPlace p = apparent_place(sky_, body_sun, Instant::from_ut1(JulianDate{jd_ut, 0}, delta_t_s_), site_);
     return {jd_ut, p.altitude, p.azimuth};
   }
 
  private:
-  const Source& terms_;
+  const Sky& sky_;
   Observer site_;
-  double delta_t_s_;
+  Ut1Source delta_t_s_;
   double rc_, rs_;
 };
 
@@ -136,13 +136,12 @@ const char* eclipse_visibility_text(EclipseVisibility visibility) {
 
 namespace {
 
-template <class Source>
-LocalSolarEclipse solar(const Source& terms, const EclipseEvent& eclipse, const Observer& site, double delta_t_s) {
+LocalSolarEclipse solar(const Sky& sky, const EclipseEvent& eclipse, const Observer& site, const Ut1Source& delta_t_s) {
   const HorizonInstant none{nan, nan, nan};
   LocalSolarEclipse out{LocalEclipseKind::none, EclipseVisibility::no_eclipse, none, none, none, none, none,
                         nan, nan, nan};
   if (!eclipse.solar || !usable(eclipse, site)) return out;
-  const SolarGeometry<Source> geometry(terms, site, delta_t_s);
+  const SolarGeometry geometry(sky, site, delta_t_s);
   const double begin = eclipse.jd_ut - search_half_width, end = eclipse.jd_ut + search_half_width;
 
   // The separation falls and then rises over the window (the Moon overtakes
@@ -196,8 +195,7 @@ LocalSolarEclipse solar(const Source& terms, const EclipseEvent& eclipse, const 
   return out;
 }
 
-template <class Source>
-LocalLunarEclipse lunar(const Source& terms, const EclipseEvent& eclipse, const Observer& site, double delta_t_s) {
+LocalLunarEclipse lunar(const Sky& sky, const EclipseEvent& eclipse, const Observer& site, const Ut1Source& delta_t_s) {
   const HorizonInstant none{nan, nan, nan};
   LocalLunarEclipse out{EclipseVisibility::no_eclipse, none, none, none, none, none, none, none};
   if (eclipse.solar || !usable(eclipse, site) || !std::isfinite(eclipse.jde)) return out;
@@ -216,7 +214,7 @@ LocalLunarEclipse lunar(const Source& terms, const EclipseEvent& eclipse, const 
 
   const auto moon_at = [&](double jd_ut) -> HorizonInstant {
     if (std::isnan(jd_ut)) return none;
-    const ApparentPlace p = apparent_place(terms, body_moon, jd_ut, site, delta_t_s);
+    const ApparentPlace p = apparent_place(sky, body_moon, Instant::from_ut1(JulianDate{jd_ut, 0}, delta_t_s), site);
     return {jd_ut, p.altitude, p.azimuth};
   };
   const double g = eclipse.jd_ut;
@@ -231,7 +229,7 @@ LocalLunarEclipse lunar(const Source& terms, const EclipseEvent& eclipse, const 
   const double from = std::isnan(penumbral) ? g : g - penumbral, to = std::isnan(penumbral) ? g : g + penumbral;
   double low = INFINITY, high = -INFINITY;
   for (double t = from;; t = std::min(t + grid_step, to)) {
-    const ApparentPlace p = apparent_place(terms, body_moon, t, site, delta_t_s);
+    const ApparentPlace p = apparent_place(sky, body_moon, Instant::from_ut1(JulianDate{t, 0}, delta_t_s), site);
     // The upper limb at the horizon with 34' of refraction.
     const double h = p.altitude + 0.5667 * rad_per_deg + moon_radius * p.parallax;
     low = std::min(low, h);
@@ -244,24 +242,14 @@ LocalLunarEclipse lunar(const Source& terms, const EclipseEvent& eclipse, const 
 
 }  // namespace
 
-LocalSolarEclipse local_solar_eclipse(const PlanetTerms& terms, const EclipseEvent& eclipse, const Observer& site,
-                                      double delta_t_s) {
-  return solar(terms, eclipse, site, delta_t_s);
+LocalSolarEclipse local_solar_eclipse(const Sky& sky, const EclipseEvent& eclipse, const Observer& site,
+                                      const Ut1Source& delta_t_s) {
+  return solar(sky, eclipse, site, delta_t_s);
 }
 
-LocalLunarEclipse local_lunar_eclipse(const PlanetTerms& terms, const EclipseEvent& eclipse, const Observer& site,
-                                      double delta_t_s) {
-  return lunar(terms, eclipse, site, delta_t_s);
-}
-
-LocalSolarEclipse local_solar_eclipse(const Ephemeris& kernel, const EclipseEvent& eclipse, const Observer& site,
-                                      double delta_t_s) {
-  return solar(kernel, eclipse, site, delta_t_s);
-}
-
-LocalLunarEclipse local_lunar_eclipse(const Ephemeris& kernel, const EclipseEvent& eclipse, const Observer& site,
-                                      double delta_t_s) {
-  return lunar(kernel, eclipse, site, delta_t_s);
+LocalLunarEclipse local_lunar_eclipse(const Sky& sky, const EclipseEvent& eclipse, const Observer& site,
+                                      const Ut1Source& delta_t_s) {
+  return lunar(sky, eclipse, site, delta_t_s);
 }
 
 }  // namespace syzygy

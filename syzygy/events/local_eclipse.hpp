@@ -1,8 +1,9 @@
 #pragma once
 // An eclipse seen from a site: the contacts of a solar eclipse, its maximum,
 // magnitude and obscuration, and where the Sun stands at each; the contacts of
-// a lunar eclipse and where the Moon stands at each. Instants are Julian Days
-// in UT (TT = UT + delta_t_s seconds; NaN takes the library's delta_t).
+// a lunar eclipse and where the Moon stands at each, from a sky's places.
+// Instants are Julian Days in UT1, the places taken at instants of the given
+// source of Delta-T (the library's model by default).
 //
 // Solar contacts are the instants at which the topocentric separation of the
 // centres of the Sun's and the Moon's apparent places (apparent_place at the
@@ -24,10 +25,6 @@
 // (aberration, nutation, the site; no diurnal aberration or polar motion)
 // adds well under a second.
 
-#include <limits>
-
-#include "syzygy/ephem/planet_terms.hpp"
-#include "syzygy/ephem/spk.hpp"
 #include "syzygy/events/range_search.hpp"
 #include "syzygy/observe/observer.hpp"
 
@@ -52,7 +49,7 @@ enum class EclipseVisibility { no_eclipse, whole, partly, not_visible };
 const char* local_eclipse_kind_text(LocalEclipseKind kind);
 const char* eclipse_visibility_text(EclipseVisibility visibility);
 
-/// An instant (Julian Day, UT) and where the body stands then at the site:
+/// An instant (Julian Day, UT1) and where the body stands then at the site:
 /// geometric altitude of its centre (radians, no refraction) and azimuth
 /// (radians from the north through the east, [0, 2pi)). All NaN when the
 /// event does not happen.
@@ -82,8 +79,8 @@ struct LocalSolarEclipse {
 /// at site. The contacts are sought within 6 hours of eclipse.jd_ut, to 0.01 s.
 /// A lunar eclipse, a non-finite instant or a site with a latitude beyond
 /// +-pi/2 gives kind none, visibility no_eclipse and NaN throughout.
-LocalSolarEclipse local_solar_eclipse(const PlanetTerms& terms, const EclipseEvent& eclipse, const Observer& site,
-                                      double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+LocalSolarEclipse local_solar_eclipse(const Sky& sky, const EclipseEvent& eclipse, const Observer& site,
+                                      const Ut1Source& delta_t_s = {});
 
 /// A lunar eclipse seen from a site: its contacts, the same for every site,
 /// from the shadow geometry of lunar_eclipse (greatest eclipse plus and minus
@@ -102,11 +99,11 @@ struct LocalLunarEclipse {
 /// The lunar eclipse eclipse (from eclipses_between) seen from site. A solar
 /// eclipse, a non-finite instant or a bad site gives visibility no_eclipse
 /// and NaN throughout.
-LocalLunarEclipse local_lunar_eclipse(const PlanetTerms& terms, const EclipseEvent& eclipse, const Observer& site,
-                                      double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+LocalLunarEclipse local_lunar_eclipse(const Sky& sky, const EclipseEvent& eclipse, const Observer& site,
+                                      const Ut1Source& delta_t_s = {});
 
-/// The same on a JPL kernel's apparent places (apparent_place with an
-/// Ephemeris). The eclipse of 2024-04-08 on DE405, at ten sites on its path
+/// On a JPL kernel's apparent places (a sky placing the Sun and the Moon from
+/// a kernel). The eclipse of 2024-04-08 on DE405, at ten sites on its path
 /// and beside it: the contacts and the maximum agree within 0.04 s with the
 /// same quantities found on DE405 through ERFA's reductions (magnitudes within
 /// 0.000003), and with the series' within 8.3 s (the series' Moon errs by
@@ -114,9 +111,5 @@ LocalLunarEclipse local_lunar_eclipse(const PlanetTerms& terms, const EclipseEve
 /// geometry); the Moon's place at each is the series' within 0.7". Throws EphemerisError naming the
 /// instant and the kernel's span when the kernel does not cover the 6 hours
 /// either side of eclipse.jd_ut (solar) or the contacts (lunar).
-LocalSolarEclipse local_solar_eclipse(const Ephemeris& kernel, const EclipseEvent& eclipse, const Observer& site,
-                                      double delta_t_s = std::numeric_limits<double>::quiet_NaN());
-LocalLunarEclipse local_lunar_eclipse(const Ephemeris& kernel, const EclipseEvent& eclipse, const Observer& site,
-                                      double delta_t_s = std::numeric_limits<double>::quiet_NaN());
 
 }  // namespace syzygy

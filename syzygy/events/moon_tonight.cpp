@@ -63,7 +63,7 @@ class SeriesSource {
 
   // Apparent geocentric places of date: nutation in longitude for both, the
   // Sun's aberration; the Moon's light time (about 1.3 s) is left out.
-  MoonGeometry geometry(double jde, double /*jd_ut*/) const {
+  MoonGeometry geometry(double jde, const Instant& /*at*/) const {
     const double T = julian_centuries(jde);
     double dpsi = 0, deps = 0;
     nutation(T, dpsi, deps);
@@ -94,19 +94,19 @@ class SeriesSource {
 // degrees, the places the kernel's apparent and geometric ones.
 class KernelSource {
  public:
-  KernelSource(const Ephemeris& kernel, double delta_t_s) : kernel_(kernel), delta_t_s_(delta_t_s) {}
+  KernelSource(const Sky& sky, const Instant& at) : sky_(sky), at_(at) {}
 
   // The kernel's instant (jde, TT) of the principal phase the series put at
   // e.jde (jd_ut its UT); NaN when the kernel finds none within a day of it.
   double refine(const Principal& e) const {
-    for (const PhaseEvent& k : moon_phases_between(kernel_, e.jd_ut - 0.5, e.jd_ut + 0.5, delta_t_s_))
+    for (const PhaseEvent& k : moon_phases_between(sky_, at_.at_ut1(e.jd_ut - 0.5), at_.at_ut1(e.jd_ut + 0.5)))
       if (k.phase == phase_index(e.name)) return k.jde;
     return nan();
   }
 
-  MoonGeometry geometry(double /*jde*/, double jd_ut) const {
-    const ApparentPlace moon = apparent_place(kernel_, body_moon, jd_ut, std::nullopt, delta_t_s_);
-    const ApparentPlace sun = apparent_place(kernel_, body_sun, jd_ut, std::nullopt, delta_t_s_);
+  MoonGeometry geometry(double /*jde*/, const Instant& at) const {
+    const ApparentPlace moon = apparent_place(sky_, body_moon, at);
+    const ApparentPlace sun = apparent_place(sky_, body_sun, at);
     MoonGeometry g;
     g.elongation = angle_between(moon.longitude, moon.latitude, moon.sun_longitude, moon.sun_latitude);
     // The phase angle from the geometric places, mean ecliptic of date (km).
@@ -136,15 +136,18 @@ class KernelSource {
     }
   }
 
-  const Ephemeris& kernel_;
-  double delta_t_s_;
+  const Sky& sky_;
+  Instant at_;
 };
 
 template <class Source>
-MoonTonight tonight(const Source& source, double jd_ut, const double* fixed_delta_t_s) {
+MoonTonight tonight(const Source& source, const Instant& instant) {
+  const double jd_ut = instant.jd_ut1();
   if (!(std::fabs(jd_ut) < max_abs_jd)) return nothing();
+  const Ut1Source& dt = instant.source();
   const auto delta_t_days = [&](double jde) {
-    return (fixed_delta_t_s ? *fixed_delta_t_s : delta_t(julian_centuries(jde))) / seconds_per_day;
+    return (dt.kind() == Ut1Source::Kind::fixed_delta_t ? dt.fixed_delta_t_s() : delta_t(julian_centuries(jde))) /
+           seconds_per_day;
   };
   const double jde = jd_ut + delta_t_days(jd_ut);
   if (!(std::fabs(jde) < max_abs_jd)) return nothing();
@@ -204,7 +207,7 @@ MoonTonight tonight(const Source& source, double jd_ut, const double* fixed_delt
   else if (after_jde - jde < principal_phase_half_window_days)
     name = after.name;
 
-  const MoonGeometry g = source.geometry(jde, jd_ut);
+  const MoonGeometry g = source.geometry(jde, instant);
   MoonTonight m{};
   m.phase = name;
   m.illuminated = (1 + std::cos(g.phase_angle)) / 2;
@@ -235,20 +238,19 @@ const char* moon_phase_text(MoonPhaseName name) {
   return "?";
 }
 
-MoonTonight moon_tonight(const PlanetTerms& terms, double jd_ut) {
-  return tonight(SeriesSource(terms), jd_ut, nullptr);
-}
-
-MoonTonight moon_tonight(const PlanetTerms& terms, double jd_ut, double delta_t_s) {
-  return tonight(SeriesSource(terms), jd_ut, &delta_t_s);
-}
-
-MoonTonight moon_tonight(const Ephemeris& kernel, double jd_ut) {
-  return tonight(KernelSource(kernel, nan()), jd_ut, nullptr);
-}
-
-MoonTonight moon_tonight(const Ephemeris& kernel, double jd_ut, double delta_t_s) {
-  return tonight(KernelSource(kernel, delta_t_s), jd_ut, &delta_t_s);
+MoonTonight moon_tonight(const Sky& sky, const Instant& at) {
+  switch (sky.source(body_moon)) {
+    case PlaceSource::kernel:
+      return tonight(KernelSource(sky, at), at);
+    case PlaceSource::series:
+      // The Sun from the terms: a sky that places the Moon from the series
+      // places the Sun from them too.
+      return tonight(SeriesSource(*sky.terms()), at);
+    case PlaceSource::none:
+      break;
+  }
+  if (std::isfinite(at.jd_ut1())) sky.require_covered(body_moon, at);  // throws: the Moon missing
+  return nothing();
 }
 
 }  // namespace syzygy

@@ -1,11 +1,11 @@
 #pragma once
 // The Moon as a person sees it at an instant: the name of its phase, the
 // illuminated fraction of its disk, its age since new moon, its elongation
-// from the Sun, its distance and its apparent diameter. Times in UT (Julian
+// from the Sun, its distance and its apparent diameter. Times in UT1 (Julian
 // Day); geocentric, apparent places of date.
 
-#include "syzygy/ephem/planet_terms.hpp"
-#include "syzygy/ephem/spk.hpp"
+#include "syzygy/observe/sky.hpp"
+#include "syzygy/time/instant.hpp"
 
 namespace syzygy {
 
@@ -51,35 +51,31 @@ struct MoonTonight {
   double next_principal_jd_ut;     // and its instant
 };
 
-/// The Moon at jd_ut (UT), with Delta-T (seconds) from delta_t. The Sun's
-/// place from terms (the Earth's slot must be loaded); the Moon's from the
+/// The Moon at the instant at, from sky's places.
+///
+/// From the series: the Sun's place from the terms, the Moon's from the
 /// library's lunar series (some 10 arc-seconds). The phase instants of a
 /// lunation of 2024 agree with the almanacs' to the printed minute; against
 /// ERFA's Moon and Earth (Moon98, Epv00), every day of 2024, the elongation
 /// within 0.0002 degree, the illuminated fraction within 0.000002 and the
 /// distance within 0.03 km. The phase name is that of the lunar series'
-/// phase instants, not of the elongation. A jd_ut or Delta-T that is NaN or
-/// infinite, or a jd_ut beyond 1e9 in size, gives NaN in every number.
-MoonTonight moon_tonight(const PlanetTerms& terms, double jd_ut);
-
-/// The same with Delta-T given, in seconds (TT - UT).
-MoonTonight moon_tonight(const PlanetTerms& terms, double jd_ut, double delta_t_s);
-
-/// The Moon at jd_ut (UT) from a JPL kernel: the elongation from the kernel's
-/// apparent places of the Moon and the Sun (apparent_place with an
-/// Ephemeris), the phase angle, illuminated fraction, distance and diameter
-/// from its geometric places, and the principal phases that name the phase,
-/// start the age and come next moved to the kernel's instants (as
-/// moon_phases_between with an Ephemeris, to 0.01 s). Against the series
-/// on DE405, every six hours of the lunation of January 2024, the largest
-/// differences seen are the series' own errors: phase instants 0.1 minute,
-/// elongation and phase angle 0.002 degree, distance 5 km. Throws
-/// EphemerisError when the kernel does not cover the instant, the last new
-/// moon or the next principal phase (a quarter of a day either
-/// side of each); a non-finite jd_ut gives NaN as above.
-MoonTonight moon_tonight(const Ephemeris& kernel, double jd_ut);
-
-/// The same with Delta-T given, in seconds (TT - UT).
-MoonTonight moon_tonight(const Ephemeris& kernel, double jd_ut, double delta_t_s);
+/// phase instants, not of the elongation.
+///
+/// From a JPL kernel: the elongation from the kernel's apparent places of
+/// the Moon and the Sun (apparent_place), the phase angle, illuminated
+/// fraction, distance and diameter from its geometric places, and the
+/// principal phases that name the phase, start the age and come next moved
+/// to the kernel's instants (as moon_phases_between on a kernel, to 0.01 s).
+/// Against the series on DE405, every six hours of the lunation of January
+/// 2024, the largest differences seen are the series' own errors: phase
+/// instants 0.1 minute, elongation and phase angle 0.002 degree, distance 5
+/// km. Throws EphemerisError when the kernel does not cover the instant, the
+/// last new moon or the next principal phase (a quarter of a day either side
+/// of each).
+///
+/// The instants of the result are UT1, by at's source of Delta-T. An instant
+/// that is NaN or infinite, or beyond Julian Day 1e9 in size, gives NaN in
+/// every number; a sky without the Moon throws CoverageError.
+MoonTonight moon_tonight(const Sky& sky, const Instant& at);
 
 }  // namespace syzygy

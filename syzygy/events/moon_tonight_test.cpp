@@ -11,6 +11,7 @@
 #include "syzygy/ephem/planet_terms.hpp"
 #include "syzygy/testing/de405_kernel.hpp"
 #include "syzygy/time/julian.hpp"
+#include "syzygy/testing/skies.hpp"
 
 namespace {
 
@@ -23,10 +24,6 @@ double jd_ut(int y, int m, int d, int h, int min) {
   return syzygy::julian_day(syzygy::CalendarDate{y, m, d + (h + min / 60.0) / 24.0});
 }
 
-const syzygy::PlanetTerms& terms() {
-  static const syzygy::PlanetTerms t = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
-  return t;
-}
 
 // One lunation of 2024 as the almanacs print it (UT, to the minute): new moon
 // January 11 11:57, first quarter January 18 03:53, full moon January 25 17:54,
@@ -60,7 +57,7 @@ TEST(MoonTonight, OneLunationOf2024) {
     if (from_last <= half_window) expected = phases[i].name;
     if (to_next < half_window) expected = phases[i + 1].name;
 
-    const syzygy::MoonTonight m = syzygy::moon_tonight(terms(), t);
+    const syzygy::MoonTonight m = syzygy::moon_tonight(syzygy::test::series_sky(), syzygy::Instant::from_ut1(t));
     EXPECT_EQ(m.phase, expected) << syzygy::moon_phase_text(m.phase) << " for "
                                  << syzygy::moon_phase_text(expected);
     EXPECT_NEAR(m.age_days, t - phases[0].jd, 1 * minute);
@@ -99,7 +96,7 @@ TEST(MoonTonight, AgreesWithErfa) {
     const double phase_angle = eraSepp(moon_to_sun, moon_to_earth);
     const double distance_km = eraPm(moon[0]) * km_per_au;
 
-    const syzygy::MoonTonight m = syzygy::moon_tonight(terms(), t, delta_t_s);
+    const syzygy::MoonTonight m = syzygy::moon_tonight(syzygy::test::series_sky(), syzygy::Instant::from_ut1(t, delta_t_s));
     SCOPED_TRACE(testing::Message() << "2024 day " << day);
     // Moon98 sums the same kind of truncated lunar series: largest differences
     // seen, 0.0002 degree, 0.000002 in the fraction, 0.03 km; the tolerances
@@ -117,15 +114,17 @@ TEST(MoonTonight, NamesAndBadInstants) {
   EXPECT_STREQ(syzygy::moon_phase_text(MoonPhaseName::waxing_gibbous), "waxing gibbous");
   EXPECT_STREQ(syzygy::moon_phase_text(MoonPhaseName::waning_crescent), "waning crescent");
   for (double t : {double(NAN), double(INFINITY), -1e300, 1e300}) {
-    const syzygy::MoonTonight m = syzygy::moon_tonight(terms(), t);
+    const syzygy::MoonTonight m = syzygy::moon_tonight(syzygy::test::series_sky(), syzygy::Instant::from_ut1(t));
     EXPECT_TRUE(std::isnan(m.illuminated)) << t;
     EXPECT_TRUE(std::isnan(m.age_days)) << t;
     EXPECT_TRUE(std::isnan(m.next_principal_jd_ut)) << t;
   }
-  EXPECT_TRUE(std::isnan(syzygy::moon_tonight(terms(), 2460000.5, NAN).illuminated));
+  // An infinite Delta-T; a NaN one is the library's model.
+  EXPECT_TRUE(std::isnan(
+      syzygy::moon_tonight(syzygy::test::series_sky(), syzygy::Instant::from_ut1(2460000.5, INFINITY)).illuminated));
   // Far from the present the numbers mean little, but stay in range.
   for (double t : {0.0, 5e6, -5e6}) {
-    const syzygy::MoonTonight m = syzygy::moon_tonight(terms(), t);
+    const syzygy::MoonTonight m = syzygy::moon_tonight(syzygy::test::series_sky(), syzygy::Instant::from_ut1(t));
     EXPECT_GE(m.age_days, 0) << t;
     EXPECT_LT(m.age_days, 31) << t;
   }
@@ -137,13 +136,12 @@ TEST(MoonTonight, NamesAndBadInstants) {
 // distance within the series' own errors against DE405 (some 10" in the
 // Moon's place, 12 km in its distance).
 TEST(MoonTonight, OnAKernelAgreesWithTheSeries) {
-  const syzygy::Ephemeris& kernel = syzygy::test::de405_kernel().kernel;
   constexpr double delta_t_s = 69.2;
   const double new_moon = jd_ut(2024, 1, 11, 11, 57), next_new_moon = jd_ut(2024, 2, 9, 22, 59);
   for (double t = new_moon + 0.01; t < next_new_moon; t += 0.25) {
     SCOPED_TRACE(testing::Message() << "JD " << std::to_string(t));
-    const syzygy::MoonTonight k = syzygy::moon_tonight(kernel, t, delta_t_s);
-    const syzygy::MoonTonight s = syzygy::moon_tonight(terms(), t, delta_t_s);
+    const syzygy::MoonTonight k = syzygy::moon_tonight(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(t, delta_t_s));
+    const syzygy::MoonTonight s = syzygy::moon_tonight(syzygy::test::series_sky(), syzygy::Instant::from_ut1(t, delta_t_s));
     EXPECT_NEAR(k.previous_new_moon_jd_ut, new_moon, 1 * minute);
     EXPECT_NEAR(k.age_days, s.age_days, 1 * minute);
     EXPECT_EQ(k.next_principal, s.next_principal);
@@ -161,7 +159,7 @@ TEST(MoonTonight, OnAKernelAgreesWithTheSeries) {
   }
   // The library's Delta-T gives the same to well under a second.
   const double t = jd_ut(2024, 1, 20, 6, 30);
-  EXPECT_NEAR(syzygy::moon_tonight(kernel, t).age_days, syzygy::moon_tonight(kernel, t, delta_t_s).age_days,
+  EXPECT_NEAR(syzygy::moon_tonight(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(t)).age_days, syzygy::moon_tonight(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(t, delta_t_s)).age_days,
               1.0 / 86400);
 }
 
@@ -169,9 +167,9 @@ TEST(MoonTonight, OnAKernelAgreesWithTheSeries) {
 // error, not an answer from the series; non-finite instants give NaN.
 TEST(MoonTonight, OnAKernelOutsideItsSpan) {
   const auto& k = syzygy::test::de405_kernel();
-  EXPECT_THROW(syzygy::moon_tonight(k.kernel, k.first_jd + 1), syzygy::EphemerisError);
-  EXPECT_THROW(syzygy::moon_tonight(k.kernel, k.last_jd + 40), syzygy::EphemerisError);
-  EXPECT_TRUE(std::isnan(syzygy::moon_tonight(k.kernel, NAN).illuminated));
+  EXPECT_THROW(syzygy::moon_tonight(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(k.first_jd + 1)), syzygy::EphemerisError);
+  EXPECT_THROW(syzygy::moon_tonight(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(k.last_jd + 40)), syzygy::EphemerisError);
+  EXPECT_TRUE(std::isnan(syzygy::moon_tonight(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(NAN)).illuminated));
 }
 
 }  // namespace

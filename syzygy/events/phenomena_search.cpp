@@ -158,16 +158,10 @@ std::vector<PlanetPhenomenon> search(const Place& place, BodyId planet, double f
 
 }  // namespace
 
-std::vector<PlanetPhenomenon> planet_phenomena(const PlanetTerms& terms, BodyId planet, double from_jd_ut,
-                                               double to_jd_ut, double delta_t_s) {
-  const auto place = [&](double t) { return apparent_place(terms, planet, t, std::nullopt, delta_t_s); };
-  return search(place, planet, from_jd_ut, to_jd_ut);
-}
-
-std::vector<PlanetPhenomenon> planet_phenomena(const Ephemeris& kernel, BodyId planet, double from_jd_ut,
-                                               double to_jd_ut, double delta_t_s) {
-  const auto place = [&](double t) { return apparent_place(kernel, planet, t, std::nullopt, delta_t_s); };
-  return search(place, planet, from_jd_ut, to_jd_ut);
+std::vector<PlanetPhenomenon> planet_phenomena(const Sky& sky, BodyId planet, const Instant& from,
+                                               const Instant& to) {
+  const auto place = [&](double t) { return apparent_place(sky, planet, from.at_ut1(t)); };
+  return search(place, planet, from.jd_ut1(), to.jd_ut1());
 }
 
 }  // namespace syzygy

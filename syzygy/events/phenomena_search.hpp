@@ -1,5 +1,5 @@
 #pragma once
-// The phenomena of a planet over a range of instants in UT, found on the
+// The phenomena of a planet over a range of instants (UT1), found on the
 // library's apparent places (apparent_place): conjunctions with the Sun and
 // oppositions, greatest elongations of Mercury and Venus, and the stations,
 // where the apparent longitude turns.
@@ -19,12 +19,11 @@
 // minutes (the longitude stands still there, so a tenth of an arc-second in
 // the series moves the instant by minutes).
 
-#include <limits>
 #include <vector>
 
 #include "syzygy/core/types.hpp"
-#include "syzygy/ephem/planet_terms.hpp"
-#include "syzygy/ephem/spk.hpp"
+#include "syzygy/observe/sky.hpp"
+#include "syzygy/time/instant.hpp"
 
 namespace syzygy {
 
@@ -39,7 +38,7 @@ enum class PhenomenonEvent {
   direct_station,               // the longitude starts increasing again
 };
 
-/// One phenomenon: what it is, its instant (Julian Day, UT) and, for the
+/// One phenomenon: what it is, its instant (Julian Day, UT1) and, for the
 /// greatest elongations, the elongation (radians; NaN for the others).
 struct PlanetPhenomenon {
   PhenomenonEvent event;
@@ -47,29 +46,24 @@ struct PlanetPhenomenon {
   double elongation;
 };
 
-/// The phenomena of planet (1 Mercury, 2 Venus, 4..8 Mars to Neptune) with
-/// from_jd_ut <= instant < to_jd_ut (Julian Days, UT), in time order. TT = UT +
-/// delta_t_s seconds; NaN takes the library's delta_t. Another body, an empty,
-/// reversed or non-finite range gives none; the range is capped at 1000 years.
-/// Reentrant: terms may be shared by any number of threads.
-std::vector<PlanetPhenomenon> planet_phenomena(const PlanetTerms& terms, BodyId planet, double from_jd_ut,
-                                               double to_jd_ut,
-                                               double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+/// The phenomena of planet (1 Mercury, 2 Venus, 4..8 Mars to Neptune) from
+/// from up to, not including, to (their UT1), in time order, on sky's
+/// apparent places at instants of from's source of Delta-T. Another body, an
+/// empty, reversed or non-finite range gives none; the range is capped at 1000
+/// years. Reentrant: one sky may be shared by any number of threads.
+///
+/// On a JPL kernel's places (light time, the Sun's deflection, aberration,
+/// IAU 2006/2000B frame of date), on DE405 against the same DE405 reference,
+/// 1990-2030: conjunctions, oppositions and greatest elongations within 0.34
+/// s, stations within 0.39 minute (the deflection and the IAU 2000B nutation,
+/// which the reference leaves out, move them). Throws EphemerisError when the
+/// kernel does not cover the range and phenomena_margin_days either side.
+std::vector<PlanetPhenomenon> planet_phenomena(const Sky& sky, BodyId planet, const Instant& from,
+                                               const Instant& to);
 
 /// Days beyond either end of the range at which the search samples the
 /// planet's places (Neptune's widest; Mercury's 7.01): where a kernel must
 /// cover.
 inline constexpr double phenomena_margin_days = 28.01;
-
-/// The same search on a JPL kernel's apparent places (apparent_place with an
-/// Ephemeris: light time, the Sun's deflection, aberration, IAU 2006/2000B
-/// frame of date). On DE405, against the same DE405 reference, 1990-2030:
-/// conjunctions, oppositions and greatest elongations within 0.34 s,
-/// stations within 0.39 minute (the deflection and the IAU 2000B nutation,
-/// which the reference leaves out, move them). Throws EphemerisError when the kernel does not cover the range
-/// and phenomena_margin_days either side.
-std::vector<PlanetPhenomenon> planet_phenomena(const Ephemeris& kernel, BodyId planet, double from_jd_ut,
-                                               double to_jd_ut,
-                                               double delta_t_s = std::numeric_limits<double>::quiet_NaN());
 
 }  // namespace syzygy

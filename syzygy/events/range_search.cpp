@@ -26,10 +26,11 @@ constexpr double max_range = 3652500;  // days, 10000 years
 constexpr double moon_radius = 0.2725076;                            // Earth equatorial radii
 constexpr double sun_semidiameter_1au = 959.63 * rad_per_arcsec;    // radians
 
-// TT - UT (days) at an instant (either scale: it changes by well under a
-// second a day).
-double delta_t_days(double jd, double delta_t_s) {
-  return (std::isnan(delta_t_s) ? delta_t(julian_centuries(jd)) : delta_t_s) / seconds_per_day;
+// TT - UT1 (days) at an instant (either scale: it changes by well under a
+// second a day), by the source's fixed Delta-T or the model.
+double delta_t_days(double jd, const Ut1Source& source) {
+  return (source.kind() == Ut1Source::Kind::fixed_delta_t ? source.fixed_delta_t_s() : delta_t(julian_centuries(jd))) /
+         seconds_per_day;
 }
 
 bool valid_range(double from, double& to) {
@@ -38,9 +39,7 @@ bool valid_range(double from, double& to) {
   return true;
 }
 
-}  // namespace
-
-std::vector<PhaseEvent> moon_phases_between(double from, double to, double delta_t_s) {
+std::vector<PhaseEvent> series_phases(double from, double to, const Ut1Source& delta_t_s) {
   std::vector<PhaseEvent> out;
   if (!valid_range(from, to)) return out;
   // Lunation k runs from its mean new moon; moon_phase gives its quarters, its
@@ -61,7 +60,7 @@ std::vector<PhaseEvent> moon_phases_between(double from, double to, double delta
   return out;
 }
 
-std::vector<SeasonEvent> seasons_between(double from, double to, double delta_t_s) {
+std::vector<SeasonEvent> series_seasons(double from, double to, const Ut1Source& delta_t_s) {
   std::vector<SeasonEvent> out;
   if (!valid_range(from, to)) return out;
   // Years by the mean tropical year from J2000.0, one either side.
@@ -75,6 +74,8 @@ std::vector<SeasonEvent> seasons_between(double from, double to, double delta_t_
     }
   return out;
 }
+
+}  // namespace
 
 double central_solar_magnitude(double jde) {
   double at, u, gamma, m_prime;
@@ -104,7 +105,9 @@ const char* eclipse_kind_text(int kind) {
   }
 }
 
-std::vector<EclipseEvent> eclipses_between(double from, double to, double delta_t_s) {
+namespace {
+
+std::vector<EclipseEvent> series_eclipses(double from, double to, const Ut1Source& delta_t_s) {
   std::vector<EclipseEvent> found;
   if (!valid_range(from, to)) return found;
   // Each routine returns the next eclipse after the instant it is given: the
@@ -142,6 +145,8 @@ std::vector<EclipseEvent> eclipses_between(double from, double to, double delta_
   return out;
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // The searches refined on a kernel.
 
@@ -163,14 +168,14 @@ double refine_crossing(const F& angle, double guess) {
   return internal::find_root(angle, a, b, ga, gb, root_tolerance, 100);
 }
 
-double apparent_longitude(const Ephemeris& kernel, BodyId body, double jd_ut, double delta_t_s) {
-  return geocentric_place(kernel, body, jd_ut, delta_t_s).longitude;
+double apparent_longitude(const Sky& sky, BodyId body, const Instant& at) {
+  return internal::geocentric_place(sky, body, at).longitude;
 }
 
 // The events of a series search over a range a day wider, each moved to the
 // kernel's instant by refine (UT, or NaN to drop it), kept when in [from, to).
 template <class Event, class Refine>
-std::vector<Event> refined(const std::vector<Event>& series, double from, double to, double delta_t_s,
+std::vector<Event> refined(const std::vector<Event>& series, double from, double to, const Ut1Source& delta_t_s,
                            const Refine& refine) {
   std::vector<Event> out;
   for (Event e : series) {
@@ -186,31 +191,43 @@ std::vector<Event> refined(const std::vector<Event>& series, double from, double
 
 }  // namespace
 
-std::vector<PhaseEvent> moon_phases_between(const Ephemeris& kernel, double from, double to, double delta_t_s) {
+std::vector<PhaseEvent> moon_phases_between(const Sky& sky, const Instant& from_instant, const Instant& to_instant) {
+  double from = from_instant.jd_ut1(), to = to_instant.jd_ut1();
+  const Ut1Source& delta_t_s = from_instant.source();
   if (!valid_range(from, to)) return {};
-  return refined(moon_phases_between(from - 1, to + 1, delta_t_s), from, to, delta_t_s, [&](const PhaseEvent& e) {
+  if (sky.source(body_moon) != PlaceSource::kernel) return series_phases(from, to, delta_t_s);
+  return refined(series_phases(from - 1, to + 1, delta_t_s), from, to, delta_t_s, [&](const PhaseEvent& e) {
     const auto angle = [&](double t) {
-      const ApparentPlace moon = geocentric_place(kernel, body_moon, t, delta_t_s);
-      const double sun = apparent_longitude(kernel, body_sun, t, delta_t_s);
+      const Instant at = from_instant.at_ut1(t);
+      const ApparentPlace moon = internal::geocentric_place(sky, body_moon, at);
+      const double sun = apparent_longitude(sky, body_sun, at);
       return reduce_pm_pi(moon.longitude - sun - e.phase * half_pi);
     };
     return refine_crossing(angle, e.jd_ut);
   });
 }
 
-std::vector<SeasonEvent> seasons_between(const Ephemeris& kernel, double from, double to, double delta_t_s) {
+std::vector<SeasonEvent> seasons_between(const Sky& sky, const Instant& from_instant, const Instant& to_instant) {
+  double from = from_instant.jd_ut1(), to = to_instant.jd_ut1();
+  const Ut1Source& delta_t_s = from_instant.source();
   if (!valid_range(from, to)) return {};
-  return refined(seasons_between(from - 1, to + 1, delta_t_s), from, to, delta_t_s, [&](const SeasonEvent& e) {
+  if (sky.source(body_sun) != PlaceSource::kernel) return series_seasons(from, to, delta_t_s);
+  return refined(series_seasons(from - 1, to + 1, delta_t_s), from, to, delta_t_s, [&](const SeasonEvent& e) {
     const auto angle = [&](double t) {
-      return reduce_pm_pi(apparent_longitude(kernel, body_sun, t, delta_t_s) - e.season * half_pi);
+      return reduce_pm_pi(apparent_longitude(sky, body_sun, from_instant.at_ut1(t)) - e.season * half_pi);
     };
     return refine_crossing(angle, e.jd_ut);
   });
 }
 
-std::vector<EclipseEvent> eclipses_between(const Ephemeris& kernel, double from, double to, double delta_t_s) {
+std::vector<EclipseEvent> eclipses_between(const Sky& sky, const Instant& from_instant, const Instant& to_instant) {
+  double from = from_instant.jd_ut1(), to = to_instant.jd_ut1();
+  const Ut1Source& delta_t_s = from_instant.source();
   if (!valid_range(from, to)) return {};
-  return refined(eclipses_between(from - 1, to + 1, delta_t_s), from, to, delta_t_s, [&](const EclipseEvent& e) {
+  if (sky.source(body_moon) != PlaceSource::kernel || sky.source(body_sun) != PlaceSource::kernel)
+    return series_eclipses(from, to, delta_t_s);
+  const Ephemeris& kernel = *sky.kernel();
+  return refined(series_eclipses(from - 1, to + 1, delta_t_s), from, to, delta_t_s, [&](const EclipseEvent& e) {
     // The cosine of the angle at the Earth's centre between the Moon and the
     // Sun (solar: both where their light left them) or between the Moon and
     // the shadow's axis (lunar: the Moon at the instant, opposite the Sun

@@ -5,16 +5,17 @@
 // magnitude of a central solar eclipse.
 //
 // Each event carries its instant in TT (JDE) as the routine gives it and in
-// UT: jd_ut = jde - delta_t / 86400 s, delta_t the caller's (delta_t_s) or,
-// when that is NaN, the library's delta_t at jde. The ranges select on jd_ut.
+// UT1: jd_ut = jde - delta_t / 86400 s, delta_t by the source of the range's
+// first instant (a fixed Delta-T, or the library's delta_t read at jde). The
+// ranges select on jd_ut, between the UT1 instants of from and to.
 // Accuracy is that of the routines: the phases within a minute or two of
 // the true instants over 1900-2100, the seasons within a minute over
 // 1951-2050, the eclipses' greatest instants within minutes.
 
-#include <limits>
 #include <vector>
 
-#include "syzygy/ephem/spk.hpp"
+#include "syzygy/observe/sky.hpp"
+#include "syzygy/time/instant.hpp"
 
 namespace syzygy {
 
@@ -24,10 +25,10 @@ struct PhaseEvent {
   double jde, jd_ut;
 };
 
-/// The phases with from_jd_ut <= jd_ut < to_jd_ut. An empty, reversed or
-/// non-finite range gives none; the range is capped at 10000 years.
-std::vector<PhaseEvent> moon_phases_between(double from_jd_ut, double to_jd_ut,
-                                            double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+/// The phases with from <= jd_ut < to. An empty, reversed or non-finite range
+/// gives none; the range is capped at 10000 years. From the published routine
+/// unless sky places the Moon from a kernel (below).
+std::vector<PhaseEvent> moon_phases_between(const Sky& sky, const Instant& from, const Instant& to);
 
 /// An equinox or solstice: 0 March equinox, 1 June solstice, 2 September
 /// equinox, 3 December solstice.
@@ -36,10 +37,9 @@ struct SeasonEvent {
   double jde, jd_ut;
 };
 
-/// The equinoxes and solstices with from_jd_ut <= jd_ut < to_jd_ut, as
-/// moon_phases_between.
-std::vector<SeasonEvent> seasons_between(double from_jd_ut, double to_jd_ut,
-                                         double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+/// The equinoxes and solstices with from <= jd_ut < to, as moon_phases_between
+/// (a kernel refines them when sky places the Sun from one).
+std::vector<SeasonEvent> seasons_between(const Sky& sky, const Instant& from, const Instant& to);
 
 /// An eclipse at its greatest: solar or lunar, its kind (EclipseKind) and
 /// magnitude: a partial solar eclipse's from solar_eclipse, a central one's
@@ -57,9 +57,8 @@ struct EclipseEvent {
 /// annular-total), "partial", "penumbral"; "unknown" for another code.
 const char* eclipse_kind_text(int kind);
 
-/// The eclipses with from_jd_ut <= jd_ut < to_jd_ut, as moon_phases_between.
-std::vector<EclipseEvent> eclipses_between(double from_jd_ut, double to_jd_ut,
-                                           double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+/// The eclipses with from <= jd_ut < to, as moon_phases_between.
+std::vector<EclipseEvent> eclipses_between(const Sky& sky, const Instant& from, const Instant& to);
 
 /// Magnitude of a central solar eclipse at its greatest (jde, TT): the Moon's
 /// apparent diameter over the Sun's from the point of the shadow axis on the
@@ -68,8 +67,9 @@ std::vector<EclipseEvent> eclipses_between(double from_jd_ut, double to_jd_ut,
 /// 1.0566 for 2024 April 8). NaN when the axis misses the Earth (gamma >= 1).
 double central_solar_magnitude(double jde);
 
-/// The same searches refined on a JPL kernel's apparent places (apparent_place
-/// with an Ephemeris). Each event the series find is moved to the kernel's
+/// On a sky that places the Moon (phases, eclipses) or the Sun (seasons) from
+/// a JPL kernel, the searches are refined on the kernel's apparent places
+/// (apparent_place). Each event the series find is moved to the kernel's
 /// instant: a phase to where the Moon's apparent ecliptic longitude less the
 /// Sun's is 0, 90, 180 or 270 degrees; an equinox or solstice to where the
 /// Sun's apparent longitude is a multiple of 90 degrees (both of date, to
@@ -77,12 +77,7 @@ double central_solar_magnitude(double jde);
 /// between the Moon and the Sun (solar) or the Moon and the point opposite
 /// the Sun (lunar), to 0.1 s, its kind and magnitude kept from the series.
 /// Throws EphemerisError when the kernel does not cover an instant it needs
-/// (the range and a day either side).
-std::vector<PhaseEvent> moon_phases_between(const Ephemeris& kernel, double from_jd_ut, double to_jd_ut,
-                                            double delta_t_s = std::numeric_limits<double>::quiet_NaN());
-std::vector<SeasonEvent> seasons_between(const Ephemeris& kernel, double from_jd_ut, double to_jd_ut,
-                                         double delta_t_s = std::numeric_limits<double>::quiet_NaN());
-std::vector<EclipseEvent> eclipses_between(const Ephemeris& kernel, double from_jd_ut, double to_jd_ut,
-                                           double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+/// (the range and a day either side). Any sky serves the published routines,
+/// one without sources too (Sky()).
 
 }  // namespace syzygy

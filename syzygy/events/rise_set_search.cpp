@@ -49,12 +49,11 @@ double node_step(BodyId body) { return body == body_moon ? 0.25 : 0.5; }
 // The body's geocentric hour angle ((-pi, pi]) and its altitude above the
 // standard altitude, or above the given altitude when that is finite
 // (radians), at UT instants, from apparent places tabulated over
-// [t_first, t_last] (days, UT) and interpolated. source: the series' terms
-// or a kernel.
+// [t_first, t_last] (days, UT1) and interpolated, from the sky's places at
+// instants of the given source of Delta-T.
 class Horizon {
  public:
-  template <class Source>
-  Horizon(const Source& source, BodyId body, const Observer& site, double delta_t_s, double t_first,
+  Horizon(const Sky& sky, BodyId body, const Observer& site, const Ut1Source& delta_t_s, double t_first,
           double t_last, double altitude)
       : step_(node_step(body)), t0_(t_first - step_), longitude_(site.longitude),
         sin_lat_(std::sin(site.latitude)), cos_lat_(std::cos(site.latitude)) {
@@ -62,7 +61,7 @@ class Horizon {
     nodes_.reserve(static_cast<std::size_t>(n));
     for (long i = 0; i < n; ++i) {
       const double t = t0_ + static_cast<double>(i) * step_;
-      const ApparentPlace p = geocentric_place(source, body, t, delta_t_s);
+      const ApparentPlace p = internal::geocentric_place(sky, body, Instant::from_ut1(JulianDate{t, 0}, delta_t_s));
       Node node;
       node.ra = nodes_.empty() ? p.ra : nodes_.back().ra + reduce_pm_pi(p.ra - nodes_.back().ra);
       node.dec = p.dec;
@@ -164,9 +163,8 @@ bool searchable(BodyId body, const Observer& site) {
          body <= body_moon && body != body_earth;
 }
 
-template <class Source>
-Search search(const Source& source, BodyId body, const Observer& site, double from, double to,
-              double delta_t_s, double altitude) {
+Search search(const Sky& sky, BodyId body, const Observer& site, double from, double to,
+              const Ut1Source& delta_t_s, double altitude) {
   Search s;
   if (!searchable(body, site) || !std::isfinite(from) || !std::isfinite(to) || !(from < to)) return s;
   if (!std::isnan(altitude) && !(std::fabs(altitude) < half_pi)) return s;
@@ -174,7 +172,7 @@ Search search(const Source& source, BodyId body, const Observer& site, double fr
   // A culmination before from and one after to: they come twice a day or
   // more often (every 12.4 hours for the Moon).
   const double margin = 0.6;
-  const Horizon horizon(source, body, site, delta_t_s, from - margin - extremum_window,
+  const Horizon horizon(sky, body, site, delta_t_s, from - margin - extremum_window,
                         to + margin + extremum_window, altitude);
   s.up_at_start = horizon.at(from).height > 0;
   const double step = bracket_step(body);
@@ -208,14 +206,9 @@ Search search(const Source& source, BodyId body, const Observer& site, double fr
 
 namespace internal {
 
-HorizonSearch horizon_search(const PlanetTerms& terms, BodyId body, const Observer& site, double from, double to,
-                             double delta_t_s, double altitude) {
-  return search(terms, body, site, from, to, delta_t_s, altitude);
-}
-
-HorizonSearch horizon_search(const Ephemeris& kernel, BodyId body, const Observer& site, double from, double to,
-                             double delta_t_s, double altitude) {
-  return search(kernel, body, site, from, to, delta_t_s, altitude);
+HorizonSearch horizon_search(const Sky& sky, BodyId body, const Observer& site, double from, double to,
+                             const Ut1Source& delta_t_s, double altitude) {
+  return search(sky, body, site, from, to, delta_t_s, altitude);
 }
 
 std::vector<RiseSetDay> sort_into_days(const HorizonSearch& s, const std::vector<LocalDay>& days) {
@@ -260,11 +253,9 @@ namespace {
 
 constexpr double no_altitude = std::numeric_limits<double>::quiet_NaN();  // the standard ones
 
-// rise_set_days over days whole UT days from first_start_jd_ut, on either
-// source.
-template <class Source>
-std::vector<RiseSetDay> whole_days(const Source& source, BodyId body, const Observer& site,
-                                   double first_start_jd_ut, long days, double delta_t_s) {
+// rise_set_days over days whole UT1 days from first_start_jd_ut.
+std::vector<RiseSetDay> whole_days(const Sky& sky, BodyId body, const Observer& site,
+                                   double first_start_jd_ut, long days, const Ut1Source& delta_t_s) {
   if (days <= 0 || !std::isfinite(first_start_jd_ut) || !searchable(body, site)) return {};
   days = std::min(days, static_cast<long>(max_range));
   std::vector<LocalDay> spans(static_cast<std::size_t>(days));
@@ -273,50 +264,34 @@ std::vector<RiseSetDay> whole_days(const Source& source, BodyId body, const Obse
     spans[static_cast<std::size_t>(k)] = {start, start + 1};
   }
   const double end = first_start_jd_ut + static_cast<double>(days);
-  return internal::sort_into_days(search(source, body, site, first_start_jd_ut, end, delta_t_s, no_altitude), spans);
+  return internal::sort_into_days(search(sky, body, site, first_start_jd_ut, end, delta_t_s, no_altitude), spans);
 }
 
-// rise_set_days over the usable ones of days, on either source.
-template <class Source>
-std::vector<RiseSetDay> listed_days(const Source& source, BodyId body, const Observer& site,
-                                    const std::vector<LocalDay>& days, double delta_t_s) {
+// rise_set_days over the usable ones of days.
+std::vector<RiseSetDay> listed_days(const Sky& sky, BodyId body, const Observer& site,
+                                    const std::vector<LocalDay>& days, const Ut1Source& delta_t_s) {
   const std::size_t n = internal::usable_days(days);
   if (n == 0 || !searchable(body, site)) return {};
   const std::vector<LocalDay> spans(days.begin(), days.begin() + static_cast<std::ptrdiff_t>(n));
   return internal::sort_into_days(
-      search(source, body, site, spans.front().begin_jd_ut, spans.back().end_jd_ut, delta_t_s, no_altitude), spans);
+      search(sky, body, site, spans.front().begin_jd_ut, spans.back().end_jd_ut, delta_t_s, no_altitude), spans);
 }
 
 }  // namespace
 
-std::vector<RiseSetEvent> rise_set_events(const PlanetTerms& terms, BodyId body, const Observer& site,
-                                          double from_jd_ut, double to_jd_ut, double delta_t_s) {
-  return search(terms, body, site, from_jd_ut, to_jd_ut, delta_t_s, no_altitude).events;
+std::vector<RiseSetEvent> rise_set_events(const Sky& sky, BodyId body, const Observer& site, const Instant& from,
+                                          const Instant& to) {
+  return search(sky, body, site, from.jd_ut1(), to.jd_ut1(), from.source(), no_altitude).events;
 }
 
-std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, const Observer& site,
-                                      double first_start_jd_ut, long days, double delta_t_s) {
-  return whole_days(terms, body, site, first_start_jd_ut, days, delta_t_s);
+std::vector<RiseSetDay> rise_set_days(const Sky& sky, BodyId body, const Observer& site, const Instant& first_start,
+                                      long days) {
+  return whole_days(sky, body, site, first_start.jd_ut1(), days, first_start.source());
 }
 
-std::vector<RiseSetEvent> rise_set_events(const Ephemeris& kernel, BodyId body, const Observer& site,
-                                          double from_jd_ut, double to_jd_ut, double delta_t_s) {
-  return search(kernel, body, site, from_jd_ut, to_jd_ut, delta_t_s, no_altitude).events;
-}
-
-std::vector<RiseSetDay> rise_set_days(const Ephemeris& kernel, BodyId body, const Observer& site,
-                                      double first_start_jd_ut, long days, double delta_t_s) {
-  return whole_days(kernel, body, site, first_start_jd_ut, days, delta_t_s);
-}
-
-std::vector<RiseSetDay> rise_set_days(const PlanetTerms& terms, BodyId body, const Observer& site,
-                                      const std::vector<LocalDay>& days, double delta_t_s) {
-  return listed_days(terms, body, site, days, delta_t_s);
-}
-
-std::vector<RiseSetDay> rise_set_days(const Ephemeris& kernel, BodyId body, const Observer& site,
-                                      const std::vector<LocalDay>& days, double delta_t_s) {
-  return listed_days(kernel, body, site, days, delta_t_s);
+std::vector<RiseSetDay> rise_set_days(const Sky& sky, BodyId body, const Observer& site,
+                                      const std::vector<LocalDay>& days, const Ut1Source& delta_t_s) {
+  return listed_days(sky, body, site, days, delta_t_s);
 }
 
 std::vector<LocalDay> local_days(const TimeZone& zone, int year, int month, int day, long count) {

@@ -11,7 +11,7 @@
 
 namespace syzygy {
 
-Appearance appearance(BodyId body, const ApparentPlace& place, double jd_ut, double delta_t_s) {
+Appearance appearance(BodyId body, const ApparentPlace& place, const Instant& at) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   Appearance a{nan, nan, nan, nan};
   const bool planet = body >= body_mercury && body <= body_pluto && body != body_earth;
@@ -35,8 +35,7 @@ Appearance appearance(BodyId body, const ApparentPlace& place, double jd_ut, dou
   a.illuminated = illuminated_fraction(r, R, delta);
   double delta_u = 0, b = 0;
   if (body == body_saturn) {
-    if (std::isnan(delta_t_s)) delta_t_s = delta_t(julian_centuries(jd_ut));
-    const double T = julian_centuries(jd_ut + delta_t_s / 86400);
+    const double T = julian_centuries(at.jd_tt());
     double dpsi = 0, deps = 0;
     nutation(T, dpsi, deps);
     SphericalCoord helio = place.heliocentric, geo = place.geometric;

@@ -1,9 +1,7 @@
 #pragma once
-// How a body appears from the Earth's centre at an instant in UT: its
+// How a body appears from the Earth's centre at an instant: its
 // elongation from the Sun, its phase angle, the lit fraction of its disk and
 // its visual magnitude, from its apparent place.
-
-#include <limits>
 
 #include "syzygy/core/types.hpp"
 #include "syzygy/observe/place.hpp"
@@ -19,9 +17,7 @@ struct Appearance {
 };
 
 /// The appearance of body (1, 2, 4..8 the planets, 9 Pluto, body_moon) whose
-/// apparent place is place = apparent_place(terms, body, jd_ut, site,
-/// delta_t_s): jd_ut a Julian Day in UT and TT = UT + delta_t_s seconds (NaN,
-/// the default, takes the library's delta_t), as given to apparent_place.
+/// apparent place at the instant at is place (apparent_place).
 /// The elongation is taken between the apparent ecliptic places of the body
 /// and the Sun. The Moon's phase angle comes from the elongation, the Sun's
 /// apparent distance and the Moon's geometric distance; a planet's from the
@@ -38,7 +34,6 @@ struct Appearance {
 /// of the apparent elongation; the illuminated fraction within 0.00005; the
 /// magnitudes, by the same formulae on ERFA's geometry and the IAU pole of
 /// Saturn, within 0.0013.
-Appearance appearance(BodyId body, const ApparentPlace& place, double jd_ut,
-                      double delta_t_s = std::numeric_limits<double>::quiet_NaN());
+Appearance appearance(BodyId body, const ApparentPlace& place, const Instant& at);
 
 }  // namespace syzygy

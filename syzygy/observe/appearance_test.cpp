@@ -10,15 +10,14 @@
 
 #include "syzygy/core/units.hpp"
 #include "syzygy/orbits/photometry.hpp"
+#include "syzygy/testing/skies.hpp"
 
 namespace {
 
 using syzygy::rad_per_deg;
 
-const syzygy::PlanetTerms& terms() {
-  static const syzygy::PlanetTerms t = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
-  return t;
-}
+using syzygy::Instant;
+using syzygy::test::series_sky;
 
 // A body's appearance from ERFA's geometry at jd_tt, all vectors on ERFA's
 // J2000.0 equator (AU): the Earth from eraEpv00, a planet from eraPlan94 with
@@ -107,8 +106,9 @@ TEST(Appearance, AgreesWithErfaGeometry) {
     double worst[4] = {};
     for (double jd = 2451545.0; jd < 2462502.0; jd += 23) {  // 2000-2030
       SCOPED_TRACE(testing::Message() << "body " << c.body << " JD " << jd);
-      const syzygy::ApparentPlace place = syzygy::apparent_place(terms(), c.body, jd, std::nullopt, delta_t_s);
-      const syzygy::Appearance a = syzygy::appearance(c.body, place, jd, delta_t_s);
+      const Instant at = Instant::from_ut1(jd, delta_t_s);
+      const syzygy::ApparentPlace place = syzygy::apparent_place(series_sky(), c.body, at);
+      const syzygy::Appearance a = syzygy::appearance(c.body, place, at);
       const syzygy::Appearance ref = erfa_appearance(c.body, jd + delta_t_s / 86400);
       worst[0] = std::max(worst[0], std::fabs(a.elongation - ref.elongation) / rad_per_deg);
       worst[1] = std::max(worst[1], std::fabs(a.phase_angle - ref.phase_angle) / rad_per_deg);
@@ -127,8 +127,9 @@ TEST(Appearance, AgreesWithErfaGeometry) {
 
 TEST(Appearance, NothingForTheSunTheEarthOrUnknownBodies) {
   for (const int body : {int{syzygy::body_sun}, int{syzygy::body_earth}, -1, 11}) {
-    const syzygy::ApparentPlace place = syzygy::apparent_place(terms(), syzygy::body_mars, 2451545.0);
-    const syzygy::Appearance a = syzygy::appearance(body, place, 2451545.0);
+    const Instant at = Instant::from_ut1(2451545.0);
+    const syzygy::ApparentPlace place = syzygy::apparent_place(series_sky(), syzygy::body_mars, at);
+    const syzygy::Appearance a = syzygy::appearance(body, place, at);
     EXPECT_TRUE(std::isnan(a.elongation) && std::isnan(a.phase_angle) && std::isnan(a.illuminated) &&
                 std::isnan(a.magnitude))
         << body;

@@ -70,7 +70,7 @@ void planet_geometry(const PlanetTerms& terms, BodyId body, double T, const Sphe
 }
 
 // The geocentric fields; the Sun's place too when with_sun (always for the Sun).
-ApparentPlace geocentric(const PlanetTerms& terms, BodyId body, double jd_ut, double delta_t_s, bool with_sun) {
+ApparentPlace geocentric(const PlanetTerms& terms, BodyId body, const Instant& at, bool with_sun) {
   ApparentPlace p;
   p.ra = p.dec = p.distance = p.longitude = p.latitude = p.sidereal_time = p.obliquity = p.parallax = nan;
   p.topo_ra = p.topo_dec = p.altitude = p.azimuth = p.hour_angle = nan;
@@ -78,9 +78,8 @@ ApparentPlace geocentric(const PlanetTerms& terms, BodyId body, double jd_ut, do
   p.sun_longitude = p.sun_latitude = p.sun_distance = nan;
   if (body < body_sun || body > body_moon || body == body_earth) return p;
 
-  const double T_ut = julian_centuries(jd_ut);
-  if (std::isnan(delta_t_s)) delta_t_s = delta_t(T_ut);
-  const double T = julian_centuries(jd_ut + delta_t_s / seconds_per_day);
+  const double T_ut = julian_centuries(at.jd_ut1());
+  const double T = julian_centuries(at.jd_tt());
   double dpsi, deps;
   nutation(T, dpsi, deps);
   p.obliquity = mean_obliquity(T) + deps;
@@ -125,13 +124,11 @@ ApparentPlace geocentric(const PlanetTerms& terms, BodyId body, double jd_ut, do
 
 }  // namespace
 
-ApparentPlace geocentric_place(const PlanetTerms& terms, BodyId body, double jd_ut, double delta_t_s) {
-  return geocentric(terms, body, jd_ut, delta_t_s, false);
-}
+namespace internal {
 
-ApparentPlace apparent_place(const PlanetTerms& terms, BodyId body, double jd_ut,
-                             const std::optional<Observer>& site, double delta_t_s) {
-  ApparentPlace p = geocentric(terms, body, jd_ut, delta_t_s, true);
+ApparentPlace series_place(const PlanetTerms& terms, BodyId body, const Instant& at,
+                           const std::optional<Observer>& site, bool with_sun) {
+  ApparentPlace p = geocentric(terms, body, at, with_sun || site.has_value());
   if (std::isnan(p.ra)) return p;
   if (site) {
     const double theta = p.sidereal_time + site->longitude;  // local apparent sidereal time
@@ -147,6 +144,8 @@ ApparentPlace apparent_place(const PlanetTerms& terms, BodyId body, double jd_ut
   }
   return p;
 }
+
+}  // namespace internal
 
 // ---------------------------------------------------------------------------
 // Places from a kernel: vectors in km and km/s on the ICRF axes.
@@ -179,33 +178,16 @@ Vector3 equator_to_ecliptic(const Vector3& v, double eps) {
   return {v[0], c * v[1] + s * v[2], -s * v[1] + c * v[2]};
 }
 
-// The kernel's code for a body: the Sun, the Moon, a planet's own centre where
-// the kernel holds it, else its system's barycentre (always for Pluto).
-int kernel_code(const Ephemeris& kernel, BodyId body) {
-  if (body == body_sun) return naif::sun;
-  if (body == body_moon) return naif::moon;
-  if (body == body_pluto) return naif::pluto_barycenter;
-  const int centre = 100 * body + 99;
-  for (const SpkSegment& s : kernel.segments())
-    if (s.target == centre && (s.type == 2 || s.type == 3)) return centre;
-  return body;
-}
-
-// The instants of one place: UT (Julian day) and the TT and TDB offsets from
-// it (days), kept apart so that the kernel sees the instant unrounded.
+// The instants of one place: UT1 (Julian day) and TT, and TDB as two parts
+// (the whole part and the offset, days) so that the kernel sees the instant
+// unrounded.
 struct KernelInstant {
-  double jd_ut, tt_offset, tdb_offset;
-  double jd_tt() const { return jd_ut + tt_offset; }
+  double jd_ut, jd_tt, tdb_whole, tdb_offset;
 };
 
-KernelInstant kernel_instant(double jd_ut, double delta_t_s) {
-  if (std::isnan(delta_t_s)) delta_t_s = delta_t(julian_centuries(jd_ut));
-  const double tt_offset = delta_t_s / seconds_per_day;
-  // TDB - TT: the annual term and its first harmonic (seconds), g the Earth's
-  // mean anomaly.
-  const double g = (357.53 + 0.98560028 * (jd_ut + tt_offset - 2451545.0)) * rad_per_deg;
-  const double tdb_tt = 0.001657 * std::sin(g) + 0.000014 * std::sin(2 * g);
-  return {jd_ut, tt_offset, tt_offset + tdb_tt / seconds_per_day};
+KernelInstant kernel_instant(const Instant& t) {
+  const JulianDate tdb = t.tdb();
+  return {t.jd_ut1(), t.jd_tt(), tdb.whole, tdb.part};
 }
 
 // The observer's barycentric position (km) and velocity (km/s), and the Sun's
@@ -230,12 +212,12 @@ ReducedPlace reduce_from(const Ephemeris& kernel, int code, const KernelInstant&
   double tau = 0;
   Vector3 body{}, p{};
   for (int pass = 0; pass < 6; ++pass) {
-    body = kernel.position_km(code, naif::solar_system_barycenter, at.jd_ut, at.tdb_offset - tau / seconds_per_day);
+    body = kernel.position_km(code, naif::solar_system_barycenter, at.tdb_whole, at.tdb_offset - tau / seconds_per_day);
     p = sub(body, obs.position);
     const double next = norm(p) / light_km_s;
     if (!std::isfinite(next))
       throw EphemerisError(kernel.name() + ": body " + std::to_string(code) + " has no finite position near JD " +
-                           std::to_string(at.jd_ut + at.tdb_offset) + " TDB");
+                           std::to_string(at.tdb_whole + at.tdb_offset) + " TDB");
     const bool done = std::abs(next - tau) < 1e-12;
     tau = next;
     if (done) break;
@@ -276,22 +258,25 @@ ApparentPlace nan_place() {
   return p;
 }
 
-ApparentPlace kernel_place(const Ephemeris& kernel, BodyId body, double jd_ut, const std::optional<Observer>& site,
-                           double delta_t_s, bool with_sun) {
+}  // namespace
+
+namespace internal {
+
+ApparentPlace kernel_place(const Ephemeris& kernel, int code, BodyId body, const Instant& t,
+                           const std::optional<Observer>& site, bool with_sun) {
   ApparentPlace out = nan_place();
-  if (body < body_sun || body > body_moon || body == body_earth || !std::isfinite(jd_ut)) return out;
-  const KernelInstant at = kernel_instant(jd_ut, delta_t_s);
-  const double jd_tt = at.jd_tt();
+  if (body < body_sun || body > body_moon || body == body_earth || !std::isfinite(t.jd_ut1())) return out;
+  const KernelInstant at = kernel_instant(t);
+  const double jd_ut = at.jd_ut, jd_tt = at.jd_tt;
   const PrecessionAngles pa = precession_angles_2006(jd_tt);
   const Nutation nut = nutation_2000b(jd_tt);
   const Matrix3 npb = bias_precession_nutation_matrix(pa, nut);
   out.obliquity = pa.eps_a + nut.deps;
   out.sidereal_time = apparent_sidereal_time_2006(jd_ut, jd_tt, pa, nut);
 
-  const StateVector earth = kernel.state(naif::earth, naif::solar_system_barycenter, at.jd_ut, at.tdb_offset);
-  const Vector3 sun = kernel.position_km(naif::sun, naif::solar_system_barycenter, at.jd_ut, at.tdb_offset);
+  const StateVector earth = kernel.state(naif::earth, naif::solar_system_barycenter, at.tdb_whole, at.tdb_offset);
+  const Vector3 sun = kernel.position_km(naif::sun, naif::solar_system_barycenter, at.tdb_whole, at.tdb_offset);
   const ObserverState geo{earth.position_km, earth.velocity_km_s, sun};
-  const int code = kernel_code(kernel, body);
   const ReducedPlace r = reduce_from(kernel, code, at, geo, body != body_sun);
 
   const Vector3 tod = rotate(npb, r.direction);
@@ -305,7 +290,7 @@ ApparentPlace kernel_place(const Ephemeris& kernel, BodyId body, double jd_ut, c
   // planet's at the time its light left it.
   const bool near_body = body == body_sun || body == body_moon;
   const Vector3 geometric_km =
-      near_body ? kernel.position_km(code, naif::earth, at.jd_ut, at.tdb_offset) : r.geometric_km;
+      near_body ? kernel.position_km(code, naif::earth, at.tdb_whole, at.tdb_offset) : r.geometric_km;
   const double distance_km = near_body ? norm(geometric_km) : r.distance_km;
   out.distance = distance_km / kernel_km_per_au;
   out.parallax = body == body_moon ? std::asin(earth_equatorial_radius_km / distance_km)
@@ -320,7 +305,7 @@ ApparentPlace kernel_place(const Ephemeris& kernel, BodyId body, double jd_ut, c
   out.geometric = mean_ecliptic(geometric_km, body == body_moon ? 1.0 : kernel_km_per_au);
   if (with_sun || body != body_moon) out.earth = mean_ecliptic(sub(earth.position_km, sun), kernel_km_per_au);
   if (body != body_sun && body != body_moon) {
-    const Vector3 sun_then = kernel.position_km(naif::sun, naif::solar_system_barycenter, at.jd_ut,
+    const Vector3 sun_then = kernel.position_km(naif::sun, naif::solar_system_barycenter, at.tdb_whole,
                                                 at.tdb_offset - r.distance_km / light_km_s / seconds_per_day);
     out.heliocentric = mean_ecliptic(sub(r.body_km, sun_then), kernel_km_per_au);
   }
@@ -358,15 +343,35 @@ ApparentPlace kernel_place(const Ephemeris& kernel, BodyId body, double jd_ut, c
   return out;
 }
 
-}  // namespace
+}  // namespace internal
 
-ApparentPlace geocentric_place(const Ephemeris& kernel, BodyId body, double jd_ut, double delta_t_s) {
-  return kernel_place(kernel, body, jd_ut, std::nullopt, delta_t_s, false);
+// ---------------------------------------------------------------------------
+// The sky's dispatch: each body's place from the source that serves it.
+
+namespace internal {
+
+ApparentPlace place_from(const Sky& sky, BodyId body, const Instant& at, const std::optional<Observer>& site,
+                         bool with_sun) {
+  switch (sky.source(body)) {
+    case PlaceSource::series:
+      return series_place(*sky.terms(), body, at, site, with_sun);
+    case PlaceSource::kernel:
+      return kernel_place(*sky.kernel(), sky.kernel_code(body), body, at, site, with_sun);
+    case PlaceSource::none:
+      break;
+  }
+  if (find_body(body) != nullptr && !std::isnan(at.jd_ut1())) sky.require_covered(body, at);  // throws: missing
+  return nan_place();
 }
 
-ApparentPlace apparent_place(const Ephemeris& kernel, BodyId body, double jd_ut, const std::optional<Observer>& site,
-                             double delta_t_s) {
-  return kernel_place(kernel, body, jd_ut, site, delta_t_s, true);
+ApparentPlace geocentric_place(const Sky& sky, BodyId body, const Instant& at) {
+  return place_from(sky, body, at, std::nullopt, false);
+}
+
+}  // namespace internal
+
+ApparentPlace apparent_place(const Sky& sky, BodyId body, const Instant& at, const std::optional<Observer>& site) {
+  return internal::place_from(sky, body, at, site, true);
 }
 
 }  // namespace syzygy

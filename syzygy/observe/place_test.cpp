@@ -8,6 +8,7 @@
 
 #include "syzygy/core/units.hpp"
 #include "syzygy/testing/de405_kernel.hpp"
+#include "syzygy/testing/skies.hpp"
 #include "syzygy/time/centuries.hpp"
 
 namespace {
@@ -16,10 +17,9 @@ using syzygy::ApparentPlace;
 using syzygy::rad_per_arcsec;
 using syzygy::rad_per_deg;
 
-const syzygy::PlanetTerms& terms() {
-  static const syzygy::PlanetTerms t = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
-  return t;
-}
+using syzygy::Instant;
+using syzygy::test::de405_sky;
+using syzygy::test::series_sky;
 
 // ERFA's geocentric apparent place at jd_tt: a vector (AU) on the true equator
 // and equinox of date. Sun and planets: eraEpv00 / eraPlan94, light time
@@ -79,7 +79,7 @@ TEST(ApparentPlace, AgreesWithErfaOverCenturies) {
       SCOPED_TRACE(testing::Message() << "body " << c.body << " year " << year);
       const double jd_ut = 2451545.0 + (year - 2000) * 365.25;
       const double dt = syzygy::delta_t(syzygy::julian_centuries(jd_ut));
-      const ApparentPlace p = syzygy::apparent_place(terms(), c.body, jd_ut, std::nullopt, dt);
+      const ApparentPlace p = syzygy::apparent_place(series_sky(), c.body, Instant::from_ut1(jd_ut, dt));
       double v[3], ra, dec;
       erfa_apparent(c.body, jd_ut + dt / 86400, v);
       eraC2s(v, &ra, &dec);
@@ -111,7 +111,7 @@ TEST(ApparentPlace, TopocentricMoonAndHorizonAgreeWithErfa) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lat << ", " << c.lon << " at " << c.jd_ut);
     const syzygy::Observer site = syzygy::observer_from_degrees(c.lat, c.lon, c.h);
-    const ApparentPlace p = syzygy::apparent_place(terms(), syzygy::body_moon, c.jd_ut, site, 69);
+    const ApparentPlace p = syzygy::apparent_place(series_sky(), syzygy::body_moon, Instant::from_ut1(c.jd_ut, 69), site);
     double moon[3], obs[3], rot[3][3], o[3], topo[3], ra, dec;
     eraS2p(p.ra, p.dec, p.distance, moon);
     // eraGd2gc on the library's ellipsoid (6378.14 km, 1/298.257).
@@ -135,11 +135,11 @@ TEST(ApparentPlace, TopocentricMoonAndHorizonAgreeWithErfa) {
 
 TEST(ApparentPlace, RefusesBodiesWithoutATheory) {
   for (int body : {-1, int{syzygy::body_earth}, 11}) {
-    const ApparentPlace p = syzygy::apparent_place(terms(), body, 2451545.0);
+    const ApparentPlace p = syzygy::apparent_place(series_sky(), body, Instant::from_ut1(2451545.0));
     EXPECT_TRUE(std::isnan(p.ra) && std::isnan(p.dec) && std::isnan(p.distance)) << body;
   }
   // A site without the horizon data is geocentric only.
-  const ApparentPlace p = syzygy::apparent_place(terms(), syzygy::body_sun, 2451545.0);
+  const ApparentPlace p = syzygy::apparent_place(series_sky(), syzygy::body_sun, Instant::from_ut1(2451545.0));
   EXPECT_TRUE(std::isfinite(p.ra) && std::isnan(p.altitude) && std::isnan(p.azimuth));
 }
 
@@ -237,7 +237,7 @@ TEST(ApparentPlaceFromKernel, GeocentricAgreesWithErfaWithinAMilliarcsecond) {
     for (double jd : kernel_instants(120)) {
       SCOPED_TRACE(testing::Message() << "body " << body << " at " << jd);
       const double dt = 32.184 + 37 + 3 * std::sin(jd);  // any TT - UT will do
-      const ApparentPlace p = syzygy::apparent_place(k, body, jd, std::nullopt, dt);
+      const ApparentPlace p = syzygy::apparent_place(de405_sky(), body, Instant::from_ut1(jd, dt));
       const OraclePlace o = erfa_kernel_place(k, body, jd, dt, nullptr);
       const double sep = separation(p.ra, p.dec, o.ra, o.dec);
       worst = std::max(worst, sep);
@@ -274,7 +274,7 @@ TEST(ApparentPlaceFromKernel, TopocentricAgreesWithErfaWithinAMilliarcsecond) {
       for (double jd : kernel_instants(40)) {
         SCOPED_TRACE(testing::Message() << "body " << body << " at " << s.lat << ", " << s.lon << ", " << jd);
         const syzygy::Observer site = syzygy::observer_from_degrees(s.lat, s.lon, s.h);
-        const ApparentPlace p = syzygy::apparent_place(k, body, jd, site, 69.2);
+        const ApparentPlace p = syzygy::apparent_place(de405_sky(), body, Instant::from_ut1(jd, 69.2), site);
         const OraclePlace o = erfa_kernel_place(k, body, jd, 69.2, &site);
         const double sep = separation(p.topo_ra, p.topo_dec, o.ra, o.dec);
         if (body == syzygy::body_moon) worst = std::max(worst, sep);
@@ -299,12 +299,11 @@ TEST(ApparentPlaceFromKernel, TopocentricAgreesWithErfaWithinAMilliarcsecond) {
 TEST(ApparentPlaceFromKernel, OtherFieldsAgreeWithTheSeries) {
   // The fields ERFA's places do not check (geometric, heliocentric and the
   // Sun's place) against the series path, within the series' own errors.
-  const syzygy::Ephemeris& k = syzygy::test::de405_kernel().kernel;
   for (int body : {int{syzygy::body_sun}, int{syzygy::body_moon}, int{syzygy::body_mars}, int{syzygy::body_saturn}}) {
     for (double jd : kernel_instants(10)) {
       SCOPED_TRACE(testing::Message() << "body " << body << " at " << jd);
-      const ApparentPlace a = syzygy::apparent_place(k, body, jd, std::nullopt, 69.2);
-      const ApparentPlace b = syzygy::apparent_place(terms(), body, jd, std::nullopt, 69.2);
+      const ApparentPlace a = syzygy::apparent_place(de405_sky(), body, Instant::from_ut1(jd, 69.2));
+      const ApparentPlace b = syzygy::apparent_place(series_sky(), body, Instant::from_ut1(jd, 69.2));
       const double tol = body == syzygy::body_saturn ? 200 * rad_per_arcsec : 20 * rad_per_arcsec;
       EXPECT_LT(separation(a.ra, a.dec, b.ra, b.dec), tol);
       EXPECT_LT(separation(a.geometric.longitude, a.geometric.latitude, b.geometric.longitude, b.geometric.latitude),
@@ -331,7 +330,7 @@ TEST(ApparentPlaceFromKernel, OutsideTheKernelAndBadBodies) {
   const auto& k = syzygy::test::de405_kernel();
   for (double jd : {k.first_jd - 20000, k.last_jd + 20000}) {
     try {
-      syzygy::apparent_place(k.kernel, syzygy::body_moon, jd, std::nullopt, 69);
+      syzygy::apparent_place(de405_sky(), syzygy::body_moon, Instant::from_ut1(jd, 69));
       ADD_FAILURE() << "no error at " << jd;
     } catch (const syzygy::EphemerisError& e) {
       EXPECT_NE(std::string(e.what()).find("is not covered at JD"), std::string::npos) << e.what();
@@ -339,15 +338,15 @@ TEST(ApparentPlaceFromKernel, OutsideTheKernelAndBadBodies) {
     }
   }
   for (int body : {-1, int{syzygy::body_earth}, 11}) {
-    const ApparentPlace p = syzygy::apparent_place(k.kernel, body, k.first_jd + 1);
+    const ApparentPlace p = syzygy::apparent_place(de405_sky(), body, Instant::from_ut1(k.first_jd + 1));
     EXPECT_TRUE(std::isnan(p.ra) && std::isnan(p.distance) && std::isnan(p.sidereal_time)) << body;
   }
-  const ApparentPlace p = syzygy::apparent_place(k.kernel, syzygy::body_sun, NAN);
+  const ApparentPlace p = syzygy::apparent_place(de405_sky(), syzygy::body_sun, Instant::from_ut1(NAN));
   EXPECT_TRUE(std::isnan(p.ra) && std::isnan(p.topo_ra));
   // A site off the Earth leaves the topocentric fields NaN and the rest whole.
   for (const syzygy::Observer site : {syzygy::Observer{2.0, 0, 0}, syzygy::Observer{NAN, 0, 0},
                                       syzygy::Observer{0.5, NAN, 0}}) {
-    const ApparentPlace q = syzygy::apparent_place(k.kernel, syzygy::body_moon, k.first_jd + 1, site, 69);
+    const ApparentPlace q = syzygy::apparent_place(de405_sky(), syzygy::body_moon, Instant::from_ut1(k.first_jd + 1, 69), site);
     EXPECT_TRUE(std::isfinite(q.ra) && std::isnan(q.topo_ra) && std::isnan(q.altitude) && std::isnan(q.azimuth));
   }
 }

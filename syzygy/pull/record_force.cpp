@@ -193,7 +193,10 @@ PullSite pull_site_from_header(const DataSite& site) {
   return p;
 }
 
-RecordPull record_pull(const PullSite& site, const DataRecord& r, const PlanetTerms& terms) {
+namespace {
+
+// The pull from the series: the published computation, the Earth from slot 3.
+RecordPull series_pull(const PullSite& site, const DataRecord& r, const PlanetTerms& terms) {
   Work w;
   const double zone_days = site.zone_hours * days_per_hour;
   compute(w, site.latitude, -site.longitude, zone_days, site.height_m, r,
@@ -207,7 +210,8 @@ RecordPull record_pull(const PullSite& site, const DataRecord& r, const PlanetTe
   return p;
 }
 
-RecordPull record_pull(const PullSite& site, const DataRecord& r, const Ephemeris& kernel) {
+// The pull from a kernel's apparent places, at the series' instants.
+RecordPull kernel_pull(const PullSite& site, const DataRecord& r, const Sky& sky) {
   Work w;
   local_instant(w, r);
   const double zone_days = site.zone_hours * days_per_hour;
@@ -217,9 +221,9 @@ RecordPull record_pull(const PullSite& site, const DataRecord& r, const Ephemeri
   const Observer observer{site.latitude, site.longitude, site.height_m};
   const auto place = [&](BodyId body, double jd_ut, bool at_site) {
     try {
-      return apparent_place(kernel, body, jd_ut, at_site ? std::optional<Observer>(observer) : std::nullopt);
+      return apparent_place(sky, body, Instant::from_ut1(jd_ut), at_site ? std::optional<Observer>(observer) : std::nullopt);
     } catch (const EphemerisError& e) {
-      throw EphemerisError(std::string(body == body_moon ? "the Moon" : "the Sun") + " at " +
+      throw EphemerisError(std::string(find_body(body)->name) + " at " +
                            format_iso_instant(jd_ut, "Z") + ": " + e.what());
     }
   };
@@ -231,6 +235,17 @@ RecordPull record_pull(const PullSite& site, const DataRecord& r, const Ephemeri
   p.sun.force_n = sun_force(p.sun.distance_km);
   p.total = total_force(p.moon, p.sun);
   return p;
+}
+
+}  // namespace
+
+RecordPull record_pull(const PullSite& site, const DataRecord& r, const Sky& sky) {
+  if (sky.source(body_moon) == PlaceSource::kernel) return kernel_pull(site, r, sky);
+  if (sky.source(body_moon) == PlaceSource::none || sky.source(body_sun) == PlaceSource::none) {
+    sky.require_covered(body_moon, Instant());  // throws: the Moon missing
+    sky.require_covered(body_sun, Instant());
+  }
+  return series_pull(site, r, *sky.terms());
 }
 
 RecordForce record_force(EphemerisState& s, const DataRecord& r, const PlanetTerms& terms) {

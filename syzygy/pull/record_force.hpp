@@ -10,7 +10,7 @@
 
 #include "syzygy/console/ephemeris_state.hpp"
 #include "syzygy/ephem/planet_terms.hpp"
-#include "syzygy/ephem/spk.hpp"
+#include "syzygy/observe/sky.hpp"
 #include "syzygy/pull/data_record.hpp"
 
 namespace syzygy {
@@ -57,27 +57,28 @@ struct RecordPull {
   BodyPull sun;       ///< direction at jd_ut; distance and pull at jd_ut_moon
 };
 
-/// The pull of one record r (which must pass record_fault) at site, the
-/// Earth's heliocentric position from slot 3 of terms. Reads nothing else and
-/// writes nothing: reentrant. Bit for bit the results of the published
-/// record_force below for the same site and record.
-RecordPull record_pull(const PullSite& site, const DataRecord& r, const PlanetTerms& terms);
-
-/// The same pull with the Sun's and the Moon's places from a JPL kernel (an
-/// SPK file holding the Sun, the Earth and the Moon, such as DE405 or DE440):
-/// their apparent topocentric places at the site (apparent_place on the
-/// kernel: light time, deflection, aberration, the IAU 2006/2000B frame of
-/// date), with TT = UT + the library's delta_t, and their geocentric
-/// distances. The instants, the Sun's distance at the Moon's instant and the
-/// force constants are those of the series above, so the two differ by their
-/// places alone. Measured on DE405 for 2024 January at three sites (40 N,
-/// 33 S, 69 N): the total within 1.6e-5 of its size; the Sun's direction within
-/// 3.2" and its distance 8e-8 of it, the Moon's within 47" and 7.7 km (the
-/// series take TT as UT: Delta-T's 69 s is 2.8" of the Sun's motion and some
-/// 40" of the Moon's). Throws EphemerisError when
-/// the kernel does not cover an instant: the message names the body, the
-/// instant (ISO 8601, UT), the file and the kernel's span.
-RecordPull record_pull(const PullSite& site, const DataRecord& r, const Ephemeris& kernel);
+/// The pull of one record r (which must pass record_fault) at site, from
+/// sky's places of the Moon and the Sun. Reads nothing else and writes
+/// nothing: reentrant. A sky without them throws CoverageError.
+///
+/// From the series: the Earth's heliocentric position from slot 3 of the
+/// terms, bit for bit the results of the published record_force below for
+/// the same site and record.
+///
+/// From a JPL kernel (an SPK file holding the Sun, the Earth and the Moon,
+/// such as DE405 or DE440): their apparent topocentric places at the site
+/// (apparent_place on the kernel: light time, deflection, aberration, the IAU
+/// 2006/2000B frame of date), with TT = UT + the library's delta_t, and their
+/// geocentric distances. The instants, the Sun's distance at the Moon's
+/// instant and the force constants are those of the series above, so the two
+/// differ by their places alone. Measured on DE405 for 2024 January at three
+/// sites (40 N, 33 S, 69 N): the total within 1.6e-5 of its size; the Sun's
+/// direction within 3.2" and its distance 8e-8 of it, the Moon's within 47"
+/// and 7.7 km (the series take TT as UT: Delta-T's 69 s is 2.8" of the Sun's
+/// motion and some 40" of the Moon's). Throws EphemerisError when the kernel
+/// does not cover an instant: the message names the body, the instant (ISO
+/// 8601, UT), the file and the kernel's span.
+RecordPull record_pull(const PullSite& site, const DataRecord& r, const Sky& sky);
 
 /// Computes the record's instant (Universal Time = local time - zone), the
 /// Moon's and the Sun's apparent topocentric places and distances, and the sum

@@ -222,6 +222,7 @@ TEST(RecordForce, SameBitsAsEachRoutineOnItsOwn) {
 // both sides of Greenwich, with and without extra hours, both date forms.
 TEST(RecordPull, SameBitsAsThePublishedStateRoutine) {
   const syzygy::PlanetTerms planet_terms = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
+  const syzygy::Sky sky(planet_terms);
   const syzygy::DataSite sites[] = {{40.4251, 74.0021, -5, ""}, {-33.52, -151.13, 10, ""},
                                     {48.3, -2.2, 1, ""},        {-89.5959, 179.5959, -14, ""}};
   const Record records[] = {{20240102, 16.0, 0},   {981216, 10.30, 0},  {20991231, 23.5959, -0.0},
@@ -237,7 +238,7 @@ TEST(RecordPull, SameBitsAsThePublishedStateRoutine) {
       const Force f = syzygy::record_force(s, r, planet_terms);
       const syzygy::PullSite site = syzygy::pull_site_from_header(header);
       EXPECT_EQ(site.longitude, -s.longitude);  // east positive
-      const syzygy::RecordPull p = syzygy::record_pull(site, r, planet_terms);
+      const syzygy::RecordPull p = syzygy::record_pull(site, r, sky);
       for (const double Force::*m : {&Force::magnitude, &Force::azimuth, &Force::altitude, &Force::x,
                                      &Force::y, &Force::z})
         EXPECT_EQ(p.total.*m, f.*m);
@@ -264,8 +265,9 @@ TEST(RecordPull, SameBitsAsThePublishedStateRoutine) {
 // of its distance, the total 1.6e-5 of its size (the Sun's direction).
 TEST(RecordPull, KernelAgreesWithTheSeries) {
   const syzygy::PlanetTerms planet_terms = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
-  const syzygy::Ephemeris kernel =
-      syzygy::Ephemeris::load(std::string(SYZYGY_SOURCE_DIR) + "/syzygy/ephem/testdata/de405-2024-01.bsp");
+  const syzygy::Sky series(planet_terms);
+  const syzygy::Sky kernel(
+      syzygy::Ephemeris::load(std::string(SYZYGY_SOURCE_DIR) + "/syzygy/ephem/testdata/de405-2024-01.bsp"));
   const syzygy::DataSite sites[] = {{40.4251, 74.0021, -5, ""}, {-33.52, -151.13, 10, ""}, {69.39, -18.57, 1, ""}};
   const double arcsec = rad_per_deg / 3600;
   double worst_moon = 0, worst_sun = 0, worst_moon_km = 0, worst_sun_rel = 0, worst_total = 0;
@@ -282,7 +284,7 @@ TEST(RecordPull, KernelAgreesWithTheSeries) {
           const Record r{20240100 + day, hour, extra, 8};
           SCOPED_TRACE(testing::Message() << header.latitude << " " << r.date << " " << hour << " " << extra);
           const syzygy::PullSite site = syzygy::pull_site_from_header(header);
-          const syzygy::RecordPull a = syzygy::record_pull(site, r, planet_terms);
+          const syzygy::RecordPull a = syzygy::record_pull(site, r, series);
           const syzygy::RecordPull b = syzygy::record_pull(site, r, kernel);
           EXPECT_EQ(a.jd_ut, b.jd_ut);
           EXPECT_EQ(a.jd_ut_moon, b.jd_ut_moon);
@@ -304,7 +306,7 @@ TEST(RecordPull, KernelAgreesWithTheSeries) {
 // instant and the kernel's file and span.
 TEST(RecordPull, InstantOutsideTheKernelIsNamed) {
   const std::string path = std::string(SYZYGY_SOURCE_DIR) + "/syzygy/ephem/testdata/de405-2024-01.bsp";
-  const syzygy::Ephemeris kernel = syzygy::Ephemeris::load(path);
+  const syzygy::Sky kernel(syzygy::Ephemeris::load(path));
   const syzygy::PullSite site = syzygy::pull_site_from_header({40.4251, 74.0021, -5, ""});
   struct Case { Record r; const char* names; };
   const Case cases[] = {{{20240315, 12.0, 0, 8}, "the Moon at 2024-03-15T17:00:00.0Z"},

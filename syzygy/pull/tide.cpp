@@ -63,11 +63,11 @@ TidalAcceleration tides(const TideBodies& bodies, const Observer& site, const Ti
   return {sun, moon, {sun.east + moon.east, sun.north + moon.north, sun.up + moon.up}};
 }
 
-}  // namespace
-
-TideBodies tide_bodies(const PlanetTerms& terms, double jd_ut, double delta_t_s) {
-  const double T_ut = julian_centuries(jd_ut);
-  const double T_tt = julian_centuries(jd_ut + delta_t_s / seconds_per_day);
+// The bodies from the series: the Sun from the terms' Earth slot, the Moon
+// from its series, on the 1980 nutation and the mean sidereal time.
+TideBodies series_bodies(const PlanetTerms& terms, const Instant& at) {
+  const double T_ut = julian_centuries(at.jd_ut1());
+  const double T_tt = julian_centuries(at.jd_tt());
   const EarthFixedRotation rot = earth_fixed_rotation(T_tt, T_ut);
   const SphericalCoord sun = sun_geocentric(terms, T_tt);  // radians, radians, AU
   const SphericalCoord moon = moon_place(T_tt).position;   // radians, radians, km
@@ -75,30 +75,9 @@ TideBodies tide_bodies(const PlanetTerms& terms, double jd_ut, double delta_t_s)
           rot.apply(moon.longitude, moon.latitude, moon.radius * m_per_km)};
 }
 
-LocalAcceleration point_mass_tide(double gm_m3_s2, const Vector3& body, const Observer& site) {
-  const Vector3 r = observer_position_m(site);
-  const Vector3 d{body[0] - r[0], body[1] - r[1], body[2] - r[2]};
-  const double R = std::sqrt(dot(body, body)), D = std::sqrt(dot(d, d));
-  const double kd = gm_m3_s2 / (D * D * D), kR = gm_m3_s2 / (R * R * R);
-  const Vector3 a{kd * d[0] - kR * body[0], kd * d[1] - kR * body[1], kd * d[2] - kR * body[2]};
-  const LocalAxes axes = local_axes(site);
-  return {dot(a, axes.east), dot(a, axes.north), dot(a, axes.up)};
-}
-
-TidalAcceleration tidal_acceleration(const PlanetTerms& terms, const Observer& site, double jd_ut, double delta_t_s,
-                                     const TideFactors& factors) {
-  if (!std::isfinite(jd_ut) || !std::isfinite(delta_t_s)) return not_a_number();
-  return tides(tide_bodies(terms, jd_ut, delta_t_s), site, factors);
-}
-
-TidalAcceleration tidal_acceleration(const PlanetTerms& terms, const Observer& site, double jd_ut,
-                                     const TideFactors& factors) {
-  const double dt = delta_t(julian_centuries(jd_ut));
-  return tidal_acceleration(terms, site, jd_ut, dt, factors);
-}
-
-TideBodies tide_bodies(const Ephemeris& kernel, double jd_ut, double delta_t_s) {
-  const double jd_tt = jd_ut + delta_t_s / seconds_per_day;
+// The bodies from a kernel, at TDB = TT.
+TideBodies kernel_bodies(const Ephemeris& kernel, const Instant& at) {
+  const double jd_ut = at.jd_ut1(), jd_tt = at.jd_tt();
   const PrecessionAngles pa = precession_angles_2006(jd_tt);
   const Nutation nut = nutation_2000b(jd_tt);
   const Matrix3 to_date = bias_precession_nutation_matrix(pa, nut);
@@ -112,15 +91,36 @@ TideBodies tide_bodies(const Ephemeris& kernel, double jd_ut, double delta_t_s) 
   return {earth_fixed(naif::sun), earth_fixed(naif::moon)};
 }
 
-TidalAcceleration tidal_acceleration(const Ephemeris& kernel, const Observer& site, double jd_ut, double delta_t_s,
-                                     const TideFactors& factors) {
-  if (!std::isfinite(jd_ut) || !std::isfinite(delta_t_s)) return not_a_number();
-  return tides(tide_bodies(kernel, jd_ut, delta_t_s), site, factors);
+}  // namespace
+
+TideBodies tide_bodies(const Sky& sky, const Instant& at) {
+  switch (sky.source(body_moon)) {
+    case PlaceSource::kernel:
+      return kernel_bodies(*sky.kernel(), at);
+    case PlaceSource::series:
+      return series_bodies(*sky.terms(), at);
+    case PlaceSource::none:
+      break;
+  }
+  sky.require_covered(body_moon, at);  // throws: the Moon missing
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  return {{nan, nan, nan}, {nan, nan, nan}};
 }
 
-TidalAcceleration tidal_acceleration(const Ephemeris& kernel, const Observer& site, double jd_ut,
+LocalAcceleration point_mass_tide(double gm_m3_s2, const Vector3& body, const Observer& site) {
+  const Vector3 r = observer_position_m(site);
+  const Vector3 d{body[0] - r[0], body[1] - r[1], body[2] - r[2]};
+  const double R = std::sqrt(dot(body, body)), D = std::sqrt(dot(d, d));
+  const double kd = gm_m3_s2 / (D * D * D), kR = gm_m3_s2 / (R * R * R);
+  const Vector3 a{kd * d[0] - kR * body[0], kd * d[1] - kR * body[1], kd * d[2] - kR * body[2]};
+  const LocalAxes axes = local_axes(site);
+  return {dot(a, axes.east), dot(a, axes.north), dot(a, axes.up)};
+}
+
+TidalAcceleration tidal_acceleration(const Sky& sky, const Observer& site, const Instant& at,
                                      const TideFactors& factors) {
-  return tidal_acceleration(kernel, site, jd_ut, delta_t(julian_centuries(jd_ut)), factors);
+  if (!std::isfinite(at.jd_ut1()) || !std::isfinite(at.delta_t_s())) return not_a_number();
+  return tides(tide_bodies(sky, at), site, factors);
 }
 
 }  // namespace syzygy

@@ -3,8 +3,8 @@
 // Earth: the difference between a body's Newtonian pull at the site and at the
 // Earth's centre, which is what an instrument falling with the Earth feels.
 //
-// Times: instants in UT (UT1), with Delta-T = TT - UT from delta_t or given by
-// the caller. Places: the Sun's and the Moon's geometric geocentric places at
+// Times: Instants; sidereal time on their UT1, the places on their TT.
+// Places: the Sun's and the Moon's geometric geocentric places at
 // the instant (no light time, no aberration: either shifts the acceleration by
 // under 0.1 nm/s^2), referred to the true equator and equinox of date through
 // the library's nutation, then to the Earth-fixed frame by Greenwich apparent
@@ -16,9 +16,9 @@
 // of JPL DE405 with IAU 2006/2000A Earth rotation; within 0.01 nm/s^2 of
 // ERFA's Earth (eraEpv00) and Moon (eraMoon98) with the same rotation.
 
-#include "syzygy/ephem/planet_terms.hpp"
-#include "syzygy/ephem/spk.hpp"
 #include "syzygy/observe/observer.hpp"
+#include "syzygy/observe/sky.hpp"
+#include "syzygy/time/instant.hpp"
 
 namespace syzygy {
 
@@ -65,10 +65,26 @@ struct TideBodies {
   Vector3 moon;
 };
 
-/// The Sun's and the Moon's Earth-fixed geocentric positions at jd_ut (Julian
-/// Day, UT) with delta_t_s (TT - UT, seconds), the Sun from terms' Earth slot.
-/// A non-finite time gives NaN. Reentrant.
-TideBodies tide_bodies(const PlanetTerms& terms, double jd_ut, double delta_t_s);
+/// The Sun's and the Moon's Earth-fixed geocentric positions at the instant
+/// at (sidereal time on its UT1, the places on its TT), from sky's source of
+/// the Moon. Reentrant; a sky without the Moon throws CoverageError.
+///
+/// From the series: the Sun from the terms' Earth slot, the Moon from its
+/// series, turned by the 1980 nutation and the Greenwich apparent sidereal
+/// time. A non-finite time gives NaN.
+///
+/// From a JPL kernel (an SPK file holding the Sun, the Earth and the Moon,
+/// such as DE405 or DE440): the Sun's and the Moon's geometric geocentric
+/// positions at TDB = TT (the 1.7 ms between them moves the Moon by 2 m),
+/// turned from the ICRF to the true equator and equinox of date by the IAU
+/// 2006 precession and IAU 2000B nutation with the frame bias, then to the
+/// Earth-fixed frame by the IAU 2006 Greenwich apparent sidereal time (polar
+/// motion neglected). Measured on DE405 against the reference table of the
+/// series' tests (the same kernel through ERFA's IAU 2006/2000A rotation), 270
+/// instants of 1961-2050 at a dozen sites: within 0.00005 nm/s^2 in every
+/// component. An instant the kernel does not cover throws EphemerisError
+/// naming the instant and the kernel's span.
+TideBodies tide_bodies(const Sky& sky, const Instant& at);
 
 /// The tide-generating acceleration of a point mass gm (m^3/s^2) at Earth-fixed
 /// geocentric position body (m) at the site, rigid Earth:
@@ -76,39 +92,12 @@ TideBodies tide_bodies(const PlanetTerms& terms, double jd_ut, double delta_t_s)
 /// resolved on the site's east, north and up (m/s^2).
 LocalAcceleration point_mass_tide(double gm_m3_s2, const Vector3& body, const Observer& site);
 
-/// The Sun's and the Moon's tide-generating accelerations at the site at jd_ut
-/// (Julian Day, UT) with delta_t_s (TT - UT, seconds), scaled by factors
-/// (default rigid). Each component in m/s^2; the Moon's reaches about
-/// 1.1e-6, the Sun's 0.5e-6. A latitude beyond +-pi/2 or a non-finite time
-/// gives NaN. Reentrant: terms is only read.
-TidalAcceleration tidal_acceleration(const PlanetTerms& terms, const Observer& site, double jd_ut, double delta_t_s,
-                                     const TideFactors& factors = {});
-
-/// As above with Delta-T from delta_t.
-TidalAcceleration tidal_acceleration(const PlanetTerms& terms, const Observer& site, double jd_ut,
-                                     const TideFactors& factors = {});
-
-// The same from a JPL kernel (an SPK file holding the Sun, the Earth and the
-// Moon, such as DE405 or DE440): the Sun's and the Moon's geometric geocentric
-// positions at TDB = TT (the 1.7 ms between them moves the Moon by 2 m), turned
-// from the ICRF to the true equator and equinox of date by the IAU 2006
-// precession and IAU 2000B nutation with the frame bias, then to the
-// Earth-fixed frame by the IAU 2006 Greenwich apparent sidereal time (polar
-// motion neglected). Measured on DE405 against the reference table of the
-// series' tests (the same kernel through ERFA's IAU 2006/2000A rotation),
-// 270 instants of 1961-2050 at a dozen sites: within 0.00005 nm/s^2 in every
-// component. An instant the kernel does not cover
-// throws EphemerisError naming the instant and the kernel's span.
-
-/// tide_bodies from the kernel.
-TideBodies tide_bodies(const Ephemeris& kernel, double jd_ut, double delta_t_s);
-
-/// tidal_acceleration from the kernel.
-TidalAcceleration tidal_acceleration(const Ephemeris& kernel, const Observer& site, double jd_ut, double delta_t_s,
-                                     const TideFactors& factors = {});
-
-/// As above with Delta-T from delta_t.
-TidalAcceleration tidal_acceleration(const Ephemeris& kernel, const Observer& site, double jd_ut,
+/// The Sun's and the Moon's tide-generating accelerations at the site at the
+/// instant at, from tide_bodies, scaled by factors (default rigid). Each
+/// component in m/s^2; the Moon's reaches about 1.1e-6, the Sun's 0.5e-6. A
+/// latitude beyond +-pi/2 or a non-finite instant or Delta-T gives NaN.
+/// Reentrant: the sky is only read.
+TidalAcceleration tidal_acceleration(const Sky& sky, const Observer& site, const Instant& at,
                                      const TideFactors& factors = {});
 
 }  // namespace syzygy

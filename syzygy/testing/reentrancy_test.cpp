@@ -37,7 +37,7 @@ constexpr int instant_count = 40;
 double instant(int i) { return -1.0 + 2.0 * i / instant_count + 0.000123 * i; }
 
 // Every result of one instant, as raw bit patterns (NaN compares equal to itself).
-std::vector<std::uint64_t> results_at(const PlanetTerms& terms, int i) {
+std::vector<std::uint64_t> results_at(const PlanetTerms& terms, const Sky& sky, int i) {
   std::vector<std::uint64_t> out;
   auto put = [&out](double v) { out.push_back(std::bit_cast<std::uint64_t>(v)); };
   auto put3 = [&put](const SphericalCoord& s) { put(s.longitude); put(s.latitude); put(s.radius); };
@@ -84,13 +84,14 @@ std::vector<std::uint64_t> results_at(const PlanetTerms& terms, int i) {
 
   const Observer site = observer_from_degrees(-40 + 2 * i, -170 + 9 * i, 10 * i);
   for (const BodyId body : {BodyId{body_sun}, BodyId{body_mars}, body_moon}) {
-    const ApparentPlace p = apparent_place(terms, body, jd, site);
+    const ApparentPlace p = apparent_place(sky, body, Instant::from_ut1(jd), site);
     put(p.ra);
     put(p.topo_dec);
     put(p.altitude);
     put(p.azimuth);
   }
-  for (const RiseSetEvent& e : rise_set_events(terms, i % 2 ? body_moon : BodyId{body_sun}, site, jd, jd + 2))
+  for (const RiseSetEvent& e :
+       rise_set_events(sky, i % 2 ? body_moon : BodyId{body_sun}, site, Instant::from_ut1(jd), Instant::from_ut1(jd + 2)))
     put(e.jd_ut);
 
   // Satellites in an order that depends on the instant.
@@ -138,8 +139,9 @@ std::vector<std::uint64_t> results_at(const PlanetTerms& terms, int i) {
 
 TEST(Reentrancy, FourThreadsMatchOneThreadBitForBit) {
   const PlanetTerms terms = PlanetTerms::load(SYZYGY_TERMS_DIR);
+  const Sky sky(terms);  // one sky, shared by every thread
   std::vector<std::vector<std::uint64_t>> expected(instant_count);
-  for (int i = 0; i < instant_count; ++i) expected[i] = results_at(terms, i);
+  for (int i = 0; i < instant_count; ++i) expected[i] = results_at(terms, sky, i);
 
   constexpr int thread_count = 4;
   static constexpr int step[thread_count] = {1, 3, 7, 9};  // prime to instant_count
@@ -148,13 +150,13 @@ TEST(Reentrancy, FourThreadsMatchOneThreadBitForBit) {
   {
     std::vector<std::jthread> threads;
     for (int t = 0; t < thread_count; ++t)
-      threads.emplace_back([&terms, &got, t] {
+      threads.emplace_back([&terms, &sky, &got, t] {
         // Each thread walks the instants from its own starting point, three
         // rounds, so that the calls interleave differently in every thread.
         for (int round = 0; round < 3; ++round)
           for (int n = 0; n < instant_count; ++n) {
             const int i = (n * step[t] + 7 * t) % instant_count;
-            got[t][i] = results_at(terms, i);
+            got[t][i] = results_at(terms, sky, i);
           }
       });
   }

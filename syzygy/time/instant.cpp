@@ -101,9 +101,13 @@ Instant Instant::parse(std::string_view text, const Ut1Source& source) {
   const double jd = parse_iso_instant(text);
   if (scale == TimeScale::ut1) return from_ut1(JulianDate{jd, 0}, source);
   if (scale == TimeScale::tt) return from_tt(JulianDate{jd, 0}, source);
-  // TDB: TT = TDB - (TDB - TT), the difference read at the TDB instant (it
-  // changes by under 1e-12 s over the 2 ms between the two).
-  return from_tt(JulianDate{jd, -tdb_minus_tt(jd) / seconds_per_day}, source);
+  return from_tdb(JulianDate{jd, 0}, source);
+}
+
+Instant Instant::from_tdb(const JulianDate& tdb, const Ut1Source& source) {
+  // TT = TDB - (TDB - TT), the difference read at the TDB instant (it changes
+  // by under 1e-12 s over the 2 ms between the two).
+  return from_tt(JulianDate{tdb.whole, tdb.part - tdb_minus_tt(tdb.jd()) / seconds_per_day}, source);
 }
 
 }  // namespace syzygy

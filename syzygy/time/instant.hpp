@@ -75,6 +75,9 @@ class Instant {
   /// The same on a two-part Julian Day and a source of Delta-T.
   static Instant from_tt(const JulianDate& tt, const Ut1Source& source);
 
+  /// The instant tdb (Julian Day, TDB), TT read from it by the same TDB - TT.
+  static Instant from_tdb(const JulianDate& tdb, const Ut1Source& source);
+
   /// Another instant, by the same source of Delta-T: days (or seconds) later
   /// on UT1 (earlier for a negative count). Delta-T is taken anew there.
   Instant shifted_days(double days) const;

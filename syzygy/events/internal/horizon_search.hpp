@@ -10,7 +10,7 @@
 
 namespace syzygy::internal {
 
-/// The crossings and upper transits in [from, to) (Julian Days, UT), in time
+/// The crossings and upper transits in [from, to) (Julian Days, UT1), in time
 /// order, and whether the body was above the altitude at from.
 struct HorizonSearch {
   std::vector<RiseSetEvent> events;
@@ -19,14 +19,10 @@ struct HorizonSearch {
 
 /// The search of rise_set_events against altitude (radians, |altitude| <
 /// pi/2, of the geocentric apparent place) in place of the body's standard
-/// altitude; NaN keeps the standard one.
-HorizonSearch horizon_search(const PlanetTerms& terms, BodyId body, const Observer& site, double from, double to,
-                             double delta_t_s, double altitude = std::numeric_limits<double>::quiet_NaN());
-
-/// The same on a kernel's apparent places; throws EphemerisError when the
-/// kernel does not cover the range and a day beyond either end.
-HorizonSearch horizon_search(const Ephemeris& kernel, BodyId body, const Observer& site, double from, double to,
-                             double delta_t_s, double altitude = std::numeric_limits<double>::quiet_NaN());
+/// altitude; NaN keeps the standard one. Places from sky at instants of the
+/// source delta_t_s.
+HorizonSearch horizon_search(const Sky& sky, BodyId body, const Observer& site, double from, double to,
+                             const Ut1Source& delta_t_s, double altitude = std::numeric_limits<double>::quiet_NaN());
 
 /// One row per day (days in time order, not overlapping, covered by the
 /// search): the first crossing each way and the first transit within it, and
