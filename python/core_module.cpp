@@ -257,9 +257,8 @@ struct KernelFault {
 // z zenith, x south, y west (N). Records or sites the gravity program refuses
 // give NaN in all six. Blocks of records are shared among the machine's cores,
 // the terms are read once per folder.
-py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra_hours,
-                        const Array& latitude, const Array& longitude, const Array& time_zone,
-                        const syzygy::Sky& sky) {
+py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra_hours, const Array& latitude,
+                        const Array& longitude, const Array& time_zone, const syzygy::Sky& sky) {
   const std::size_t n =
       common_size({&date, &hour, &extra_hours, &latitude, &longitude, &time_zone});
   Array mag = new_array(n), az = new_array(n), alt = new_array(n), z = new_array(n),
@@ -294,13 +293,12 @@ py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra
   return py::make_tuple(mag, az, alt, z, x, y);
 }
 
-// sun_apparent with the Sun's place from a sky (a kernel): apparent_place at the site (latitude, WEST longitude in radians, height in m), TT =
-// UT + the library's Delta-T; the topocentric right ascension and declination
-// (true equator and equinox of date), the azimuth turned to the south,
-// westward, the altitude. An instant the kernel does not cover raises
-// EphemerisError naming the first such element.
-py::tuple sun_apparent_sky(const Array& jd_ut, const Array& latitude, const Array& longitude,
-                           const Array& height, const syzygy::Sky& sky) {
+// sun_apparent with the Sun's place from a sky (a kernel): apparent_place at the site (latitude, WEST longitude in
+// radians, height in m), TT = UT + the library's Delta-T; the topocentric right ascension and declination (true equator
+// and equinox of date), the azimuth turned to the south, westward, the altitude. An instant the kernel does not cover
+// raises EphemerisError naming the first such element.
+py::tuple sun_apparent_sky(const Array& jd_ut, const Array& latitude, const Array& longitude, const Array& height,
+                           const syzygy::Sky& sky) {
   const std::size_t n = common_size({&jd_ut, &latitude, &longitude, &height});
   Array ra = new_array(n), dec = new_array(n), az = new_array(n), alt = new_array(n);
   const double *j = jd_ut.data(), *la = latitude.data(), *lo = longitude.data(), *he = height.data();
@@ -314,9 +312,8 @@ py::tuple sun_apparent_sky(const Array& jd_ut, const Array& latitude, const Arra
           !std::isfinite(he[i]))
         continue;
       try {
-        const syzygy::ApparentPlace p =
-            syzygy::apparent_place(sky, syzygy::body_sun, syzygy::Instant::from_ut1(j[i]),
-                                   syzygy::Observer{la[i], -lo[i], he[i]});
+        const syzygy::ApparentPlace p = syzygy::apparent_place(sky, syzygy::body_sun, syzygy::Instant::from_ut1(j[i]),
+                                                               syzygy::Observer{la[i], -lo[i], he[i]});
         ora[i] = p.topo_ra;
         odec[i] = p.topo_dec;
         oaz[i] = std::remainder(p.azimuth - syzygy::pi, 2 * syzygy::pi);
@@ -687,9 +684,9 @@ py::tuple rise_transit_set(const Array& t0, const Array& delta_t, const Array& a
 // above the WGS84 ellipsoid), delta_t (TT - UT, s; NaN: the library's table),
 // the gravimetric and tilt factors. Returns JDE (TT) and, in nm/s^2, the
 // summed up, north and east components and the Sun's and the Moon's up.
-py::tuple tidal_acceleration(const Array& jd_ut, const Array& latitude, const Array& longitude,
-                             const Array& height, const Array& delta_t, const Array& gravimetric,
-                             const Array& tilt, const syzygy::Sky& sky) {
+py::tuple tidal_acceleration(const Array& jd_ut, const Array& latitude, const Array& longitude, const Array& height,
+                             const Array& delta_t, const Array& gravimetric, const Array& tilt,
+                             const syzygy::Sky& sky) {
   const std::size_t n = common_size({&jd_ut, &latitude, &longitude, &height, &delta_t, &gravimetric, &tilt});
   Array jde = new_array(n), up = new_array(n), north = new_array(n), east = new_array(n), sun_up = new_array(n),
         moon_up = new_array(n);
@@ -704,8 +701,9 @@ py::tuple tidal_acceleration(const Array& jd_ut, const Array& latitude, const Ar
       oj[i] = t.jd_tt();
       ou[i] = on[i] = oe[i] = os[i] = om[i] = nan;
       try {
-        const syzygy::TidalAcceleration a = syzygy::tidal_acceleration(
-            sky, {latitude.data()[i], longitude.data()[i], height.data()[i]}, t, {gravimetric.data()[i], tilt.data()[i]});
+        const syzygy::TidalAcceleration a =
+            syzygy::tidal_acceleration(sky, {latitude.data()[i], longitude.data()[i], height.data()[i]}, t,
+                                       {gravimetric.data()[i], tilt.data()[i]});
         ou[i] = a.total.up * k;
         on[i] = a.total.north * k;
         oe[i] = a.total.east * k;
@@ -789,10 +787,10 @@ py::array_t<T> array_of(const std::vector<T>& values) {
 // The principal phases of the Moon in [from, to) (UT when ut, else TT):
 // (jde, jd_ut, phase 0..3).
 py::tuple phases_between(double from, double to, bool ut, double delta_t_s) {
-  const auto events = search_in_spans<syzygy::PhaseEvent>(
-      "phases", from, to, ut, delta_t_s,
-      [](double a, double b, double dt) {
-        return syzygy::moon_phases_between(no_sources(), syzygy::Instant::from_ut1(a, dt), syzygy::Instant::from_ut1(b, dt));
+  const auto events =
+      search_in_spans<syzygy::PhaseEvent>("phases", from, to, ut, delta_t_s, [](double a, double b, double dt) {
+        return syzygy::moon_phases_between(no_sources(), syzygy::Instant::from_ut1(a, dt),
+                                           syzygy::Instant::from_ut1(b, dt));
       });
   std::vector<double> jde, jd_ut;
   std::vector<std::int64_t> phase;
@@ -806,10 +804,10 @@ py::tuple phases_between(double from, double to, bool ut, double delta_t_s) {
 
 // The equinoxes and solstices in [from, to), as phases_between: (jde, jd_ut, season 0..3).
 py::tuple seasons_between(double from, double to, bool ut, double delta_t_s) {
-  const auto events = search_in_spans<syzygy::SeasonEvent>(
-      "seasons", from, to, ut, delta_t_s,
-      [](double a, double b, double dt) {
-        return syzygy::seasons_between(no_sources(), syzygy::Instant::from_ut1(a, dt), syzygy::Instant::from_ut1(b, dt));
+  const auto events =
+      search_in_spans<syzygy::SeasonEvent>("seasons", from, to, ut, delta_t_s, [](double a, double b, double dt) {
+        return syzygy::seasons_between(no_sources(), syzygy::Instant::from_ut1(a, dt),
+                                       syzygy::Instant::from_ut1(b, dt));
       });
   std::vector<double> jde, jd_ut;
   std::vector<std::int64_t> season;
@@ -835,10 +833,10 @@ double season_instant(double year, int season) {
 // eclipse) and total phases from the published routine, NaN where they do
 // not apply).
 py::tuple eclipses_between(double from, double to, bool ut, double delta_t_s) {
-  const auto events = search_in_spans<syzygy::EclipseEvent>(
-      "eclipses", from, to, ut, delta_t_s,
-      [](double a, double b, double dt) {
-        return syzygy::eclipses_between(no_sources(), syzygy::Instant::from_ut1(a, dt), syzygy::Instant::from_ut1(b, dt));
+  const auto events =
+      search_in_spans<syzygy::EclipseEvent>("eclipses", from, to, ut, delta_t_s, [](double a, double b, double dt) {
+        return syzygy::eclipses_between(no_sources(), syzygy::Instant::from_ut1(a, dt),
+                                        syzygy::Instant::from_ut1(b, dt));
       });
   std::vector<double> jde, jd_ut, magnitude, partial, total;
   std::vector<std::int64_t> solar, kind;
@@ -1033,9 +1031,8 @@ std::vector<Row> days_in_spans(const std::vector<syzygy::LocalDay>& days, Search
 // state of a day without rising or setting (DayState: 0 rises or sets, 1 up
 // all day, 2 down all day). Returns (dates "YYYY-MM-DD", begin, end, rise,
 // transit, set (Julian Days, UT; NaN for none), state).
-py::tuple rise_set_local_days(int body, int year, int month, int day, long count, double latitude,
-                              double longitude, double height, const std::string& zone_text, double delta_t_s,
-                              const syzygy::Sky& sky) {
+py::tuple rise_set_local_days(int body, int year, int month, int day, long count, double latitude, double longitude,
+                              double height, const std::string& zone_text, double delta_t_s, const syzygy::Sky& sky) {
   const syzygy::Observer site = checked_site(latitude, longitude, height);
   const syzygy::TimeZone zone = zone_named(zone_text);
   const std::vector<syzygy::LocalDay> days = checked_local_days("rise_set_days", zone, year, month, day, count);
@@ -1069,8 +1066,7 @@ py::tuple rise_set_local_days(int body, int year, int month, int day, long count
 // for none) and its state (DayState: 1 the Sun stays above the twilight's
 // altitude all day, 2 below it)).
 py::tuple twilight_local_days(int year, int month, int day, long count, double latitude, double longitude,
-                              double height, const std::string& zone_text, double delta_t_s,
-                              const syzygy::Sky& sky) {
+                              double height, const std::string& zone_text, double delta_t_s, const syzygy::Sky& sky) {
   const syzygy::Observer site = checked_site(latitude, longitude, height);
   const syzygy::TimeZone zone = zone_named(zone_text);
   const std::vector<syzygy::LocalDay> days = checked_local_days("twilight", zone, year, month, day, count);
@@ -1116,13 +1112,14 @@ py::tuple twilight_local_days(int year, int month, int day, long count, double l
 // c4 in turn: instant (JD, UT), altitude, azimuth (radians)). Lunar: (kind,
 // visibility, jde, jd_ut, magnitude, then for p1, u1, u2, greatest, u3, u4,
 // p4 in turn the same three).
-py::tuple local_eclipses(bool solar, double from, double to, bool ut, double latitude, double longitude,
-                         double height, double delta_t_s, const syzygy::Sky& sky) {
+py::tuple local_eclipses(bool solar, double from, double to, bool ut, double latitude, double longitude, double height,
+                         double delta_t_s, const syzygy::Sky& sky) {
   const syzygy::Observer site = checked_site(latitude, longitude, height);
   std::vector<syzygy::EclipseEvent> events = search_in_spans<syzygy::EclipseEvent>(
       solar ? "local_solar_eclipses" : "local_lunar_eclipses", from, to, ut, delta_t_s,
       [](double a, double b, double dt) {
-        return syzygy::eclipses_between(no_sources(), syzygy::Instant::from_ut1(a, dt), syzygy::Instant::from_ut1(b, dt));
+        return syzygy::eclipses_between(no_sources(), syzygy::Instant::from_ut1(a, dt),
+                                        syzygy::Instant::from_ut1(b, dt));
       });
   events.erase(std::remove_if(events.begin(), events.end(), [&](const syzygy::EclipseEvent& e) { return e.solar != solar; }),
                events.end());
@@ -1281,17 +1278,22 @@ PYBIND11_MODULE(_core, m) {
       .def(py::init<syzygy::Ephemeris, syzygy::PlanetTerms>())
       .def_static("of_terms", &cached_sky)
       .def_property_readonly("description", &syzygy::Sky::describe)
-      .def_property_readonly("kernel", [](const syzygy::Sky& s) -> std::optional<syzygy::Ephemeris> {
-        return s.kernel() ? std::optional<syzygy::Ephemeris>(*s.kernel()) : std::nullopt;
-      })
-      .def("source", [](const syzygy::Sky& s, int body) {
-        switch (s.source(body)) {
-          case syzygy::PlaceSource::series: return "series";
-          case syzygy::PlaceSource::kernel: return "kernel";
-          case syzygy::PlaceSource::none: break;
-        }
-        return "none";
-      })
+      .def_property_readonly("kernel",
+                             [](const syzygy::Sky& s) -> std::optional<syzygy::Ephemeris> {
+                               return s.kernel() ? std::optional<syzygy::Ephemeris>(*s.kernel()) : std::nullopt;
+                             })
+      .def("source",
+           [](const syzygy::Sky& s, int body) {
+             switch (s.source(body)) {
+               case syzygy::PlaceSource::series:
+                 return "series";
+               case syzygy::PlaceSource::kernel:
+                 return "kernel";
+               case syzygy::PlaceSource::none:
+                 break;
+             }
+             return "none";
+           })
       .def("span", [](const syzygy::Sky& s, int body) {
         const syzygy::Sky::Span span = s.span(body);
         return py::make_tuple(span.first_jd, span.end_jd);

@@ -353,8 +353,8 @@ void print_event_header(const Options& opt, const std::string& columns) {
 void print_event_row(const Options& opt, const Instant& t, const std::string& columns) {
   // Padding is for a following column only.
   const std::string text = opt.has_tz ? columns : columns.substr(0, columns.find_last_not_of(' ') + 1);
-  std::printf("%s  %s  %s", col(iso_time(t.jd_ut1(), "Z"), 23).c_str(),
-              col(iso_time(t.jd_tt(), "TT"), 24).c_str(), text.c_str());
+  std::printf("%s  %s  %s", col(iso_time(t.jd_ut1(), "Z"), 23).c_str(), col(iso_time(t.jd_tt(), "TT"), 24).c_str(),
+              text.c_str());
   if (opt.has_tz) std::printf("  %s", local_time(opt, t.jd_ut1()).c_str());
   std::printf("\n");
 }

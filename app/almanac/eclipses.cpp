@@ -121,7 +121,10 @@ int cmd_eclipses(const Options& opt) {
     };
     if (opt.json) {
       JsonLine j;
-      j.str("event", event).str("kind", syzygy::eclipse_kind_text(e.kind)).num("magnitude", e.magnitude, 4).instant(t, local_zone(opt));
+      j.str("event", event)
+          .str("kind", syzygy::eclipse_kind_text(e.kind))
+          .num("magnitude", e.magnitude, 4)
+          .instant(t, local_zone(opt));
       if (sun) {
         j.str("local_kind", syzygy::local_eclipse_kind_text(sun->kind)).str("visibility", syzygy::eclipse_visibility_text(sun->visibility));
         j.num("local_magnitude", sun->magnitude, 4).num("obscuration", sun->obscuration, 4);

@@ -31,9 +31,10 @@ int cmd_satellites(const Options& opt) {
   syzygy::galilean_apparent(syzygy::galilean_pole, axis, seen, axis, /*flattened=*/0, pole);
   if (!opt.json) {
     print_time_scale_note(opt);
-    std::printf("# %s (TT %s): X west along Jupiter's equator, Y north, Z away from the Earth;\n"
-                "# Jupiter equatorial radii\n",
-                iso_time(t.jd_ut1(), "Z").c_str(), iso_time(t.jd_tt(), "TT").c_str());
+    std::printf(
+        "# %s (TT %s): X west along Jupiter's equator, Y north, Z away from the Earth;\n"
+        "# Jupiter equatorial radii\n",
+        iso_time(t.jd_ut1(), "Z").c_str(), iso_time(t.jd_tt(), "TT").c_str());
     std::printf("%-9s  %8s  %8s  %8s\n", "Satellite", "X", "Y", "Z");
   }
   for (int s = syzygy::galilean_io; s <= syzygy::galilean_callisto; ++s) {
@@ -41,8 +42,13 @@ int cmd_satellites(const Options& opt) {
     syzygy::galilean_rectangular(s, T, sat);
     syzygy::galilean_apparent(s, sat, seen, pole, /*flattened=*/0, out);
     if (opt.json)
-      JsonLine().str("body", satellite_names[s]).instant(t, local_zone(opt)).num("x", out.x, 4).num("y", out.y, 4)
-          .num("z", out.z, 4).print();
+      JsonLine()
+          .str("body", satellite_names[s])
+          .instant(t, local_zone(opt))
+          .num("x", out.x, 4)
+          .num("y", out.y, 4)
+          .num("z", out.z, 4)
+          .print();
     else
       std::printf("%-9s  %8.4f  %8.4f  %8.4f\n", satellite_names[s], out.x, out.y, out.z);
   }

@@ -37,8 +37,7 @@ int print_times(const Options& opt, bool sidereal) {
     }
     std::printf("%-23s  %-24s", iso_time(t.jd_ut1(), "Z").c_str(), iso_time(t.jd_tt(), "TT").c_str());
     if (sidereal)
-      std::printf("  %15.6f  %15.6f  %-13s  %-13s", t.jd_ut1(), t.jd_tt(), hms(gmst, 3).c_str(),
-                  hms(gast, 3).c_str());
+      std::printf("  %15.6f  %15.6f  %-13s  %-13s", t.jd_ut1(), t.jd_tt(), hms(gmst, 3).c_str(), hms(gast, 3).c_str());
     std::printf("  %9.2f\n", t.delta_t_s());
   }
   return status;

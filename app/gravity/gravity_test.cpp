@@ -777,7 +777,8 @@ TEST(GravityEphemeris, KernelPullAndRecordsOutsideItsSpan) {
     const syzygy::RecordPull p = syzygy::record_pull(site, r, e);
     const gravity::LineText line = gravity::LineText::report(r, p.total);
     const std::string_view text = line.view();
-    const syzygy::LocalAcceleration a = syzygy::tidal_acceleration(e, observer, syzygy::Instant::from_ut1(p.jd_ut)).total;
+    const syzygy::LocalAcceleration a =
+        syzygy::tidal_acceleration(e, observer, syzygy::Instant::from_ut1(p.jd_ut)).total;
     char columns[128];
     std::snprintf(columns, sizeof columns, "\t%.3f\t%.3f\t%.3f ", a.up * 1e9, a.north * 1e9, a.east * 1e9);
     tide_lines += std::string(text.substr(0, text.size() - 1)) + columns;

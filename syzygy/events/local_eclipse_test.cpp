@@ -18,7 +18,6 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double second = 1.0 / 86400;  // days
 
-
 struct Site {
   const char* name;
   double latitude, longitude, height;  // degrees, east positive; metres
@@ -49,7 +48,8 @@ constexpr Reference reference[] = {
 };
 
 syzygy::EclipseEvent solar_eclipse_in(const Eclipse& e) {
-  for (const syzygy::EclipseEvent& event : syzygy::eclipses_between(syzygy::Sky(), syzygy::Instant::from_ut1(e.from, e.delta_t), syzygy::Instant::from_ut1(e.to, e.delta_t)))
+  for (const syzygy::EclipseEvent& event : syzygy::eclipses_between(
+           syzygy::Sky(), syzygy::Instant::from_ut1(e.from, e.delta_t), syzygy::Instant::from_ut1(e.to, e.delta_t)))
     if (event.solar) return event;
   ADD_FAILURE() << "no solar eclipse in " << e.from << " .. " << e.to;
   return {};
@@ -73,8 +73,8 @@ TEST(LocalSolarEclipse, AgreesWithDe405AtTenSites) {
     const Eclipse& e = eclipses[r.eclipse];
     const Site& s = sites[r.site];
     SCOPED_TRACE(testing::Message() << s.name << ", eclipse of JD " << e.from + 0.2);
-    const syzygy::LocalSolarEclipse got =
-        syzygy::local_solar_eclipse(syzygy::test::series_sky(), solar_eclipse_in(e), observer(s), syzygy::Ut1Source::fixed(e.delta_t));
+    const syzygy::LocalSolarEclipse got = syzygy::local_solar_eclipse(syzygy::test::series_sky(), solar_eclipse_in(e),
+                                                                      observer(s), syzygy::Ut1Source::fixed(e.delta_t));
     // The library's Moon differs from DE405 by a few arc-seconds, and the
     // Moon gains on the Sun about 0.5" a second: seconds, well inside 30.
     expect_instant("c1", got.c1.jd_ut, r.c1, 30 * second);
@@ -119,8 +119,8 @@ TEST(LocalSolarEclipse, SunAboveOrBelowTheHorizon) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.site.name);
     const Eclipse& e = eclipses[c.eclipse];
-    const syzygy::LocalSolarEclipse got =
-        syzygy::local_solar_eclipse(syzygy::test::series_sky(), solar_eclipse_in(e), observer(c.site), syzygy::Ut1Source::fixed(e.delta_t));
+    const syzygy::LocalSolarEclipse got = syzygy::local_solar_eclipse(
+        syzygy::test::series_sky(), solar_eclipse_in(e), observer(c.site), syzygy::Ut1Source::fixed(e.delta_t));
     EXPECT_EQ(got.visibility, c.want);
     const double h0 = -0.8333 * syzygy::rad_per_deg;
     if (c.want == V::whole) {
@@ -143,8 +143,8 @@ TEST(LocalSolarEclipse, ObscurationIsTheCoveredArea) {
   for (const Case& c : cases) {
     const Eclipse& e = eclipses[c.eclipse];
     SCOPED_TRACE(sites[c.site].name);
-    const syzygy::LocalSolarEclipse got =
-        syzygy::local_solar_eclipse(syzygy::test::series_sky(), solar_eclipse_in(e), observer(sites[c.site]), syzygy::Ut1Source::fixed(e.delta_t));
+    const syzygy::LocalSolarEclipse got = syzygy::local_solar_eclipse(
+        syzygy::test::series_sky(), solar_eclipse_in(e), observer(sites[c.site]), syzygy::Ut1Source::fixed(e.delta_t));
     // In the Sun's radii: the Moon's radius and the separation of the centres.
     const double r = got.diameter_ratio, d = 1 + r - 2 * got.magnitude;
     constexpr int n = 2000;
@@ -170,12 +170,14 @@ TEST(LocalSolarEclipse, BadInputGivesNoEclipse) {
   const syzygy::Observer dallas = observer(sites[0]);
   const syzygy::Observer beyond_pole{2.0, 0, 0};
   for (const auto& [event, site] : {std::pair{lunar, dallas}, {no_time, dallas}, {solar, beyond_pole}}) {
-    const syzygy::LocalSolarEclipse got = syzygy::local_solar_eclipse(syzygy::test::series_sky(), event, site, syzygy::Ut1Source::fixed(e.delta_t));
+    const syzygy::LocalSolarEclipse got =
+        syzygy::local_solar_eclipse(syzygy::test::series_sky(), event, site, syzygy::Ut1Source::fixed(e.delta_t));
     EXPECT_EQ(got.kind, syzygy::LocalEclipseKind::none);
     EXPECT_EQ(got.visibility, syzygy::EclipseVisibility::no_eclipse);
     EXPECT_TRUE(std::isnan(got.c1.jd_ut) && std::isnan(got.maximum.altitude) && std::isnan(got.magnitude));
   }
-  EXPECT_EQ(syzygy::local_lunar_eclipse(syzygy::test::series_sky(), solar, dallas).visibility, syzygy::EclipseVisibility::no_eclipse);
+  EXPECT_EQ(syzygy::local_lunar_eclipse(syzygy::test::series_sky(), solar, dallas).visibility,
+            syzygy::EclipseVisibility::no_eclipse);
 }
 
 TEST(LocalLunarEclipse, ContactsAndTheMoonsPlace) {
@@ -183,12 +185,14 @@ TEST(LocalLunarEclipse, ContactsAndTheMoonsPlace) {
   // P1 08:02:15, U1 09:09:12, U2 10:16:39, greatest 10:59:11, U3 11:41:35,
   // U4 12:49:01, P4 13:56:08. The shadow geometry is good to a few minutes.
   syzygy::EclipseEvent event{};
-  for (const syzygy::EclipseEvent& e : syzygy::eclipses_between(syzygy::Sky(), syzygy::Instant::from_ut1(2459891.5), syzygy::Instant::from_ut1(2459892.5)))
+  for (const syzygy::EclipseEvent& e : syzygy::eclipses_between(syzygy::Sky(), syzygy::Instant::from_ut1(2459891.5),
+                                                                syzygy::Instant::from_ut1(2459892.5)))
     if (!e.solar) event = e;
   ASSERT_EQ(event.kind, syzygy::eclipse_total);
   const double day = 2459891.5;  // 2022-11-08 0h UT
   const auto at = [&](int h, int m, int s) { return day + (h * 3600 + m * 60 + s) * second; };
-  const syzygy::LocalLunarEclipse tokyo = syzygy::local_lunar_eclipse(syzygy::test::series_sky(), event, observer(sites[9]));
+  const syzygy::LocalLunarEclipse tokyo =
+      syzygy::local_lunar_eclipse(syzygy::test::series_sky(), event, observer(sites[9]));
   const std::pair<const syzygy::HorizonInstant*, double> contacts[] = {
       {&tokyo.p1, at(8, 2, 15)},       {&tokyo.u1, at(9, 9, 12)},  {&tokyo.u2, at(10, 16, 39)},
       {&tokyo.greatest, at(10, 59, 11)}, {&tokyo.u3, at(11, 41, 35)}, {&tokyo.u4, at(12, 49, 1)},
@@ -218,10 +222,12 @@ TEST(LocalLunarEclipse, ContactsAndTheMoonsPlace) {
 
 TEST(LocalLunarEclipse, PenumbralEclipseHasNoUmbralContacts) {
   // 2024-03-25, penumbral.
-  for (const syzygy::EclipseEvent& e : syzygy::eclipses_between(syzygy::Sky(), syzygy::Instant::from_ut1(2460394.5), syzygy::Instant::from_ut1(2460395.5))) {
+  for (const syzygy::EclipseEvent& e : syzygy::eclipses_between(syzygy::Sky(), syzygy::Instant::from_ut1(2460394.5),
+                                                                syzygy::Instant::from_ut1(2460395.5))) {
     if (e.solar) continue;
     ASSERT_EQ(e.kind, syzygy::eclipse_penumbral);
-    const syzygy::LocalLunarEclipse got = syzygy::local_lunar_eclipse(syzygy::test::series_sky(), e, observer(sites[0]));
+    const syzygy::LocalLunarEclipse got =
+        syzygy::local_lunar_eclipse(syzygy::test::series_sky(), e, observer(sites[0]));
     EXPECT_TRUE(std::isnan(got.u1.jd_ut) && std::isnan(got.u2.jd_ut) && std::isnan(got.u3.jd_ut) &&
                 std::isnan(got.u4.jd_ut));
     EXPECT_LT(got.p1.jd_ut, got.greatest.jd_ut);
@@ -248,8 +254,10 @@ TEST(LocalEclipse, OnAKernelMatchesTheSeriesAndDe405) {
     if (r.eclipse != 2) continue;
     const Site& s = sites[r.site];
     SCOPED_TRACE(s.name);
-    const syzygy::LocalSolarEclipse got = syzygy::local_solar_eclipse(syzygy::test::de405_sky(), event, observer(s), syzygy::Ut1Source::fixed(e.delta_t));
-    const syzygy::LocalSolarEclipse series = syzygy::local_solar_eclipse(syzygy::test::series_sky(), event, observer(s), syzygy::Ut1Source::fixed(e.delta_t));
+    const syzygy::LocalSolarEclipse got =
+        syzygy::local_solar_eclipse(syzygy::test::de405_sky(), event, observer(s), syzygy::Ut1Source::fixed(e.delta_t));
+    const syzygy::LocalSolarEclipse series = syzygy::local_solar_eclipse(syzygy::test::series_sky(), event, observer(s),
+                                                                         syzygy::Ut1Source::fixed(e.delta_t));
     EXPECT_EQ(got.kind, series.kind);
     EXPECT_EQ(got.visibility, series.visibility);
     const std::pair<double, double> pairs[] = {{got.c1.jd_ut, r.c1}, {got.c2.jd_ut, r.c2},
@@ -270,12 +278,15 @@ TEST(LocalEclipse, OnAKernelMatchesTheSeriesAndDe405) {
   }
 
   syzygy::EclipseEvent lunar{};
-  for (const syzygy::EclipseEvent& x : syzygy::eclipses_between(syzygy::Sky(), syzygy::Instant::from_ut1(2460394.5), syzygy::Instant::from_ut1(2460395.5)))
+  for (const syzygy::EclipseEvent& x : syzygy::eclipses_between(syzygy::Sky(), syzygy::Instant::from_ut1(2460394.5),
+                                                                syzygy::Instant::from_ut1(2460395.5)))
     if (!x.solar) lunar = x;
   ASSERT_FALSE(lunar.solar);
   ASSERT_TRUE(std::isfinite(lunar.jd_ut));
-  const syzygy::LocalLunarEclipse got = syzygy::local_lunar_eclipse(syzygy::test::de405_sky(), lunar, observer(sites[0]));
-  const syzygy::LocalLunarEclipse series = syzygy::local_lunar_eclipse(syzygy::test::series_sky(), lunar, observer(sites[0]));
+  const syzygy::LocalLunarEclipse got =
+      syzygy::local_lunar_eclipse(syzygy::test::de405_sky(), lunar, observer(sites[0]));
+  const syzygy::LocalLunarEclipse series =
+      syzygy::local_lunar_eclipse(syzygy::test::series_sky(), lunar, observer(sites[0]));
   EXPECT_EQ(got.visibility, series.visibility);
   for (const auto& [a, b] : {std::pair{got.p1, series.p1}, {got.greatest, series.greatest}, {got.p4, series.p4}}) {
     EXPECT_EQ(a.jd_ut, b.jd_ut);
@@ -286,7 +297,8 @@ TEST(LocalEclipse, OnAKernelMatchesTheSeriesAndDe405) {
   // An eclipse beyond the kernel names the instant and the span.
   syzygy::EclipseEvent late = event;
   late.jd_ut = late.jde = k.last_jd + 30000;
-  EXPECT_THROW(syzygy::local_solar_eclipse(syzygy::test::de405_sky(), late, observer(sites[0])), syzygy::EphemerisError);
+  EXPECT_THROW(syzygy::local_solar_eclipse(syzygy::test::de405_sky(), late, observer(sites[0])),
+               syzygy::EphemerisError);
 }
 
 }  // namespace

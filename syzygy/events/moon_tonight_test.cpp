@@ -24,7 +24,6 @@ double jd_ut(int y, int m, int d, int h, int min) {
   return syzygy::julian_day(syzygy::CalendarDate{y, m, d + (h + min / 60.0) / 24.0});
 }
 
-
 // One lunation of 2024 as the almanacs print it (UT, to the minute): new moon
 // January 11 11:57, first quarter January 18 03:53, full moon January 25 17:54,
 // last quarter February 2 23:18, new moon February 9 22:59. Every three hours
@@ -96,7 +95,8 @@ TEST(MoonTonight, AgreesWithErfa) {
     const double phase_angle = eraSepp(moon_to_sun, moon_to_earth);
     const double distance_km = eraPm(moon[0]) * km_per_au;
 
-    const syzygy::MoonTonight m = syzygy::moon_tonight(syzygy::test::series_sky(), syzygy::Instant::from_ut1(t, delta_t_s));
+    const syzygy::MoonTonight m =
+        syzygy::moon_tonight(syzygy::test::series_sky(), syzygy::Instant::from_ut1(t, delta_t_s));
     SCOPED_TRACE(testing::Message() << "2024 day " << day);
     // Moon98 sums the same kind of truncated lunar series: largest differences
     // seen, 0.0002 degree, 0.000002 in the fraction, 0.03 km; the tolerances
@@ -140,8 +140,10 @@ TEST(MoonTonight, OnAKernelAgreesWithTheSeries) {
   const double new_moon = jd_ut(2024, 1, 11, 11, 57), next_new_moon = jd_ut(2024, 2, 9, 22, 59);
   for (double t = new_moon + 0.01; t < next_new_moon; t += 0.25) {
     SCOPED_TRACE(testing::Message() << "JD " << std::to_string(t));
-    const syzygy::MoonTonight k = syzygy::moon_tonight(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(t, delta_t_s));
-    const syzygy::MoonTonight s = syzygy::moon_tonight(syzygy::test::series_sky(), syzygy::Instant::from_ut1(t, delta_t_s));
+    const syzygy::MoonTonight k =
+        syzygy::moon_tonight(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(t, delta_t_s));
+    const syzygy::MoonTonight s =
+        syzygy::moon_tonight(syzygy::test::series_sky(), syzygy::Instant::from_ut1(t, delta_t_s));
     EXPECT_NEAR(k.previous_new_moon_jd_ut, new_moon, 1 * minute);
     EXPECT_NEAR(k.age_days, s.age_days, 1 * minute);
     EXPECT_EQ(k.next_principal, s.next_principal);
@@ -159,7 +161,8 @@ TEST(MoonTonight, OnAKernelAgreesWithTheSeries) {
   }
   // The library's Delta-T gives the same to well under a second.
   const double t = jd_ut(2024, 1, 20, 6, 30);
-  EXPECT_NEAR(syzygy::moon_tonight(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(t)).age_days, syzygy::moon_tonight(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(t, delta_t_s)).age_days,
+  EXPECT_NEAR(syzygy::moon_tonight(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(t)).age_days,
+              syzygy::moon_tonight(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(t, delta_t_s)).age_days,
               1.0 / 86400);
 }
 
@@ -167,8 +170,10 @@ TEST(MoonTonight, OnAKernelAgreesWithTheSeries) {
 // error, not an answer from the series; non-finite instants give NaN.
 TEST(MoonTonight, OnAKernelOutsideItsSpan) {
   const auto& k = syzygy::test::de405_kernel();
-  EXPECT_THROW(syzygy::moon_tonight(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(k.first_jd + 1)), syzygy::EphemerisError);
-  EXPECT_THROW(syzygy::moon_tonight(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(k.last_jd + 40)), syzygy::EphemerisError);
+  EXPECT_THROW(syzygy::moon_tonight(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(k.first_jd + 1)),
+               syzygy::EphemerisError);
+  EXPECT_THROW(syzygy::moon_tonight(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(k.last_jd + 40)),
+               syzygy::EphemerisError);
   EXPECT_TRUE(std::isnan(syzygy::moon_tonight(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(NAN)).illuminated));
 }
 

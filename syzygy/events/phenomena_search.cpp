@@ -158,8 +158,7 @@ std::vector<PlanetPhenomenon> search(const Place& place, BodyId planet, double f
 
 }  // namespace
 
-std::vector<PlanetPhenomenon> planet_phenomena(const Sky& sky, BodyId planet, const Instant& from,
-                                               const Instant& to) {
+std::vector<PlanetPhenomenon> planet_phenomena(const Sky& sky, BodyId planet, const Instant& from, const Instant& to) {
   const auto place = [&](double t) { return apparent_place(sky, planet, from.at_ut1(t)); };
   return search(place, planet, from.jd_ut1(), to.jd_ut1());
 }

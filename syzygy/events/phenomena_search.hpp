@@ -58,8 +58,7 @@ struct PlanetPhenomenon {
 /// s, stations within 0.39 minute (the deflection and the IAU 2000B nutation,
 /// which the reference leaves out, move them). Throws EphemerisError when the
 /// kernel does not cover the range and phenomena_margin_days either side.
-std::vector<PlanetPhenomenon> planet_phenomena(const Sky& sky, BodyId planet, const Instant& from,
-                                               const Instant& to);
+std::vector<PlanetPhenomenon> planet_phenomena(const Sky& sky, BodyId planet, const Instant& from, const Instant& to);
 
 /// Days beyond either end of the range at which the search samples the
 /// planet's places (Neptune's widest; Mercury's 7.01): where a kernel must

@@ -17,7 +17,6 @@ namespace {
 using syzygy::PhenomenonEvent;
 constexpr double minute = 1.0 / 1440;  // days
 
-
 struct Reference {
   int planet;
   PhenomenonEvent event;
@@ -35,7 +34,8 @@ TEST(PlanetPhenomena, AgreeWithDe405From1990To2030) {
   for (const int planet : {1, 2, 4, 5, 6, 7, 8}) {
     SCOPED_TRACE(testing::Message() << "planet " << planet);
     // Searched a day wider in UT, compared on the same TT interval.
-    const std::vector<syzygy::PlanetPhenomenon> got = syzygy::planet_phenomena(syzygy::test::series_sky(), planet, syzygy::Instant::from_ut1(t0 - 1), syzygy::Instant::from_ut1(t1 + 1));
+    const std::vector<syzygy::PlanetPhenomenon> got = syzygy::planet_phenomena(
+        syzygy::test::series_sky(), planet, syzygy::Instant::from_ut1(t0 - 1), syzygy::Instant::from_ut1(t1 + 1));
     ASSERT_TRUE(std::is_sorted(got.begin(), got.end(), [](auto& a, auto& b) { return a.jd_ut < b.jd_ut; }));
     std::vector<const syzygy::PlanetPhenomenon*> mine;
     for (const auto& p : got) {
@@ -67,7 +67,8 @@ TEST(PlanetPhenomena, PublishedEventsWithinHoursOfTheSearch) {
   for (const int planet : {4, 5, 6}) {
     for (int k = 0; k < 3; ++k) {
       const double jde = syzygy::conjunction_opposition(planet, syzygy::phenomenon_opposition, k);
-      const auto got = syzygy::planet_phenomena(syzygy::test::series_sky(), planet, syzygy::Instant::from_ut1(jde - 1), syzygy::Instant::from_ut1(jde + 1));
+      const auto got = syzygy::planet_phenomena(syzygy::test::series_sky(), planet, syzygy::Instant::from_ut1(jde - 1),
+                                                syzygy::Instant::from_ut1(jde + 1));
       const auto opposition = std::find_if(got.begin(), got.end(), [](const syzygy::PlanetPhenomenon& p) {
         return p.event == PhenomenonEvent::opposition;
       });
@@ -91,7 +92,9 @@ TEST(PlanetPhenomena, OnAKernelAgreeWithDe405) {
   const double t0 = 2447892.5, t1 = 2462502.5;  // 1990-01-01, 2030-01-01
   for (const int planet : {1, 2, 4, 5, 6, 7, 8}) {
     SCOPED_TRACE(testing::Message() << "planet " << planet);
-    const auto got = syzygy::planet_phenomena(syzygy::test::de405_sky(), planet, syzygy::Instant::from_ut1(t0 - 1, delta_t_s), syzygy::Instant::from_ut1(t1 + 1, delta_t_s));
+    const auto got =
+        syzygy::planet_phenomena(syzygy::test::de405_sky(), planet, syzygy::Instant::from_ut1(t0 - 1, delta_t_s),
+                                 syzygy::Instant::from_ut1(t1 + 1, delta_t_s));
     std::vector<const syzygy::PlanetPhenomenon*> mine;
     for (const auto& p : got)
       if (kernel_tt(p) >= t0 + 0.5 && kernel_tt(p) < t1 - 0.5) mine.push_back(&p);
@@ -116,22 +119,38 @@ TEST(PlanetPhenomena, OnAKernelAgreeWithDe405) {
     return r.planet == 4 && r.event == PhenomenonEvent::opposition && std::fabs(r.jde - 2460692) < 2;
   });
   ASSERT_NE(mars, std::end(reference));
-  const double on_kernel = opposition(syzygy::planet_phenomena(syzygy::test::de405_sky(), 4, syzygy::Instant::from_ut1(2460680.5, delta_t_s), syzygy::Instant::from_ut1(2460700.5, delta_t_s)));
-  const double on_series = opposition(syzygy::planet_phenomena(syzygy::test::series_sky(), 4, syzygy::Instant::from_ut1(2460680.5, delta_t_s), syzygy::Instant::from_ut1(2460700.5, delta_t_s)));
+  const double on_kernel =
+      opposition(syzygy::planet_phenomena(syzygy::test::de405_sky(), 4, syzygy::Instant::from_ut1(2460680.5, delta_t_s),
+                                          syzygy::Instant::from_ut1(2460700.5, delta_t_s)));
+  const double on_series = opposition(syzygy::planet_phenomena(syzygy::test::series_sky(), 4,
+                                                               syzygy::Instant::from_ut1(2460680.5, delta_t_s),
+                                                               syzygy::Instant::from_ut1(2460700.5, delta_t_s)));
   EXPECT_NEAR(on_kernel, mars->jde, 1.0 / 86400);
   EXPECT_LT(std::fabs(on_kernel - mars->jde), std::fabs(on_series - mars->jde));
 }
 
 TEST(PlanetPhenomena, RefusesWhatItCannotSearch) {
   for (const int body : {0, 3, 9, 10})
-    EXPECT_TRUE(syzygy::planet_phenomena(syzygy::test::series_sky(), body, syzygy::Instant::from_ut1(2460000.5), syzygy::Instant::from_ut1(2460400.5)).empty()) << body;
-  EXPECT_TRUE(syzygy::planet_phenomena(syzygy::test::series_sky(), 4, syzygy::Instant::from_ut1(2460400.5), syzygy::Instant::from_ut1(2460000.5)).empty());
-  EXPECT_TRUE(syzygy::planet_phenomena(syzygy::test::series_sky(), 4, syzygy::Instant::from_ut1(NAN), syzygy::Instant::from_ut1(2460000.5)).empty());
+    EXPECT_TRUE(syzygy::planet_phenomena(syzygy::test::series_sky(), body, syzygy::Instant::from_ut1(2460000.5),
+                                         syzygy::Instant::from_ut1(2460400.5))
+                    .empty())
+        << body;
+  EXPECT_TRUE(syzygy::planet_phenomena(syzygy::test::series_sky(), 4, syzygy::Instant::from_ut1(2460400.5),
+                                       syzygy::Instant::from_ut1(2460000.5))
+                  .empty());
+  EXPECT_TRUE(syzygy::planet_phenomena(syzygy::test::series_sky(), 4, syzygy::Instant::from_ut1(NAN),
+                                       syzygy::Instant::from_ut1(2460000.5))
+                  .empty());
   // On a kernel: the same refusals, and a range beyond it is the kernel's error.
   const auto& k = syzygy::test::de405_kernel();
   for (const int body : {0, 3, 9, 10})
-    EXPECT_TRUE(syzygy::planet_phenomena(syzygy::test::de405_sky(), body, syzygy::Instant::from_ut1(k.first_jd), syzygy::Instant::from_ut1(k.last_jd)).empty()) << body;
-  EXPECT_THROW(syzygy::planet_phenomena(syzygy::test::de405_sky(), 4, syzygy::Instant::from_ut1(k.last_jd + 100), syzygy::Instant::from_ut1(k.last_jd + 200)), syzygy::EphemerisError);
+    EXPECT_TRUE(syzygy::planet_phenomena(syzygy::test::de405_sky(), body, syzygy::Instant::from_ut1(k.first_jd),
+                                         syzygy::Instant::from_ut1(k.last_jd))
+                    .empty())
+        << body;
+  EXPECT_THROW(syzygy::planet_phenomena(syzygy::test::de405_sky(), 4, syzygy::Instant::from_ut1(k.last_jd + 100),
+                                        syzygy::Instant::from_ut1(k.last_jd + 200)),
+               syzygy::EphemerisError);
 }
 
 }  // namespace

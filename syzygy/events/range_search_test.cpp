@@ -16,7 +16,8 @@ namespace {
 double jd(int y, int m, double d) { return syzygy::julian_day({y, m, d}); }
 
 TEST(RangeSearch, PhasesCycleInOrderWithHalfOpenEnds) {
-  const auto phases = syzygy::moon_phases_between(syzygy::Sky(), syzygy::Instant::from_ut1(jd(2000, 1, 1)), syzygy::Instant::from_ut1(jd(2030, 1, 1)));
+  const auto phases = syzygy::moon_phases_between(syzygy::Sky(), syzygy::Instant::from_ut1(jd(2000, 1, 1)),
+                                                  syzygy::Instant::from_ut1(jd(2030, 1, 1)));
   ASSERT_EQ(phases.size(), 1484u);  // 371 lunations of four phases in 30 years
   for (std::size_t i = 1; i < phases.size(); ++i) {
     EXPECT_EQ(phases[i].phase, (phases[i - 1].phase + 1) % 4) << i;
@@ -25,20 +26,28 @@ TEST(RangeSearch, PhasesCycleInOrderWithHalfOpenEnds) {
   }
   // A range starting on an event holds it; one ending on it does not.
   const double t = phases[100].jd_ut;
-  const auto from_t = syzygy::moon_phases_between(syzygy::Sky(), syzygy::Instant::from_ut1(t), syzygy::Instant::from_ut1(t + 1));
+  const auto from_t =
+      syzygy::moon_phases_between(syzygy::Sky(), syzygy::Instant::from_ut1(t), syzygy::Instant::from_ut1(t + 1));
   ASSERT_EQ(from_t.size(), 1u);
   EXPECT_EQ(from_t[0].jd_ut, t);
-  EXPECT_TRUE(syzygy::moon_phases_between(syzygy::Sky(), syzygy::Instant::from_ut1(t - 1), syzygy::Instant::from_ut1(t)).empty());
+  EXPECT_TRUE(syzygy::moon_phases_between(syzygy::Sky(), syzygy::Instant::from_ut1(t - 1), syzygy::Instant::from_ut1(t))
+                  .empty());
   // A given Delta-T moves UT only: 2024-04-08 new moon at 18:21 TT.
-  const auto fixed = syzygy::moon_phases_between(syzygy::Sky(), syzygy::Instant::from_ut1(jd(2024, 4, 8), 3600), syzygy::Instant::from_ut1(jd(2024, 4, 9), 3600));
+  const auto fixed = syzygy::moon_phases_between(syzygy::Sky(), syzygy::Instant::from_ut1(jd(2024, 4, 8), 3600),
+                                                 syzygy::Instant::from_ut1(jd(2024, 4, 9), 3600));
   ASSERT_EQ(fixed.size(), 1u);
   EXPECT_DOUBLE_EQ(fixed[0].jd_ut, fixed[0].jde - 3600.0 / 86400);
-  EXPECT_TRUE(syzygy::moon_phases_between(syzygy::Sky(), syzygy::Instant::from_ut1(jd(2024, 4, 9)), syzygy::Instant::from_ut1(jd(2024, 4, 8))).empty());
-  EXPECT_TRUE(syzygy::moon_phases_between(syzygy::Sky(), syzygy::Instant::from_ut1(NAN), syzygy::Instant::from_ut1(jd(2024, 4, 8))).empty());
+  EXPECT_TRUE(syzygy::moon_phases_between(syzygy::Sky(), syzygy::Instant::from_ut1(jd(2024, 4, 9)),
+                                          syzygy::Instant::from_ut1(jd(2024, 4, 8)))
+                  .empty());
+  EXPECT_TRUE(syzygy::moon_phases_between(syzygy::Sky(), syzygy::Instant::from_ut1(NAN),
+                                          syzygy::Instant::from_ut1(jd(2024, 4, 8)))
+                  .empty());
 }
 
 TEST(RangeSearch, SeasonsOfAYear) {
-  const auto seasons = syzygy::seasons_between(syzygy::Sky(), syzygy::Instant::from_ut1(jd(2024, 1, 1)), syzygy::Instant::from_ut1(jd(2025, 1, 1)));
+  const auto seasons = syzygy::seasons_between(syzygy::Sky(), syzygy::Instant::from_ut1(jd(2024, 1, 1)),
+                                               syzygy::Instant::from_ut1(jd(2025, 1, 1)));
   ASSERT_EQ(seasons.size(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(seasons[i].season, i);
   // 2024 March 20, 03:06 UT (published almanac), to the minute.
@@ -53,7 +62,8 @@ TEST(RangeSearch, EclipsesOf2024WithMagnitudes) {
       {false, syzygy::eclipse_partial, jd(2024, 9, 18), 0.085, 0.01},
       {true, syzygy::eclipse_annular, jd(2024, 10, 2), 0.9326, 0.003},
   };
-  const auto eclipses = syzygy::eclipses_between(syzygy::Sky(), syzygy::Instant::from_ut1(jd(2024, 1, 1)), syzygy::Instant::from_ut1(jd(2025, 1, 1)));
+  const auto eclipses = syzygy::eclipses_between(syzygy::Sky(), syzygy::Instant::from_ut1(jd(2024, 1, 1)),
+                                                 syzygy::Instant::from_ut1(jd(2025, 1, 1)));
   ASSERT_EQ(eclipses.size(), std::size(cases));
   for (std::size_t i = 0; i < eclipses.size(); ++i) {
     SCOPED_TRACE(i);
@@ -63,7 +73,8 @@ TEST(RangeSearch, EclipsesOf2024WithMagnitudes) {
     EXPECT_NEAR(eclipses[i].magnitude, cases[i].magnitude, cases[i].tol);
   }
   // 2017 August 21, total, 1.0306.
-  const auto e2017 = syzygy::eclipses_between(syzygy::Sky(), syzygy::Instant::from_ut1(jd(2017, 8, 21)), syzygy::Instant::from_ut1(jd(2017, 8, 22)));
+  const auto e2017 = syzygy::eclipses_between(syzygy::Sky(), syzygy::Instant::from_ut1(jd(2017, 8, 21)),
+                                              syzygy::Instant::from_ut1(jd(2017, 8, 22)));
   ASSERT_EQ(e2017.size(), 1u);
   EXPECT_NEAR(e2017[0].magnitude, 1.0306, 0.003);
   EXPECT_NEAR(syzygy::central_solar_magnitude(e2017[0].jde), e2017[0].magnitude, 0);
@@ -84,7 +95,9 @@ TEST(RangeSearch, PhasesOnAKernelAgreeWithAnIndependentReduction) {
                               {2, 2460335.245837420}};
   const auto& k = syzygy::test::de405_kernel();
   const double from = std::max(k.first_jd + 1, 2460310.5), to = std::min(k.last_jd - 1, 2460340.5);
-  const auto got = syzygy::moon_phases_between(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(from, kernel_delta_t), syzygy::Instant::from_ut1(to, kernel_delta_t));
+  const auto got =
+      syzygy::moon_phases_between(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(from, kernel_delta_t),
+                                  syzygy::Instant::from_ut1(to, kernel_delta_t));
   std::size_t n = 0;
   for (const KernelEvent& w : want) {
     if (w.jd_ut < from || w.jd_ut >= to) continue;
@@ -104,7 +117,8 @@ TEST(RangeSearch, SeasonsAndEclipsesOnAKernelAgreeWithAnIndependentReduction) {
   const double from = syzygy::julian_day({2024, 1, 1}), to = syzygy::julian_day({2025, 1, 1});
   const KernelEvent seasons[] = {{0, 2460389.629445773}, {1, 2460482.368747286}, {2, 2460576.030318504},
                                  {3, 2460665.889284187}};
-  const auto s = syzygy::seasons_between(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(from, kernel_delta_t), syzygy::Instant::from_ut1(to, kernel_delta_t));
+  const auto s = syzygy::seasons_between(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(from, kernel_delta_t),
+                                         syzygy::Instant::from_ut1(to, kernel_delta_t));
   ASSERT_EQ(s.size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(s[i].season, seasons[i].index);
@@ -115,8 +129,10 @@ TEST(RangeSearch, SeasonsAndEclipsesOnAKernelAgreeWithAnIndependentReduction) {
   // the Earth's centre, the search the least angle there: a second or two apart.
   const KernelEvent eclipses[] = {{0, 2460394.801112792}, {1, 2460409.262039403}, {0, 2460571.614469815},
                                   {1, 2460586.281297187}};
-  const auto series = syzygy::eclipses_between(syzygy::Sky(), syzygy::Instant::from_ut1(from, kernel_delta_t), syzygy::Instant::from_ut1(to, kernel_delta_t));
-  const auto e = syzygy::eclipses_between(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(from, kernel_delta_t), syzygy::Instant::from_ut1(to, kernel_delta_t));
+  const auto series = syzygy::eclipses_between(syzygy::Sky(), syzygy::Instant::from_ut1(from, kernel_delta_t),
+                                               syzygy::Instant::from_ut1(to, kernel_delta_t));
+  const auto e = syzygy::eclipses_between(syzygy::test::de405_sky(), syzygy::Instant::from_ut1(from, kernel_delta_t),
+                                          syzygy::Instant::from_ut1(to, kernel_delta_t));
   ASSERT_EQ(e.size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(e[i].solar, eclipses[i].index == 1);

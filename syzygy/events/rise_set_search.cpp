@@ -53,10 +53,13 @@ double node_step(BodyId body) { return body == body_moon ? 0.25 : 0.5; }
 // instants of the given source of Delta-T.
 class Horizon {
  public:
-  Horizon(const Sky& sky, BodyId body, const Observer& site, const Ut1Source& delta_t_s, double t_first,
-          double t_last, double altitude)
-      : step_(node_step(body)), t0_(t_first - step_), longitude_(site.longitude),
-        sin_lat_(std::sin(site.latitude)), cos_lat_(std::cos(site.latitude)) {
+  Horizon(const Sky& sky, BodyId body, const Observer& site, const Ut1Source& delta_t_s, double t_first, double t_last,
+          double altitude)
+      : step_(node_step(body)),
+        t0_(t_first - step_),
+        longitude_(site.longitude),
+        sin_lat_(std::sin(site.latitude)),
+        cos_lat_(std::cos(site.latitude)) {
     const long n = static_cast<long>(std::ceil((t_last - t0_) / step_)) + 3;
     nodes_.reserve(static_cast<std::size_t>(n));
     for (long i = 0; i < n; ++i) {
@@ -163,8 +166,8 @@ bool searchable(BodyId body, const Observer& site) {
          body <= body_moon && body != body_earth;
 }
 
-Search search(const Sky& sky, BodyId body, const Observer& site, double from, double to,
-              const Ut1Source& delta_t_s, double altitude) {
+Search search(const Sky& sky, BodyId body, const Observer& site, double from, double to, const Ut1Source& delta_t_s,
+              double altitude) {
   Search s;
   if (!searchable(body, site) || !std::isfinite(from) || !std::isfinite(to) || !(from < to)) return s;
   if (!std::isnan(altitude) && !(std::fabs(altitude) < half_pi)) return s;
@@ -172,8 +175,8 @@ Search search(const Sky& sky, BodyId body, const Observer& site, double from, do
   // A culmination before from and one after to: they come twice a day or
   // more often (every 12.4 hours for the Moon).
   const double margin = 0.6;
-  const Horizon horizon(sky, body, site, delta_t_s, from - margin - extremum_window,
-                        to + margin + extremum_window, altitude);
+  const Horizon horizon(sky, body, site, delta_t_s, from - margin - extremum_window, to + margin + extremum_window,
+                        altitude);
   s.up_at_start = horizon.at(from).height > 0;
   const double step = bracket_step(body);
   std::vector<Culmination> cs = culminations(horizon, from - margin, to + margin, step);
@@ -254,8 +257,8 @@ namespace {
 constexpr double no_altitude = std::numeric_limits<double>::quiet_NaN();  // the standard ones
 
 // rise_set_days over days whole UT1 days from first_start_jd_ut.
-std::vector<RiseSetDay> whole_days(const Sky& sky, BodyId body, const Observer& site,
-                                   double first_start_jd_ut, long days, const Ut1Source& delta_t_s) {
+std::vector<RiseSetDay> whole_days(const Sky& sky, BodyId body, const Observer& site, double first_start_jd_ut,
+                                   long days, const Ut1Source& delta_t_s) {
   if (days <= 0 || !std::isfinite(first_start_jd_ut) || !searchable(body, site)) return {};
   days = std::min(days, static_cast<long>(max_range));
   std::vector<LocalDay> spans(static_cast<std::size_t>(days));

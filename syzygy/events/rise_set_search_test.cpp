@@ -25,7 +25,6 @@ using syzygy::RiseSetKind;
 using syzygy::rad_per_deg;
 constexpr double second = 1.0 / 86400;  // days
 
-
 double jd(int y, int m, double d, double h = 0, double min = 0, double s = 0) {
   return syzygy::julian_day({y, m, d}) + (h + (min + s / 60) / 60) / 24;
 }
@@ -182,7 +181,8 @@ TEST(RiseSetSearch, AgreesWithErfaOverAYearAtManySites) {
       SCOPED_TRACE(testing::Message() << (body == syzygy::body_sun ? "Sun" : "Moon") << " at " << s.lat << ", " << s.lon);
       const syzygy::Observer site = syzygy::observer_from_degrees(s.lat, s.lon);
       const RefResult want = reference_events(ref, site.latitude, site.longitude, from, to);
-      const std::vector<RiseSetEvent> got = syzygy::rise_set_events(syzygy::test::series_sky(), body, site, syzygy::Instant::from_ut1(from), syzygy::Instant::from_ut1(to));
+      const std::vector<RiseSetEvent> got = syzygy::rise_set_events(
+          syzygy::test::series_sky(), body, site, syzygy::Instant::from_ut1(from), syzygy::Instant::from_ut1(to));
       // Each kind in order: equal counts, each event near its match.
       for (const RiseSetKind k : {RiseSetKind::rise, RiseSetKind::transit, RiseSetKind::set}) {
         std::vector<double> a, b;
@@ -196,7 +196,8 @@ TEST(RiseSetSearch, AgreesWithErfaOverAYearAtManySites) {
       }
       ASSERT_TRUE(std::is_sorted(got.begin(), got.end(), [](auto& x, auto& y) { return x.jd_ut < y.jd_ut; }));
       // Days with neither rising nor setting, and the body's side of the horizon.
-      const std::vector<syzygy::RiseSetDay> days = syzygy::rise_set_days(syzygy::test::series_sky(), body, site, syzygy::Instant::from_ut1(from), 366);
+      const std::vector<syzygy::RiseSetDay> days =
+          syzygy::rise_set_days(syzygy::test::series_sky(), body, site, syzygy::Instant::from_ut1(from), 366);
       ASSERT_EQ(days.size(), 366u);
       int state_days = 0;
       for (const syzygy::RiseSetDay& d : days) {
@@ -246,7 +247,9 @@ TEST(RiseSetSearch, EventsTheDayAtATimeSearchMissedOrMoved) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lat << ", " << c.lon << " " << kind_name(c.kind) << " near JD " << c.when);
-    const auto events = syzygy::rise_set_events(syzygy::test::series_sky(), c.body, syzygy::observer_from_degrees(c.lat, c.lon), syzygy::Instant::from_ut1(c.when - 0.25), syzygy::Instant::from_ut1(c.when + 0.25));
+    const auto events =
+        syzygy::rise_set_events(syzygy::test::series_sky(), c.body, syzygy::observer_from_degrees(c.lat, c.lon),
+                                syzygy::Instant::from_ut1(c.when - 0.25), syzygy::Instant::from_ut1(c.when + 0.25));
     int found = 0;
     for (const RiseSetEvent& e : events)
       if (e.kind == c.kind) {
@@ -257,13 +260,16 @@ TEST(RiseSetSearch, EventsTheDayAtATimeSearchMissedOrMoved) {
   }
   // Washington, 2024-04-29 to 05-02: the Sun sets before 0h UT on the 29th
   // and after it on 05-01, so the UT day 04-30 has no setting.
-  const auto days = syzygy::rise_set_days(syzygy::test::series_sky(), sun, syzygy::observer_from_degrees(38.89, -77.04), syzygy::Instant::from_ut1(jd(2024, 4, 29)), 3);
+  const auto days = syzygy::rise_set_days(syzygy::test::series_sky(), sun, syzygy::observer_from_degrees(38.89, -77.04),
+                                          syzygy::Instant::from_ut1(jd(2024, 4, 29)), 3);
   ASSERT_EQ(days.size(), 3u);
   EXPECT_TRUE(std::isnan(days[1].set));
   EXPECT_LT(days[0].set, jd(2024, 4, 30));
   EXPECT_GE(days[2].set, jd(2024, 5, 1));
   // With a local day starting at 05:00 UT (zone -5), 2024-08-17 holds its sunset at 23:59:26Z.
-  const auto local = syzygy::rise_set_days(syzygy::test::series_sky(), sun, syzygy::observer_from_degrees(38.89, -77.04), syzygy::Instant::from_ut1(jd(2024, 8, 17, 5)), 1);
+  const auto local =
+      syzygy::rise_set_days(syzygy::test::series_sky(), sun, syzygy::observer_from_degrees(38.89, -77.04),
+                            syzygy::Instant::from_ut1(jd(2024, 8, 17, 5)), 1);
   ASSERT_EQ(local.size(), 1u);
   EXPECT_NEAR(local[0].set, jd(2024, 8, 17, 23, 59, 26), 5 * second);
 }
@@ -273,13 +279,15 @@ TEST(RiseSetSearch, PlanetsAgreeWithThePerDayRoutine) {
   // library's places, gives the same instants where it finds one event a day.
   const syzygy::Observer boston = syzygy::observer_from_degrees(42.3333, -71.0833);
   const double from = jd(1988, 3, 1), to = jd(1988, 4, 1);
-  const auto events = syzygy::rise_set_events(syzygy::test::series_sky(), syzygy::body_venus, boston, syzygy::Instant::from_ut1(from), syzygy::Instant::from_ut1(to));
+  const auto events = syzygy::rise_set_events(syzygy::test::series_sky(), syzygy::body_venus, boston,
+                                              syzygy::Instant::from_ut1(from), syzygy::Instant::from_ut1(to));
   EXPECT_EQ(events.size(), 93u);  // a rising, a transit and a setting each day
   for (double d0 = from; d0 < to; d0 += 1) {
     const double dt = syzygy::delta_t(syzygy::julian_centuries(d0));
     double ra[3], dec[3];
     for (int i = 0; i < 3; ++i) {
-      const auto p = syzygy::apparent_place(syzygy::test::series_sky(), syzygy::body_venus, syzygy::Instant::from_ut1(d0 + i - 1 - dt / 86400, dt));
+      const auto p = syzygy::apparent_place(syzygy::test::series_sky(), syzygy::body_venus,
+                                            syzygy::Instant::from_ut1(d0 + i - 1 - dt / 86400, dt));
       ra[i] = p.ra;
       dec[i] = p.dec;
     }
@@ -306,15 +314,31 @@ TEST(RiseSetSearch, PlanetsAgreeWithThePerDayRoutine) {
 
 TEST(RiseSetSearch, RefusesWhatItCannotSearch) {
   const syzygy::Observer site = syzygy::observer_from_degrees(10, 20);
-  EXPECT_TRUE(syzygy::rise_set_events(syzygy::test::series_sky(), syzygy::body_earth, site, syzygy::Instant::from_ut1(2460000.5), syzygy::Instant::from_ut1(2460010.5)).empty());
-  EXPECT_TRUE(syzygy::rise_set_events(syzygy::test::series_sky(), 11, site, syzygy::Instant::from_ut1(2460000.5), syzygy::Instant::from_ut1(2460010.5)).empty());
-  EXPECT_TRUE(syzygy::rise_set_events(syzygy::test::series_sky(), syzygy::body_sun, site, syzygy::Instant::from_ut1(2460010.5), syzygy::Instant::from_ut1(2460000.5)).empty());
-  EXPECT_TRUE(syzygy::rise_set_events(syzygy::test::series_sky(), syzygy::body_sun, site, syzygy::Instant::from_ut1(NAN), syzygy::Instant::from_ut1(2460000.5)).empty());
-  EXPECT_TRUE(syzygy::rise_set_events(syzygy::test::series_sky(), syzygy::body_sun, {2.0, 0, 0}, syzygy::Instant::from_ut1(2460000.5), syzygy::Instant::from_ut1(2460010.5)).empty());
-  EXPECT_TRUE(syzygy::rise_set_days(syzygy::test::series_sky(), syzygy::body_sun, {2.0, 0, 0}, syzygy::Instant::from_ut1(2460000.5), 3).empty());
-  EXPECT_TRUE(syzygy::rise_set_days(syzygy::test::series_sky(), syzygy::body_sun, site, syzygy::Instant::from_ut1(2460000.5), -1).empty());
+  EXPECT_TRUE(syzygy::rise_set_events(syzygy::test::series_sky(), syzygy::body_earth, site,
+                                      syzygy::Instant::from_ut1(2460000.5), syzygy::Instant::from_ut1(2460010.5))
+                  .empty());
+  EXPECT_TRUE(syzygy::rise_set_events(syzygy::test::series_sky(), 11, site, syzygy::Instant::from_ut1(2460000.5),
+                                      syzygy::Instant::from_ut1(2460010.5))
+                  .empty());
+  EXPECT_TRUE(syzygy::rise_set_events(syzygy::test::series_sky(), syzygy::body_sun, site,
+                                      syzygy::Instant::from_ut1(2460010.5), syzygy::Instant::from_ut1(2460000.5))
+                  .empty());
+  EXPECT_TRUE(syzygy::rise_set_events(syzygy::test::series_sky(), syzygy::body_sun, site,
+                                      syzygy::Instant::from_ut1(NAN), syzygy::Instant::from_ut1(2460000.5))
+                  .empty());
+  EXPECT_TRUE(syzygy::rise_set_events(syzygy::test::series_sky(), syzygy::body_sun, {2.0, 0, 0},
+                                      syzygy::Instant::from_ut1(2460000.5), syzygy::Instant::from_ut1(2460010.5))
+                  .empty());
+  EXPECT_TRUE(syzygy::rise_set_days(syzygy::test::series_sky(), syzygy::body_sun, {2.0, 0, 0},
+                                    syzygy::Instant::from_ut1(2460000.5), 3)
+                  .empty());
+  EXPECT_TRUE(syzygy::rise_set_days(syzygy::test::series_sky(), syzygy::body_sun, site,
+                                    syzygy::Instant::from_ut1(2460000.5), -1)
+                  .empty());
   // At a pole the search still ends, with a state for every day.
-  const auto pole = syzygy::rise_set_days(syzygy::test::series_sky(), syzygy::body_moon, syzygy::observer_from_degrees(90, 0), syzygy::Instant::from_ut1(2460000.5), 30);
+  const auto pole =
+      syzygy::rise_set_days(syzygy::test::series_sky(), syzygy::body_moon, syzygy::observer_from_degrees(90, 0),
+                            syzygy::Instant::from_ut1(2460000.5), 30);
   EXPECT_EQ(pole.size(), 30u);
 }
 
@@ -330,15 +354,20 @@ TEST(RiseSetSearch, OnAKernelMeetsTheStandardAltitudeAndMatchesTheSeries) {
     for (const Site& s : sites) {
       SCOPED_TRACE(testing::Message() << "body " << body << " at " << s.lat << ", " << s.lon);
       const syzygy::Observer site = syzygy::observer_from_degrees(s.lat, s.lon);
-      const auto got = syzygy::rise_set_events(syzygy::test::de405_sky(), body, site, syzygy::Instant::from_ut1(from, 69.2), syzygy::Instant::from_ut1(to, 69.2));
-      const auto series = syzygy::rise_set_events(syzygy::test::series_sky(), body, site, syzygy::Instant::from_ut1(from, 69.2), syzygy::Instant::from_ut1(to, 69.2));
+      const auto got =
+          syzygy::rise_set_events(syzygy::test::de405_sky(), body, site, syzygy::Instant::from_ut1(from, 69.2),
+                                  syzygy::Instant::from_ut1(to, 69.2));
+      const auto series =
+          syzygy::rise_set_events(syzygy::test::series_sky(), body, site, syzygy::Instant::from_ut1(from, 69.2),
+                                  syzygy::Instant::from_ut1(to, 69.2));
       ASSERT_EQ(got.size(), series.size());
       ASSERT_GT(got.size(), 30u);
       const double tol = (body == syzygy::body_moon ? 20 : 5) * second;
       for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].kind, series[i].kind) << i;
         EXPECT_NEAR(got[i].jd_ut, series[i].jd_ut, tol) << i;
-        const syzygy::ApparentPlace p = syzygy::apparent_place(syzygy::test::de405_sky(), body, syzygy::Instant::from_ut1(got[i].jd_ut, 69.2));
+        const syzygy::ApparentPlace p =
+            syzygy::apparent_place(syzygy::test::de405_sky(), body, syzygy::Instant::from_ut1(got[i].jd_ut, 69.2));
         const double ha = std::remainder(p.sidereal_time + site.longitude - p.ra, syzygy::two_pi);
         if (got[i].kind == RiseSetKind::transit) {
           EXPECT_NEAR(ha, 0, 0.01 * syzygy::rad_per_arcsec * 15) << i;  // 0.01 s of time
@@ -351,7 +380,8 @@ TEST(RiseSetSearch, OnAKernelMeetsTheStandardAltitudeAndMatchesTheSeries) {
                                                       : -0.5667 * rad_per_deg;
         EXPECT_NEAR(alt, h0, 0.5 * syzygy::rad_per_arcsec) << i;
       }
-      const auto days = syzygy::rise_set_days(syzygy::test::de405_sky(), body, site, syzygy::Instant::from_ut1(from, 69.2), 20);
+      const auto days =
+          syzygy::rise_set_days(syzygy::test::de405_sky(), body, site, syzygy::Instant::from_ut1(from, 69.2), 20);
       ASSERT_EQ(days.size(), 20u);
     }
   }

@@ -16,10 +16,9 @@ bool searchable(const Observer& site) {
   return std::fabs(site.latitude) <= half_pi && std::isfinite(site.longitude);
 }
 
-internal::HorizonSearch crossings(const Sky& sky, const Observer& site, TwilightKind kind, double from,
-                                  double to, const Ut1Source& delta_t_s) {
-  return internal::horizon_search(sky, body_sun, site, from, to, delta_t_s,
-                                  twilight_altitude_deg(kind) * rad_per_deg);
+internal::HorizonSearch crossings(const Sky& sky, const Observer& site, TwilightKind kind, double from, double to,
+                                  const Ut1Source& delta_t_s) {
+  return internal::horizon_search(sky, body_sun, site, from, to, delta_t_s, twilight_altitude_deg(kind) * rad_per_deg);
 }
 
 std::vector<TwilightEvent> events(const Sky& sky, const Observer& site, double from_jd_ut, double to_jd_ut,
@@ -67,8 +66,8 @@ std::vector<TwilightDay> twilight_days(const Sky& sky, const Observer& site, con
   return days_of(sky, site, days, delta_t_s);
 }
 
-std::vector<TwilightDay> twilight_days(const Sky& sky, const Observer& site, const TimeZone& zone, int year,
-                                       int month, int day, long count, const Ut1Source& delta_t_s) {
+std::vector<TwilightDay> twilight_days(const Sky& sky, const Observer& site, const TimeZone& zone, int year, int month,
+                                       int day, long count, const Ut1Source& delta_t_s) {
   return days_of(sky, site, local_days(zone, year, month, day, count), delta_t_s);
 }
 

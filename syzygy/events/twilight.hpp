@@ -87,7 +87,7 @@ std::vector<TwilightDay> twilight_days(const Sky& sky, const Observer& site, con
 
 /// The same for count local days of zone from the date year-month-day on
 /// (count at most 146100).
-std::vector<TwilightDay> twilight_days(const Sky& sky, const Observer& site, const TimeZone& zone, int year,
-                                       int month, int day, long count, const Ut1Source& delta_t_s = {});
+std::vector<TwilightDay> twilight_days(const Sky& sky, const Observer& site, const TimeZone& zone, int year, int month,
+                                       int day, long count, const Ut1Source& delta_t_s = {});
 
 }  // namespace syzygy

@@ -23,7 +23,6 @@ using syzygy::TwilightKind;
 using syzygy::rad_per_deg;
 constexpr double second = 1.0 / 86400;  // days
 
-
 double jd(int y, int m, double d, double h = 0, double min = 0) {
   return syzygy::julian_day({y, m, d}) + (h + min / 60) / 24;
 }
@@ -151,10 +150,12 @@ TEST(Twilight, AgreesWithErfaOverAYear) {
     SCOPED_TRACE(s.name);
     const syzygy::Observer site = syzygy::observer_from_degrees(s.lat, s.lon);
     const syzygy::TimeZone zone = syzygy::TimeZone::named(s.zone);
-    const std::vector<syzygy::TwilightDay> days = syzygy::twilight_days(syzygy::test::series_sky(), site, zone, 2024, 1, 1, 366);
+    const std::vector<syzygy::TwilightDay> days =
+        syzygy::twilight_days(syzygy::test::series_sky(), site, zone, 2024, 1, 1, 366);
     ASSERT_EQ(days.size(), 366u);
     const double first = days.front().begin_jd_ut, last = days.back().end_jd_ut;
-    const std::vector<syzygy::TwilightEvent> events = syzygy::twilight_events(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(first), syzygy::Instant::from_ut1(last));
+    const std::vector<syzygy::TwilightEvent> events = syzygy::twilight_events(
+        syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(first), syzygy::Instant::from_ut1(last));
     ASSERT_TRUE(std::is_sorted(events.begin(), events.end(), [](auto& a, auto& b) { return a.jd_ut < b.jd_ut; }));
     int no_crossing_days = 0;
     for (const TwilightKind kind : {TwilightKind::civil, TwilightKind::nautical, TwilightKind::astronomical}) {
@@ -210,7 +211,9 @@ TEST(Twilight, WhiteNightsAndPolarNight) {
   // degrees at Tromso.
   const syzygy::TimeZone oslo_time = syzygy::TimeZone::named("Europe/Oslo");
   const auto day = [&](double lat, double lon, int m, int d) {
-    return syzygy::twilight_days(syzygy::test::series_sky(), syzygy::observer_from_degrees(lat, lon), oslo_time, 2024, m, d, 1).at(0);
+    return syzygy::twilight_days(syzygy::test::series_sky(), syzygy::observer_from_degrees(lat, lon), oslo_time, 2024,
+                                 m, d, 1)
+        .at(0);
   };
   const syzygy::TwilightDay oslo = day(59.9139, 10.7522, 6, 21), tromso = day(69.6492, 18.9553, 6, 21),
                             winter = day(69.6492, 18.9553, 12, 21);
@@ -247,9 +250,10 @@ TEST(Twilight, LocalDaysFollowDaylightSaving) {
   EXPECT_NEAR(apia[1].begin_jd_ut, jd(2011, 12, 30, 10), 1e-9);  // 2011-12-31T00:00+14:00
   // The rise-set rows of UT days are the same whichever way the days are given.
   const syzygy::Observer oslo = syzygy::observer_from_degrees(59.9139, 10.7522);
-  const auto by_count = syzygy::rise_set_days(syzygy::test::series_sky(), syzygy::body_moon, oslo, syzygy::Instant::from_ut1(jd(2024, 3, 1)), 40);
-  const auto by_days =
-      syzygy::rise_set_days(syzygy::test::series_sky(), syzygy::body_moon, oslo, syzygy::local_days(syzygy::TimeZone::named("UTC"), 2024, 3, 1, 40));
+  const auto by_count = syzygy::rise_set_days(syzygy::test::series_sky(), syzygy::body_moon, oslo,
+                                              syzygy::Instant::from_ut1(jd(2024, 3, 1)), 40);
+  const auto by_days = syzygy::rise_set_days(syzygy::test::series_sky(), syzygy::body_moon, oslo,
+                                             syzygy::local_days(syzygy::TimeZone::named("UTC"), 2024, 3, 1, 40));
   ASSERT_EQ(by_count.size(), by_days.size());
   for (std::size_t i = 0; i < by_count.size(); ++i) {
     EXPECT_EQ(by_count[i].start_jd_ut, by_days[i].start_jd_ut);
@@ -262,18 +266,26 @@ TEST(Twilight, LocalDaysFollowDaylightSaving) {
 
 TEST(Twilight, RefusesWhatItCannotSearch) {
   const syzygy::Observer site = syzygy::observer_from_degrees(10, 20);
-  EXPECT_TRUE(syzygy::twilight_events(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(2460010.5), syzygy::Instant::from_ut1(2460000.5)).empty());
-  EXPECT_TRUE(syzygy::twilight_events(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(NAN), syzygy::Instant::from_ut1(2460000.5)).empty());
-  EXPECT_TRUE(syzygy::twilight_events(syzygy::test::series_sky(), {2.0, 0, 0}, syzygy::Instant::from_ut1(2460000.5), syzygy::Instant::from_ut1(2460010.5)).empty());
+  EXPECT_TRUE(syzygy::twilight_events(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(2460010.5),
+                                      syzygy::Instant::from_ut1(2460000.5))
+                  .empty());
+  EXPECT_TRUE(syzygy::twilight_events(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(NAN),
+                                      syzygy::Instant::from_ut1(2460000.5))
+                  .empty());
+  EXPECT_TRUE(syzygy::twilight_events(syzygy::test::series_sky(), {2.0, 0, 0}, syzygy::Instant::from_ut1(2460000.5),
+                                      syzygy::Instant::from_ut1(2460010.5))
+                  .empty());
   EXPECT_TRUE(syzygy::twilight_days(syzygy::test::series_sky(), {2.0, 0, 0}, {{2460000.5, 2460001.5}}).empty());
   // Days out of order stop the rows; an empty day too.
-  const auto rows = syzygy::twilight_days(syzygy::test::series_sky(), site, {{2460000.5, 2460001.5}, {2460001.5, 2460002.5},
-                                                          {2460001.0, 2460003.5}});
+  const auto rows = syzygy::twilight_days(syzygy::test::series_sky(), site,
+                                          {{2460000.5, 2460001.5}, {2460001.5, 2460002.5}, {2460001.0, 2460003.5}});
   EXPECT_EQ(rows.size(), 2u);
   EXPECT_TRUE(syzygy::twilight_days(syzygy::test::series_sky(), site, {{2460000.5, 2460000.5}}).empty());
-  EXPECT_TRUE(syzygy::twilight_days(syzygy::test::series_sky(), site, syzygy::TimeZone::named("UTC"), 2024, 2, 30, 3).empty());
+  EXPECT_TRUE(
+      syzygy::twilight_days(syzygy::test::series_sky(), site, syzygy::TimeZone::named("UTC"), 2024, 2, 30, 3).empty());
   // At a pole the search ends, with a state for every day.
-  const auto pole = syzygy::twilight_days(syzygy::test::series_sky(), syzygy::observer_from_degrees(90, 0), syzygy::TimeZone::named("UTC"), 2024, 3, 1, 60);
+  const auto pole = syzygy::twilight_days(syzygy::test::series_sky(), syzygy::observer_from_degrees(90, 0),
+                                          syzygy::TimeZone::named("UTC"), 2024, 3, 1, 60);
   EXPECT_EQ(pole.size(), 60u);
 }
 
@@ -292,15 +304,18 @@ TEST(Twilight, OnAKernelMatchesTheSeries) {
   for (const double lat : {59.91, 69.65, -33.87}) {
     SCOPED_TRACE(testing::Message() << "latitude " << lat);
     const syzygy::Observer site = syzygy::observer_from_degrees(lat, 10.75);
-    const auto got = syzygy::twilight_events(syzygy::test::de405_sky(), site, syzygy::Instant::from_ut1(from, 69.2), syzygy::Instant::from_ut1(to, 69.2));
-    const auto series = syzygy::twilight_events(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(from, 69.2), syzygy::Instant::from_ut1(to, 69.2));
+    const auto got = syzygy::twilight_events(syzygy::test::de405_sky(), site, syzygy::Instant::from_ut1(from, 69.2),
+                                             syzygy::Instant::from_ut1(to, 69.2));
+    const auto series = syzygy::twilight_events(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(from, 69.2),
+                                                syzygy::Instant::from_ut1(to, 69.2));
     ASSERT_EQ(got.size(), series.size());
     ASSERT_GT(got.size(), 20u);
     for (std::size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].kind, series[i].kind) << i;
       EXPECT_EQ(got[i].begins, series[i].begins) << i;
       EXPECT_NEAR(got[i].jd_ut, series[i].jd_ut, 1 * second) << i;
-      const syzygy::ApparentPlace p = syzygy::apparent_place(syzygy::test::de405_sky(), syzygy::body_sun, syzygy::Instant::from_ut1(got[i].jd_ut, 69.2));
+      const syzygy::ApparentPlace p = syzygy::apparent_place(syzygy::test::de405_sky(), syzygy::body_sun,
+                                                             syzygy::Instant::from_ut1(got[i].jd_ut, 69.2));
       const double ha = p.sidereal_time + site.longitude - p.ra;
       const double alt = std::asin(std::sin(site.latitude) * std::sin(p.dec) +
                                    std::cos(site.latitude) * std::cos(p.dec) * std::cos(ha));
@@ -317,8 +332,10 @@ TEST(Twilight, OnAKernelMatchesTheSeries) {
   }
   // A range beyond the kernel names the instant and the span.
   const syzygy::Observer oslo = syzygy::observer_from_degrees(59.91, 10.75);
-  EXPECT_THROW(syzygy::twilight_events(syzygy::test::de405_sky(), oslo, syzygy::Instant::from_ut1(k.last_jd + 400000, 69.2), syzygy::Instant::from_ut1(k.last_jd + 400002, 69.2)),
-               syzygy::EphemerisError);
+  EXPECT_THROW(
+      syzygy::twilight_events(syzygy::test::de405_sky(), oslo, syzygy::Instant::from_ut1(k.last_jd + 400000, 69.2),
+                              syzygy::Instant::from_ut1(k.last_jd + 400002, 69.2)),
+      syzygy::EphemerisError);
 }
 
 }  // namespace

@@ -111,7 +111,8 @@ TEST(ApparentPlace, TopocentricMoonAndHorizonAgreeWithErfa) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lat << ", " << c.lon << " at " << c.jd_ut);
     const syzygy::Observer site = syzygy::observer_from_degrees(c.lat, c.lon, c.h);
-    const ApparentPlace p = syzygy::apparent_place(series_sky(), syzygy::body_moon, Instant::from_ut1(c.jd_ut, 69), site);
+    const ApparentPlace p =
+        syzygy::apparent_place(series_sky(), syzygy::body_moon, Instant::from_ut1(c.jd_ut, 69), site);
     double moon[3], obs[3], rot[3][3], o[3], topo[3], ra, dec;
     eraS2p(p.ra, p.dec, p.distance, moon);
     // eraGd2gc on the library's ellipsoid (6378.14 km, 1/298.257).
@@ -346,7 +347,8 @@ TEST(ApparentPlaceFromKernel, OutsideTheKernelAndBadBodies) {
   // A site off the Earth leaves the topocentric fields NaN and the rest whole.
   for (const syzygy::Observer site : {syzygy::Observer{2.0, 0, 0}, syzygy::Observer{NAN, 0, 0},
                                       syzygy::Observer{0.5, NAN, 0}}) {
-    const ApparentPlace q = syzygy::apparent_place(de405_sky(), syzygy::body_moon, Instant::from_ut1(k.first_jd + 1, 69), site);
+    const ApparentPlace q =
+        syzygy::apparent_place(de405_sky(), syzygy::body_moon, Instant::from_ut1(k.first_jd + 1, 69), site);
     EXPECT_TRUE(std::isfinite(q.ra) && std::isnan(q.topo_ra) && std::isnan(q.altitude) && std::isnan(q.azimuth));
   }
 }

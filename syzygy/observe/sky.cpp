@@ -177,17 +177,18 @@ void Sky::require_covered(BodyId body, const Instant& from, const Instant& to) c
   if (!info) throw CoverageError("body code " + std::to_string(body), "not a body of the sky");
   const Served* s = impl_->of(body);
   if (s->source == PlaceSource::none)
-    throw CoverageError(capitalised(info->name), "not in " + describe() +
-                        (impl_->terms ? "" : " (no planetary terms were given to place it from the series)"));
+    throw CoverageError(
+        capitalised(info->name),
+        "not in " + describe() + (impl_->terms ? "" : " (no planetary terms were given to place it from the series)"));
   for (const Instant* t : {&from, &to}) {
     const double jd = s->source == PlaceSource::kernel ? t->tdb().jd() : t->jd_ut1();
     if (std::isnan(jd) || (jd >= s->span.first_jd && jd <= s->span.end_jd)) continue;
-    const std::string source = s->source == PlaceSource::kernel ? "the kernel " + impl_->kernel->name()
-                                                                : std::string("its series");
+    const std::string source =
+        s->source == PlaceSource::kernel ? "the kernel " + impl_->kernel->name() : std::string("its series");
     const Ut1Source& dt = from.source();
-    throw CoverageError(capitalised(info->name) + " at " + t->iso(TimeScale::ut1), "outside " + source +
-                        ", which covers " + std::string(info->name) + " from " +
-                        span_end(*s, s->span.first_jd, dt) + " to " + span_end(*s, s->span.end_jd, dt));
+    throw CoverageError(capitalised(info->name) + " at " + t->iso(TimeScale::ut1),
+                        "outside " + source + ", which covers " + std::string(info->name) + " from " +
+                            span_end(*s, s->span.first_jd, dt) + " to " + span_end(*s, s->span.end_jd, dt));
   }
 }
 

@@ -108,15 +108,17 @@ TEST(Sky, KernelForWhatItHoldsSeriesForTheRest) {
     apparent_place(alone, body_pluto, t);
     ADD_FAILURE() << "no error";
   } catch (const CoverageError& e) {
-    EXPECT_EQ(std::string(e.what()), "Pluto: not in the kernel no-9.bsp (no planetary terms were given to place it "
-                                     "from the series)");
+    EXPECT_EQ(std::string(e.what()),
+              "Pluto: not in the kernel no-9.bsp (no planetary terms were given to place it "
+              "from the series)");
   }
   const ApparentPlace pluto = apparent_place(both, body_pluto, t);
   const ApparentPlace pluto_series = apparent_place(test::series_sky(), body_pluto, t);
   EXPECT_EQ(pluto.ra, pluto_series.ra);
   EXPECT_EQ(pluto.distance, pluto_series.distance);
   const ApparentPlace mars = apparent_place(both, body_mars, t, Observer{0.8, -1.2, 300});
-  const ApparentPlace mars_kernel = apparent_place(Sky(Ephemeris::load(excerpt)), body_mars, t, Observer{0.8, -1.2, 300});
+  const ApparentPlace mars_kernel =
+      apparent_place(Sky(Ephemeris::load(excerpt)), body_mars, t, Observer{0.8, -1.2, 300});
   EXPECT_EQ(mars.ra, mars_kernel.ra);
   EXPECT_EQ(mars.azimuth, mars_kernel.azimuth);
   EXPECT_EQ(both.describe(), "the kernel no-9.bsp and the planetary terms");
@@ -129,7 +131,12 @@ TEST(Sky, RequireCoveredNamesBodySourceAndSpan) {
   const Instant inside = Instant::from_ut1(2460330.5, 69.2);
   EXPECT_NO_THROW(kernel.require_covered(body_moon, inside, inside.shifted_days(10)));
   EXPECT_NO_THROW(kernel.require_covered(body_moon, Instant()));
-  struct Case { Sky sky; BodyId body; double jd_ut; std::string what; };
+  struct Case {
+    Sky sky;
+    BodyId body;
+    double jd_ut;
+    std::string what;
+  };
   const Case cases[] = {
       {kernel, body_moon, 2460400.5,
        "The Moon at 2024-03-31T00:00:00.0 UT1: outside the kernel " + excerpt + ", which covers the Moon from "},

@@ -221,10 +221,11 @@ RecordPull kernel_pull(const PullSite& site, const DataRecord& r, const Sky& sky
   const Observer observer{site.latitude, site.longitude, site.height_m};
   const auto place = [&](BodyId body, double jd_ut, bool at_site) {
     try {
-      return apparent_place(sky, body, Instant::from_ut1(jd_ut), at_site ? std::optional<Observer>(observer) : std::nullopt);
+      return apparent_place(sky, body, Instant::from_ut1(jd_ut),
+                            at_site ? std::optional<Observer>(observer) : std::nullopt);
     } catch (const EphemerisError& e) {
-      throw EphemerisError(std::string(find_body(body)->name) + " at " +
-                           format_iso_instant(jd_ut, "Z") + ": " + e.what());
+      throw EphemerisError(std::string(find_body(body)->name) + " at " + format_iso_instant(jd_ut, "Z") + ": " +
+                           e.what());
     }
   };
   p.moon = body_from_place(place(body_moon, p.jd_ut_moon, true));

@@ -27,7 +27,6 @@ using syzygy::Vector3;
 
 constexpr double nm_s2 = 1e-9;  // m/s^2
 
-
 double norm(const Vector3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 // Independent computation: ERFA's Earth (eraEpv00) and Moon (eraMoon98), IAU
@@ -79,7 +78,8 @@ TEST(Tide, AgreesWithErfa) {
     for (int k = 0; k <= steps; ++k) {
       const double jd = first + (last - first) * k / steps + 0.137 * (k % 7);  // spread over the day
       SCOPED_TRACE(testing::Message() << s.lat << ", " << s.lon << ", " << s.h << " m, JD " << jd);
-      const syzygy::TidalAcceleration t = syzygy::tidal_acceleration(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(jd));
+      const syzygy::TidalAcceleration t =
+          syzygy::tidal_acceleration(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(jd));
       const LocalAcceleration sun = erfa_tide(1.32712440018e20, false, site, jd);
       const LocalAcceleration moon = erfa_tide(3.986004418e14 / 81.30056, true, site, jd);
       const std::pair<LocalAcceleration, LocalAcceleration> pairs[] = {
@@ -111,8 +111,8 @@ TEST(Tide, AgreesWithDe405) {
     for (double& v : ref) fields >> v;
     ASSERT_TRUE(fields) << line;
     SCOPED_TRACE(line);
-    const syzygy::TidalAcceleration t =
-        syzygy::tidal_acceleration(syzygy::test::series_sky(), syzygy::observer_from_degrees(lat, lon, h), syzygy::Instant::from_ut1(jd, dt));
+    const syzygy::TidalAcceleration t = syzygy::tidal_acceleration(
+        syzygy::test::series_sky(), syzygy::observer_from_degrees(lat, lon, h), syzygy::Instant::from_ut1(jd, dt));
     const double got[6] = {t.sun.east, t.sun.north, t.sun.up, t.moon.east, t.moon.north, t.moon.up};
     for (int i = 0; i < 6; ++i) {
       EXPECT_NEAR(got[i], ref[i] * nm_s2, tolerance) << i;
@@ -145,10 +145,12 @@ TEST(Tide, KernelAgreesWithDe405) {
     if (jd < k.first_jd || jd > k.last_jd) continue;
     SCOPED_TRACE(line);
     const Observer site = syzygy::observer_from_degrees(lat, lon, h);
-    const syzygy::TidalAcceleration t = syzygy::tidal_acceleration(syzygy::test::de405_sky(), site, syzygy::Instant::from_ut1(jd, dt));
+    const syzygy::TidalAcceleration t =
+        syzygy::tidal_acceleration(syzygy::test::de405_sky(), site, syzygy::Instant::from_ut1(jd, dt));
     const double got[6] = {t.sun.east, t.sun.north, t.sun.up, t.moon.east, t.moon.north, t.moon.up};
     for (int i = 0; i < 6; ++i) worst = std::max(worst, std::abs(got[i] - ref[i] * nm_s2));
-    const syzygy::TidalAcceleration series = syzygy::tidal_acceleration(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(jd, dt));
+    const syzygy::TidalAcceleration series =
+        syzygy::tidal_acceleration(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(jd, dt));
     EXPECT_NEAR(t.total.up, series.total.up, 0.2 * nm_s2);
     ++rows;
   }
@@ -164,8 +166,10 @@ TEST(Tide, KernelAgreesWithDe405) {
 TEST(Tide, KernelOutsideItsSpan) {
   const syzygy::test::De405Kernel& k = syzygy::test::de405_kernel();
   const Observer site = syzygy::observer_from_degrees(48.85, 2.35, 35);
-  EXPECT_THROW(syzygy::tidal_acceleration(syzygy::test::de405_sky(), site, syzygy::Instant::from_ut1(k.last_jd + 400)), syzygy::EphemerisError);
-  EXPECT_TRUE(std::isnan(syzygy::tidal_acceleration(syzygy::test::de405_sky(), site, syzygy::Instant::from_ut1(NAN)).total.up));
+  EXPECT_THROW(syzygy::tidal_acceleration(syzygy::test::de405_sky(), site, syzygy::Instant::from_ut1(k.last_jd + 400)),
+               syzygy::EphemerisError);
+  EXPECT_TRUE(
+      std::isnan(syzygy::tidal_acceleration(syzygy::test::de405_sky(), site, syzygy::Instant::from_ut1(NAN)).total.up));
 }
 
 // The textbook shape of a body's tide at distance d from the centre, site at
@@ -262,7 +266,8 @@ TEST(Tide, DailyMeanIsTheSlowTide) {
     for (int k = 0; k < n; ++k) {
       const double u = (k + 0.5) / n;  // fraction of the two days
       const double w = 1 - std::fabs(2 * u - 1), jd = c.jd + 2 * u;
-      mean += w * syzygy::tidal_acceleration(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(jd, 69)).total.up;
+      mean +=
+          w * syzygy::tidal_acceleration(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(jd, 69)).total.up;
       const syzygy::TideBodies b = syzygy::tide_bodies(syzygy::test::series_sky(), syzygy::Instant::from_ut1(jd, 69));
       for (const auto& [gm, pos] : {std::pair{syzygy::gm_moon_m3_s2, b.moon}, std::pair{syzygy::gm_sun_m3_s2, b.sun}}) {
         const double d = norm(pos), x = norm(r) / d, sin_dec = pos[2] / d;
@@ -279,8 +284,10 @@ TEST(Tide, DailyMeanIsTheSlowTide) {
 TEST(Tide, FactorsScaleTheirComponents) {
   const Observer site = syzygy::observer_from_degrees(48.2, 16.4, 190);
   const double jd = 2460310.6;
-  const syzygy::TidalAcceleration rigid = syzygy::tidal_acceleration(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(jd));
-  const syzygy::TidalAcceleration elastic = syzygy::tidal_acceleration(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(jd), {1.16, 0.69});
+  const syzygy::TidalAcceleration rigid =
+      syzygy::tidal_acceleration(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(jd));
+  const syzygy::TidalAcceleration elastic =
+      syzygy::tidal_acceleration(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(jd), {1.16, 0.69});
   for (const auto& [r, e] : {std::pair{rigid.sun, elastic.sun}, std::pair{rigid.moon, elastic.moon},
                              std::pair{rigid.total, elastic.total}}) {
     EXPECT_DOUBLE_EQ(e.up, 1.16 * r.up);
@@ -288,26 +295,37 @@ TEST(Tide, FactorsScaleTheirComponents) {
     EXPECT_DOUBLE_EQ(e.east, 0.69 * r.east);
   }
   // The default Delta-T is the library's.
-  const syzygy::TidalAcceleration explicit_dt =
-      syzygy::tidal_acceleration(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(jd, syzygy::delta_t(syzygy::julian_centuries(jd))));
+  const syzygy::TidalAcceleration explicit_dt = syzygy::tidal_acceleration(
+      syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(jd, syzygy::delta_t(syzygy::julian_centuries(jd))));
   EXPECT_EQ(explicit_dt.total.up, rigid.total.up);
 }
 
 TEST(Tide, BadInputGivesNaN) {
   const Observer good = syzygy::observer_from_degrees(10, 10, 0);
-  EXPECT_TRUE(std::isnan(syzygy::tidal_acceleration(syzygy::test::series_sky(), good, syzygy::Instant::from_ut1(NAN)).total.up));
-  EXPECT_TRUE(std::isnan(syzygy::tidal_acceleration(syzygy::test::series_sky(), good, syzygy::Instant::from_ut1(2451545.0, INFINITY)).moon.east));
-  EXPECT_TRUE(std::isnan(syzygy::tidal_acceleration(syzygy::test::series_sky(), {2.0, 0, 0}, syzygy::Instant::from_ut1(2451545.0)).sun.up));
+  EXPECT_TRUE(std::isnan(
+      syzygy::tidal_acceleration(syzygy::test::series_sky(), good, syzygy::Instant::from_ut1(NAN)).total.up));
+  EXPECT_TRUE(std::isnan(
+      syzygy::tidal_acceleration(syzygy::test::series_sky(), good, syzygy::Instant::from_ut1(2451545.0, INFINITY))
+          .moon.east));
+  EXPECT_TRUE(std::isnan(
+      syzygy::tidal_acceleration(syzygy::test::series_sky(), {2.0, 0, 0}, syzygy::Instant::from_ut1(2451545.0))
+          .sun.up));
 }
 
 TEST(Tide, ReentrantOnOneTermsValue) {
   const Observer site = syzygy::observer_from_degrees(-20, 57, 100);
   std::vector<double> serial(64), parallel(64);
-  for (int k = 0; k < 64; ++k) serial[k] = syzygy::tidal_acceleration(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(2451545.0 + 0.37 * k)).total.up;
+  for (int k = 0; k < 64; ++k)
+    serial[k] =
+        syzygy::tidal_acceleration(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(2451545.0 + 0.37 * k))
+            .total.up;
   std::vector<std::thread> threads;
   for (int w = 0; w < 4; ++w)
     threads.emplace_back([&, w] {
-      for (int k = w; k < 64; k += 4) parallel[k] = syzygy::tidal_acceleration(syzygy::test::series_sky(), site, syzygy::Instant::from_ut1(2451545.0 + 0.37 * k)).total.up;
+      for (int k = w; k < 64; k += 4)
+        parallel[k] = syzygy::tidal_acceleration(syzygy::test::series_sky(), site,
+                                                 syzygy::Instant::from_ut1(2451545.0 + 0.37 * k))
+                          .total.up;
     });
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(serial, parallel);

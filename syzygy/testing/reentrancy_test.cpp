@@ -90,8 +90,8 @@ std::vector<std::uint64_t> results_at(const PlanetTerms& terms, const Sky& sky, 
     put(p.altitude);
     put(p.azimuth);
   }
-  for (const RiseSetEvent& e :
-       rise_set_events(sky, i % 2 ? body_moon : BodyId{body_sun}, site, Instant::from_ut1(jd), Instant::from_ut1(jd + 2)))
+  for (const RiseSetEvent& e : rise_set_events(sky, i % 2 ? body_moon : BodyId{body_sun}, site, Instant::from_ut1(jd),
+                                               Instant::from_ut1(jd + 2)))
     put(e.jd_ut);
 
   // Satellites in an order that depends on the instant.

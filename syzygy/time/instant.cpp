@@ -62,9 +62,7 @@ Instant Instant::from_tt(const JulianDate& tt, const Ut1Source& source) {
   return Instant(ut1, dt, source);
 }
 
-Instant Instant::shifted_days(double days) const {
-  return from_ut1(JulianDate{ut1_.whole, ut1_.part + days}, source_);
-}
+Instant Instant::shifted_days(double days) const { return from_ut1(JulianDate{ut1_.whole, ut1_.part + days}, source_); }
 
 Instant Instant::shifted_seconds(double seconds) const { return shifted_days(seconds / seconds_per_day); }
 
