@@ -165,3 +165,26 @@ def test_moon_tonight_on_the_kernel(kernel):
     assert np.max(np.abs(a["distance_km"] - b["distance_km"])) < 10
     with pytest.raises(syzygy.EphemerisError, match=r"moon_tonight: element 1: .*de405-2024-01\.bsp"):
         syzygy.moon_tonight([2460322.5, 2460370.5], terms=kernel)
+
+
+def test_a_sky_serves_as_terms_and_says_where_each_body_comes_from(kernel):
+    # A Sky of the kernel gives what the Ephemeris gives; one of the terms
+    # what the default gives; one of both takes every body of DE405 from the
+    # kernel.
+    series, on_kernel = syzygy.Sky(syzygy.PlanetTerms.load()), syzygy.Sky(kernel=kernel)
+    both = syzygy.Sky(syzygy.PlanetTerms.load(), kernel)
+    assert [series.source(b) for b in ("sun", "moon", "pluto")] == ["series"] * 3
+    assert [both.source(b) for b in ("sun", "moon", "pluto")] == ["kernel"] * 3
+    lo, hi = on_kernel.span("moon")
+    assert lo <= 2460305.0 and hi >= 2460367.0
+    assert series.span("pluto")[1] - series.span("pluto")[0] > 365 * 214
+    jd = 2460310.5 + np.arange(0, 40, 1.3)
+    for sky, same in ((on_kernel, kernel), (series, None), (both, kernel)):
+        a = syzygy.tidal_acceleration(jd, 0.7, -1.3, 120.0, terms=sky)
+        b = syzygy.tidal_acceleration(jd, 0.7, -1.3, 120.0, terms=same)
+        assert a.tolist() == b.tolist(), sky
+        after_new_moon = 2460323.5 + np.arange(0, 10, 1.3)  # the kernel holds the last one (January 11)
+        m = syzygy.moon_tonight(after_new_moon, terms=sky)
+        assert m.tolist() == syzygy.moon_tonight(after_new_moon, terms=same).tolist(), sky
+    with pytest.raises(ValueError, match="not a body"):
+        series.source("earth")
