@@ -32,7 +32,9 @@ enum class TimeScale { ut1, tt, tdb };
 
 /// How UT1 is obtained from TT: the library's Delta-T model (delta_t in
 /// time/centuries.hpp) or a fixed Delta-T = TT - UT1 in seconds. A small
-/// value, copied freely.
+/// value, copied freely; a further kind (UT1 - UTC from a shared table of
+/// Earth-orientation data) adds a kind and a shared pointer here, and the
+/// routines that take instants are unchanged.
 class Ut1Source {
  public:
   enum class Kind { delta_t_model, fixed_delta_t };
