@@ -25,6 +25,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -213,7 +214,18 @@ syzygy::PlanetTerms cached_terms(const std::string& prefix) {
   std::lock_guard<std::mutex> guard(lock);
   const auto found = loaded.find(folder);
   if (found != loaded.end()) return found->second;
-  return loaded.emplace(folder, syzygy::PlanetTerms::load(folder)).first->second;
+  return loaded.emplace(folder, syzygy::PlanetTerms::load(folder, syzygy::TermsCheck::plausible)).first->second;
+}
+
+// Says once per folder, as a Python UserWarning, that the terms read from it
+// had no digest file; the GIL held. A warning turned into an error raises.
+void warn_without_digest(const syzygy::PlanetTerms& terms, const std::string& prefix) {
+  static std::set<std::string> warned;  // guarded by the GIL
+  const std::string folder = prefix.empty() ? std::string(".") : prefix;
+  if (terms.digest_checked() || warned.count(folder) != 0) return;
+  if (PyErr_WarnEx(PyExc_UserWarning, syzygy::missing_digest_notice(folder).c_str(), 1) != 0)
+    throw py::error_already_set();  // said again at the next load
+  warned.insert(folder);
 }
 
 // Where a search takes its places: the planetary series, read once from the
@@ -689,10 +701,14 @@ py::tuple heliocentric(const syzygy::PlanetTerms& terms, const Array& slot, cons
 
 // Loads the terms pair at the prefix with the checks gravity applies before
 // its first record (every slot), once per prefix; throws TermsError with the
-// library's message (naming the file and the fault) when it is refused.
+// library's message (naming the file and the fault) when it is refused, and
+// warns once when the pair has no digest file.
 void check_terms(const std::string& prefix) {
-  py::gil_scoped_release released;
-  cached_terms(prefix);
+  const syzygy::PlanetTerms terms = [&] {
+    py::gil_scoped_release released;
+    return cached_terms(prefix);
+  }();
+  warn_without_digest(terms, prefix);
 }
 
 // The Sun's apparent topocentric right ascension and declination (true equator
@@ -1327,8 +1343,12 @@ PYBIND11_MODULE(_core, m) {
   m.def("nutation", &nutation);
   py::class_<syzygy::PlanetTerms>(m, "PlanetTerms")
       .def_static("load", [](const std::string& folder) {
-        py::gil_scoped_release released;
-        return syzygy::PlanetTerms::load(folder);
+        syzygy::PlanetTerms terms = [&] {
+          py::gil_scoped_release released;
+          return syzygy::PlanetTerms::load(folder, syzygy::TermsCheck::plausible);
+        }();
+        warn_without_digest(terms, folder);
+        return terms;
       })
       .def("heliocentric", &heliocentric);
   py::register_exception<syzygy::TermsError>(m, "TermsError", PyExc_RuntimeError);

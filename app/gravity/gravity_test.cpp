@@ -388,6 +388,29 @@ TEST(GravityRecords, TermsFolderOptionAndMissingTerms) {
   EXPECT_TRUE(exists("env-report.txt"));
 }
 
+// The generated pair without its digest file: said once on standard error,
+// and the report and console lines the same as with the digest.
+TEST(GravityRecords, TermsWithoutDigestAreSaidOnceAndGiveTheSameReport) {
+  std::string records = nyse_header + "\nTitles\n";
+  for (int k = 0; k < 300; ++k)  // past the records between two looks at the terms files
+    records += "202401" + std::to_string(10 + k % 20) + " " + std::to_string(k % 24) + ".00 0\n";
+  write_file("records.txt", records);
+  std::filesystem::create_directories(test_dir() + "/nosum");
+  for (const char* name : {"/PLANETS.NDX", "/PLANETS.DAT"})
+    std::filesystem::copy_file(std::string(SYZYGY_TERMS_DIR) + name, test_dir() + "/nosum" + name,
+                               std::filesystem::copy_options::overwrite_existing);
+  const Outcome with = run(std::string("--tide --terms '") + SYZYGY_TERMS_DIR + "' records.txt with.txt");
+  const Outcome without = run("--tide --terms nosum records.txt without.txt");
+  EXPECT_EQ(with.status, 0);
+  EXPECT_EQ(without.status, 0);
+  EXPECT_EQ(with.err, "gravity: 300 records, 0 skipped; report with.txt\n");
+  EXPECT_EQ(without.err,
+            "gravity: nosum/PLANETS.SUM: no digest of the terms files; the pair is read without its SHA-256 check\n"
+            "gravity: 300 records, 0 skipped; report without.txt\n");
+  EXPECT_EQ(without.out, with.out);
+  EXPECT_EQ(read_file("without.txt"), read_file("with.txt"));
+}
+
 // Names of the files in the test folder, the run's own capture files aside.
 std::vector<std::string> folder_listing() {
   std::vector<std::string> names;

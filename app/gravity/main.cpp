@@ -176,7 +176,9 @@ std::optional<TermsWatch> find_earth_terms(const std::string& given) {
   }
   // Every record needs the Earth's terms: without them, stop before any output.
   try {
-    return TermsWatch(*found.found);
+    TermsWatch watch(*found.found);
+    if (const auto notice = watch.digest_notice()) diagnose("%s", notice->c_str());  // said once, and on
+    return watch;
   } catch (const syzygy::TermsError& e) {
     diagnose("%s", e.what());
     return std::nullopt;

@@ -254,7 +254,8 @@ def nutation(t):
 class PlanetTerms:
     """The planetary series of a pair of terms files PLANETS.NDX and
     PLANETS.DAT, read and checked once (every slot's content, and both files
-    against the SHA-256 digests in PLANETS.SUM beside them), then shared
+    against the SHA-256 digests in PLANETS.SUM beside them; a pair without
+    PLANETS.SUM is read after one UserWarning saying so), then shared
     read-only. Slot 0: the Earth, ecliptic and equinox of J2000.0; slots 1..8:
     Mercury to Neptune (slot 3 the Earth), ecliptic and equinox of date.
 
