@@ -337,6 +337,8 @@ LoopResult record_loop(const Run& s, DataFileReader& in, const Options& opt, Ter
       stopped = true;  // nothing is read after it
       return true;
     }
+    if (renewed)  // a pair put in place without its digest, said once per run
+      if (const auto notice = watch.digest_notice()) diagnose("%s", notice->c_str());
     if (batch.terms_count == 0 || renewed) batch.terms[static_cast<std::size_t>(batch.terms_count++)] = watch.terms();
     line.terms = batch.terms_count - 1;
     return true;

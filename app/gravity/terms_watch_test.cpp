@@ -84,6 +84,12 @@ TEST(TermsWatch, PairWithoutDigestIsReadAndSaidOnce) {
   EXPECT_EQ(with.digest_notice(), std::nullopt);
 
   fs::remove(d / "PLANETS.SUM");
+  // Read again during a run: said then, once.
+  touch(d / "PLANETS.NDX", 5);
+  EXPECT_TRUE(with.refresh());
+  EXPECT_EQ(with.digest_notice(), syzygy::missing_digest_notice(d));
+  EXPECT_EQ(with.digest_notice(), std::nullopt);
+
   TermsWatch w(d);
   EXPECT_EQ(earth_radius_at_j2000(w), earth_radius_at_j2000(with));
   EXPECT_EQ(w.digest_notice(), syzygy::missing_digest_notice(d));
