@@ -328,9 +328,9 @@ TEST(RecordPull, InstantOutsideTheKernelIsNamed) {
 // A latitude of +-90 degrees is the pole itself on every path: the series, the
 // kernel and the tide at the site gravity makes of a header give what a site
 // 1e-6 degree from the pole on the same meridian gives (0.11 m away: the
-// horizon tilts by 1.75e-8 rad, the pull's size moves by 1e-12). Before, the packed scale carried
-// 90 degrees past pi/2: the series answered for the other pole, the kernel and
-// the tide with NaN.
+// horizon tilts by 1.75e-8 rad, the pull's size moves by 1e-12). Catches a
+// latitude carried just past pi/2 by the packed scale: the series then answer
+// for the other pole, the kernel and the tide with NaN.
 TEST(RecordPull, PoleLatitudeIsThePole) {
   const syzygy::PlanetTerms planet_terms = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
   const syzygy::Ephemeris kernel =
