@@ -298,6 +298,12 @@ std::vector<double> collect_times(const Options& opt, std::size_t first, int& st
     }
   }
   if (std::ferror(in.get())) throw std::runtime_error(name + ": read error: " + std::strerror(errno));
+  // Nothing to compute and nothing said yet (bad lines were): said, rather
+  // than an empty table with status 0.
+  if (times.empty() && status == exit_ok)
+    throw UsageError("--input-file '" + name + "': no TIME in the file" +
+                     (line_no > 0 ? " (only blank lines and comments)" : " (it is empty)") +
+                     ", and none on the command line");
   return times;
 }
 

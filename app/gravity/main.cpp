@@ -247,7 +247,7 @@ int set_site(Run& s, const syzygy::DataHeader& header, const Options& opt, doubl
     }
     // Typed answers are split as read (their scale is the prompt's); the
     // answered longitude is west positive, the site's east positive.
-    s.site.latitude = syzygy::dms_to_radians(lat);
+    s.site.latitude = syzygy::latitude_from_packed(lat, 1.0);
     s.site.longitude = -syzygy::dms_to_radians(lon);
     s.site.zone_hours = zone;
     if (const auto w = syzygy::zone_longitude_slip(syzygy::DataSite{lat, lon, zone, ""}))

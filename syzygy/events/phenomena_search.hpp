@@ -47,11 +47,17 @@ struct PlanetPhenomenon {
   double elongation;
 };
 
+/// The longest range searched (days): 20,000 years, the calendar's -9999 to
+/// 9999. The search's memory does not grow with the range; its time does
+/// (Mercury, the slowest: some 30 s of one core for 1000 years).
+inline constexpr double phenomena_max_range_days = 7'305'000;
+
 /// The phenomena of planet (1 Mercury, 2 Venus, 4..8 Mars to Neptune) with
-/// from_jd_ut <= instant < to_jd_ut (Julian Days, UT), in time order. TT = UT +
-/// delta_t_s seconds; NaN takes the library's delta_t. Another body, an empty,
-/// reversed or non-finite range gives none; the range is capped at 1000 years.
-/// Reentrant: terms may be shared by any number of threads.
+/// from_jd_ut <= instant < to_jd_ut (Julian Days, UT), in time order, over the
+/// whole range. TT = UT + delta_t_s seconds; NaN takes the library's delta_t.
+/// Another body, an empty, reversed or non-finite range, or one longer than
+/// phenomena_max_range_days gives none. Reentrant: terms may be shared by any
+/// number of threads.
 std::vector<PlanetPhenomenon> planet_phenomena(const PlanetTerms& terms, BodyId planet, double from_jd_ut,
                                                double to_jd_ut,
                                                double delta_t_s = std::numeric_limits<double>::quiet_NaN());

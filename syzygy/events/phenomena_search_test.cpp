@@ -130,6 +130,7 @@ TEST(PlanetPhenomena, RefusesWhatItCannotSearch) {
     EXPECT_TRUE(syzygy::planet_phenomena(terms(), body, 2460000.5, 2460400.5).empty()) << body;
   EXPECT_TRUE(syzygy::planet_phenomena(terms(), 4, 2460400.5, 2460000.5).empty());
   EXPECT_TRUE(syzygy::planet_phenomena(terms(), 4, NAN, 2460000.5).empty());
+  EXPECT_TRUE(syzygy::planet_phenomena(terms(), 4, 0.0, syzygy::phenomena_max_range_days + 1).empty());
   // On a kernel: the same refusals, and a range beyond it is the kernel's error.
   const auto& k = syzygy::test::de405_kernel();
   for (const int body : {0, 3, 9, 10})

@@ -1,5 +1,6 @@
 #include "syzygy/pull/record_force.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "syzygy/core/constants.hpp"
@@ -183,11 +184,15 @@ RecordForce to_state(EphemerisState& s, const Work& w) {
 
 }  // namespace
 
+double latitude_from_packed(double dd_mmss, double scale) {
+  return std::clamp(dms_to_radians(dd_mmss * scale), -half_pi, half_pi);
+}
+
 PullSite pull_site_from_header(const DataSite& site) {
   // Header values get the console answers' scale, so that dd.mmss such as
   // 48.3 split as written (48 deg 30') rather than one unit low.
   PullSite p;
-  p.latitude = dms_to_radians(site.latitude * packed_scale);
+  p.latitude = latitude_from_packed(site.latitude);
   p.longitude = -dms_to_radians(site.longitude * packed_scale);
   p.zone_hours = site.zone_hours;
   return p;

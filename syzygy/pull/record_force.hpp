@@ -32,6 +32,12 @@ struct PullSite {
 /// gravity program reads a header. The values should pass site_fault.
 PullSite pull_site_from_header(const DataSite& site);
 
+/// A latitude written dd.mmss (north positive) in radians, within
+/// [-pi/2, pi/2], scaled by scale before it is split. The scale and the
+/// split's rounding carry +-90 degrees some 5e-12 rad past the pole: such a
+/// value is the pole itself. The value should pass site_fault.
+double latitude_from_packed(double dd_mmss, double scale = packed_scale);
+
 /// The total force of one record in the horizontal frame: magnitude (newtons),
 /// azimuth (radians from the south, westward, in (-pi, pi]), altitude (radians),
 /// components x south, y west, z zenith (newtons).

@@ -325,4 +325,50 @@ TEST(RecordPull, InstantOutsideTheKernelIsNamed) {
   }
 }
 
+// A latitude of +-90 degrees is the pole itself on every path: the series, the
+// kernel and the tide at the site gravity makes of a header give what a site
+// 1e-6 degree from the pole on the same meridian gives (0.11 m away: the
+// horizon tilts by 1.75e-8 rad, the pull's size moves by 1e-12). Catches a
+// latitude carried just past pi/2 by the packed scale: the series then answer
+// for the other pole, the kernel and the tide with NaN.
+TEST(RecordPull, PoleLatitudeIsThePole) {
+  const syzygy::PlanetTerms planet_terms = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
+  const syzygy::Ephemeris kernel =
+      syzygy::Ephemeris::load(std::string(SYZYGY_SOURCE_DIR) + "/syzygy/ephem/testdata/de405-2024-01.bsp");
+  EXPECT_EQ(syzygy::latitude_from_packed(90), syzygy::half_pi);
+  EXPECT_EQ(syzygy::latitude_from_packed(-90), -syzygy::half_pi);
+  EXPECT_EQ(syzygy::latitude_from_packed(90, 1.0), syzygy::half_pi);  // typed answers
+  for (const double lat : {89.5959, -89.5959, 48.3, -33.52})  // elsewhere: the split as before
+    EXPECT_EQ(syzygy::latitude_from_packed(lat), syzygy::dms_to_radians(lat * syzygy::packed_scale)) << lat;
+
+  const Record r{20240115, 12.0, 0, 8};
+  for (const double lat : {90.0, -90.0}) {
+    for (const double lon : {0.0, -45.3}) {  // dd.mmss, west positive
+      SCOPED_TRACE(testing::Message() << "latitude " << lat << " longitude " << lon);
+      const syzygy::PullSite pole = syzygy::pull_site_from_header({lat, lon, 0, ""});
+      syzygy::PullSite near = pole;
+      near.latitude = std::copysign(90 - 1e-6, lat) * rad_per_deg;
+      const syzygy::RecordPull series[2] = {syzygy::record_pull(pole, r, planet_terms),
+                                            syzygy::record_pull(near, r, planet_terms)};
+      const syzygy::RecordPull on_kernel[2] = {syzygy::record_pull(pole, r, kernel),
+                                               syzygy::record_pull(near, r, kernel)};
+      for (const auto* p : {series, on_kernel}) {
+        EXPECT_NEAR(p[0].total.magnitude, p[1].total.magnitude, 1e-9 * p[1].total.magnitude);
+        // The step of 1e-6 degree tilts the horizon by 1.75e-8 rad.
+        EXPECT_NEAR(p[0].total.altitude, p[1].total.altitude, 2.5e-8);  // radians
+        EXPECT_NEAR(p[0].total.azimuth, p[1].total.azimuth, 1e-6);
+        EXPECT_NEAR(p[0].total.z, p[1].total.z, 2.5e-8 * p[1].total.magnitude);
+      }
+      const double jd = series[0].jd_ut;
+      const syzygy::TidalAcceleration tide[2] = {
+          syzygy::tidal_acceleration(planet_terms, {pole.latitude, pole.longitude, 0.0}, jd),
+          syzygy::tidal_acceleration(planet_terms, {near.latitude, near.longitude, 0.0}, jd)};
+      const double nm = 1e-9;  // m/s^2
+      EXPECT_NEAR(tide[0].total.up, tide[1].total.up, 1e-4 * nm);
+      EXPECT_NEAR(tide[0].total.north, tide[1].total.north, 1e-4 * nm);
+      EXPECT_NEAR(tide[0].total.east, tide[1].total.east, 1e-4 * nm);
+    }
+  }
+}
+
 }  // namespace

@@ -56,6 +56,12 @@ TidalAcceleration not_a_number() {
   return {{nan, nan, nan}, {nan, nan, nan}, {nan, nan, nan}};
 }
 
+// Whether the site and the instant are ones a tide is computed for.
+bool computable(const Observer& site, double jd_ut, double delta_t_s) {
+  return std::isfinite(jd_ut) && std::isfinite(delta_t_s) && site.height >= tide_min_height_m &&
+         site.height <= tide_max_height_m;
+}
+
 // The two bodies' tides at the site, scaled, and their sum.
 TidalAcceleration tides(const TideBodies& bodies, const Observer& site, const TideFactors& factors) {
   const LocalAcceleration sun = scaled(point_mass_tide(gm_sun_m3_s2, bodies.sun, site), factors);
@@ -87,7 +93,7 @@ LocalAcceleration point_mass_tide(double gm_m3_s2, const Vector3& body, const Ob
 
 TidalAcceleration tidal_acceleration(const PlanetTerms& terms, const Observer& site, double jd_ut, double delta_t_s,
                                      const TideFactors& factors) {
-  if (!std::isfinite(jd_ut) || !std::isfinite(delta_t_s)) return not_a_number();
+  if (!computable(site, jd_ut, delta_t_s)) return not_a_number();
   return tides(tide_bodies(terms, jd_ut, delta_t_s), site, factors);
 }
 
@@ -114,7 +120,7 @@ TideBodies tide_bodies(const Ephemeris& kernel, double jd_ut, double delta_t_s) 
 
 TidalAcceleration tidal_acceleration(const Ephemeris& kernel, const Observer& site, double jd_ut, double delta_t_s,
                                      const TideFactors& factors) {
-  if (!std::isfinite(jd_ut) || !std::isfinite(delta_t_s)) return not_a_number();
+  if (!computable(site, jd_ut, delta_t_s)) return not_a_number();
   return tides(tide_bodies(kernel, jd_ut, delta_t_s), site, factors);
 }
 

@@ -76,11 +76,19 @@ TideBodies tide_bodies(const PlanetTerms& terms, double jd_ut, double delta_t_s)
 /// resolved on the site's east, north and up (m/s^2).
 LocalAcceleration point_mass_tide(double gm_m3_s2, const Vector3& body, const Observer& site);
 
+/// Heights of a site (metres above the WGS84 ellipsoid) for which a tide is
+/// computed: from below the deepest ocean floor (10.9 km) to well beyond the
+/// geostationary orbit (35,786 km), a quarter of the way to the Moon. Outside
+/// them the site is no place on or about the Earth and the result is NaN.
+inline constexpr double tide_min_height_m = -12e3;
+inline constexpr double tide_max_height_m = 100e6;
+
 /// The Sun's and the Moon's tide-generating accelerations at the site at jd_ut
 /// (Julian Day, UT) with delta_t_s (TT - UT, seconds), scaled by factors
 /// (default rigid). Each component in m/s^2; the Moon's reaches about
-/// 1.1e-6, the Sun's 0.5e-6. A latitude beyond +-pi/2 or a non-finite time
-/// gives NaN. Reentrant: terms is only read.
+/// 1.1e-6, the Sun's 0.5e-6 at the surface. A latitude beyond +-pi/2 (+-pi/2
+/// itself is the pole), a height outside tide_min_height_m..tide_max_height_m
+/// or a non-finite time gives NaN. Reentrant: terms is only read.
 TidalAcceleration tidal_acceleration(const PlanetTerms& terms, const Observer& site, double jd_ut, double delta_t_s,
                                      const TideFactors& factors = {});
 
@@ -103,7 +111,7 @@ TidalAcceleration tidal_acceleration(const PlanetTerms& terms, const Observer& s
 /// tide_bodies from the kernel.
 TideBodies tide_bodies(const Ephemeris& kernel, double jd_ut, double delta_t_s);
 
-/// tidal_acceleration from the kernel.
+/// tidal_acceleration from the kernel (NaN for the same sites and times).
 TidalAcceleration tidal_acceleration(const Ephemeris& kernel, const Observer& site, double jd_ut, double delta_t_s,
                                      const TideFactors& factors = {});
 
