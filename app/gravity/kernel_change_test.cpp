@@ -1,13 +1,20 @@
-// gravity --ephemeris while the kernel file is replaced, cut short or
-// rewritten in place during the run: the run keeps the kernel it loaded, ends
-// with status 0 and the clean run's report, and leaves no temporary file.
+// gravity --ephemeris with kernels that change, lie or block. While the kernel
+// file is replaced, cut short or rewritten in place during the run, the run
+// keeps the kernel it loaded, ends with status 0 and the clean run's report,
+// and leaves no temporary file. A special file, a damaged kernel or one
+// without the Moon stops the run at once (status 1); records the kernel does
+// not cover are named in one line (status 2).
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +22,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -140,6 +148,92 @@ TEST(GravityKernelChange, TheRunKeepsTheKernelItLoaded) {
     EXPECT_EQ(read_file(dir / "stderr.txt"), "gravity: 86400 records, 0 skipped; report " +
                                                  (dir / "report.txt").string() + "\n");
     EXPECT_TRUE(read_file(dir / "report.txt") == clean) << "the report differs from the clean run's";
+    EXPECT_FALSE(partial_exists());
+  }
+  fs::remove_all(dir);
+}
+
+// Runs gravity in dir (at most 20 s) on records.txt with the kernel given;
+// returns the exit status and what it wrote on standard error.
+std::pair<int, std::string> run_on(const std::string& kernel) {
+  const std::string cmd = "cd '" + dir.string() + "' && timeout 20 '" + GRAVITY_EXE + "' --quiet --terms '" +
+                          SYZYGY_TERMS_DIR + "' --ephemeris '" + kernel + "' records.txt report.txt 2> stderr.txt";
+  const int rc = std::system(cmd.c_str());
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, read_file(dir / "stderr.txt")};
+}
+
+std::string records(const std::vector<std::string>& lines) {
+  std::string text = "Lat 40.4251 Lon 74.0021 TZ -5 NYSE\nDate Hour Extra\n";
+  for (const std::string& l : lines) text += l + "\n";
+  return text;
+}
+
+TEST(GravityKernelFaults, RefusedAtOnceOrNamedInOneLine) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string kernel = read_file(clean_kernel);
+  // The kernel without the Moon's summary (the 11th of 12 in record 2).
+  std::string no_moon = kernel;
+  no_moon.replace(1024 + 24 + 10 * 40, 40, kernel.substr(1024 + 24 + 11 * 40, 40));
+  const double eleven = 11;
+  no_moon.replace(1024 + 16, 8, reinterpret_cast<const char*>(&eleven), 8);
+  write_file(dir / "no-moon.bsp", no_moon);
+  // The Moon's record length doubled in its directory (the segment's last
+  // address, then the directory's second double).
+  std::string doubled = kernel;
+  std::int32_t last;
+  std::memcpy(&last, &kernel[1024 + 24 + 10 * 40 + 16 + 20], 4);
+  const double length = 2 * 345600.0;
+  doubled.replace((static_cast<std::size_t>(last) - 3) * 8, 8, reinterpret_cast<const char*>(&length), 8);
+  write_file(dir / "doubled.bsp", doubled);
+  ASSERT_EQ(::mkfifo((dir / "fifo.bsp").c_str(), 0600), 0);
+  // 152 records in March, outside the kernel, between two it covers.
+  std::vector<std::string> march{"20240110 16.00 0"};
+  for (int i = 0; i < 152; ++i) march.push_back("202403" + std::string(i / 24 < 9 ? "0" : "") +
+                                                std::to_string(1 + i / 24) + " " + std::to_string(i % 24) + ".00 0");
+  march.push_back("20240111 9.30 0");
+
+  struct Case {
+    const char* name;
+    std::string kernel, data;
+    int status;
+    std::string err;
+    bool report;
+  };
+  const std::string moon_march = "the Moon at 2024-03-01T05:00:00.0Z: " + clean_kernel.string() +
+                                 ": the Earth (399) is not covered at 2024-03-01T05:01:09.2 TDB; the kernel covers "
+                                 "it from 2023-12-26T00:00:00.0 TDB to 2024-02-28T00:00:00.0 TDB";
+  const Case cases[] = {
+      {"a kernel without the Moon", "no-moon.bsp", records({"20240110 16.00 0"}), 1,
+       "gravity: no-moon.bsp: the kernel holds no segment for the Moon (301)\n", false},
+      {"a damaged directory", "doubled.bsp", records({"20240110 16.00 0"}), 1,
+       "gravity: doubled.bsp: segment 11 (the Moon (301) relative to the Earth-Moon barycentre (3)): record 1 of 16 "
+       "has a radius of 172800 s, where the directory's record length of 691200 s gives 345600 s\n",
+       false},
+      {"a FIFO", "fifo.bsp", records({"20240110 16.00 0"}), 1,
+       "gravity: fifo.bsp: not a kernel file but a FIFO (named pipe)\n", false},
+      {"one record outside", clean_kernel.string(), records({"20240110 16.00 0", "20240301 0.00 0"}), 2,
+       "gravity: records.txt:4: skipped, outside the kernel: " + moon_march + "\n"
+       "gravity: 1 records, 1 skipped; report report.txt\n",
+       true},
+      {"152 records outside", clean_kernel.string(), records(march), 2,
+       "gravity: records.txt: 152 records skipped, outside the kernel, from line 4 (" + moon_march +
+           ") to line 155 (the Moon at 2024-03-07T12:00:00.0Z)\n"
+           "gravity: 2 records, 152 skipped; report report.txt\n",
+       true},
+      {"every record outside", clean_kernel.string(), records({"20240301 0.00 0"}), 2,
+       "gravity: records.txt:3: skipped, outside the kernel: " + moon_march + "\n"
+       "gravity: 0 records, 1 skipped; no record computed, report.txt left as it was\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir / "report.txt");
+    write_file(dir / "records.txt", c.data);
+    const auto [status, err] = run_on(c.kernel);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(err, c.err);
+    EXPECT_EQ(fs::exists(dir / "report.txt"), c.report);
     EXPECT_FALSE(partial_exists());
   }
   fs::remove_all(dir);
