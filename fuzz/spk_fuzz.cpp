@@ -1,13 +1,14 @@
 // The SPK kernel reader on arbitrary bytes, against a clean kernel (the
 // corpus's de405-2024-01.bsp, little- or big-endian alike). A kernel that is
-// accepted is evaluated for every body against the barycentre, and the Moon and
-// the Sun against the Earth, at instants over the clean kernel's span and at
-// its segments' ends. Findings (abort): an answer that is not finite, or, when
-// the kernel lists the same bodies, centres, types and frames as the clean one,
-// an answer that differs from the clean one by more than the joins of adjacent
-// records allow (a coefficient's low bits can change without a sign in the
-// file: 1e-11 of the distance). A kernel whose segments name other bodies or
-// centres is another kernel: its answers need only be finite.
+// accepted is evaluated for every body against the barycentre, and the Moon
+// and the Sun against the Earth, at instants over the clean kernel's span and
+// at its segments' ends. Findings (abort): an answer that is not finite, or,
+// when the kernel lists the same bodies, centres, types and frames as the
+// clean one, an answer that differs from the clean one by more than the joins
+// of adjacent records allow (a coefficient's low bits can change without a
+// sign in the file: 1e-11 of the distance and of the speed). A kernel whose
+// segments name other bodies or centres is another kernel: its answers need
+// only be finite.
 
 #include <cmath>
 #include <cstddef>
@@ -59,10 +60,10 @@ void check(const syzygy::Ephemeris& e, const Query& q, double jd, bool compare) 
   if (!compare) return;
   const syzygy::StateVector r = clean().state(q.target, q.center, jd);
   const double scale = std::hypot(r.position_km[0], r.position_km[1], r.position_km[2]);
+  const double speed = std::hypot(r.velocity_km_s[0], r.velocity_km_s[1], r.velocity_km_s[2]);
   for (int c = 0; c < 3; ++c) {
     if (!(std::fabs(s.position_km[c] - r.position_km[c]) <= 1e-11 * scale + 1e-9)) std::abort();
-    if (!(std::fabs(s.velocity_km_s[c] - r.velocity_km_s[c]) <= 1e-11 * std::fabs(r.velocity_km_s[c]) + 1e-12))
-      std::abort();
+    if (!(std::fabs(s.velocity_km_s[c] - r.velocity_km_s[c]) <= 1e-11 * speed + 1e-12)) std::abort();
   }
 }
 

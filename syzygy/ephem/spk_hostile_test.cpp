@@ -259,8 +259,8 @@ bool same_listing(const Ephemeris& a, const Ephemeris& b) {
 // gives the clean kernel's answers. Two kinds of change leave no sign in the
 // file, which holds no checksum: a coefficient's low bits, whose effect the
 // joins of adjacent records bound to 2e-12 of the sum of the record's
-// coefficient sizes (here under 1e-11 of the distance compared, plus a
-// micrometre); and a body's or a centre's code changed into another code the
+// coefficient sizes (here under 1e-11 of the distance and of the speed
+// compared, plus a micrometre and a nanometre per second); and a body's or a centre's code changed into another code the
 // kernel holds, which makes another kernel, whole and consistent: its answers
 // must be finite.
 TEST(SpkHostile, RandomMutantsAreRefusedOrAnswerAsTheCleanKernel) {
@@ -296,9 +296,11 @@ TEST(SpkHostile, RandomMutantsAreRefusedOrAnswerAsTheCleanKernel) {
         identical = false;
         if (!listed_alike) continue;
         const double scale = std::hypot(clean[i].position_km[0], clean[i].position_km[1], clean[i].position_km[2]);
+        const double speed =
+            std::hypot(clean[i].velocity_km_s[0], clean[i].velocity_km_s[1], clean[i].velocity_km_s[2]);
         worst = std::max(worst, std::fabs(q - p) / scale);
         EXPECT_LE(std::fabs(q - p), 1e-11 * scale + 1e-9) << "round " << round << ", answer " << i;
-        EXPECT_LE(std::fabs(w - v), 1e-11 * std::fabs(v) + 1e-12) << "round " << round << ", answer " << i;
+        EXPECT_LE(std::fabs(w - v), 1e-11 * speed + 1e-12) << "round " << round << ", answer " << i;
       }
     ++(identical ? same : listed_alike ? close : relabelled);
   }
