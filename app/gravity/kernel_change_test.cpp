@@ -33,7 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path dir = fs::path(GRAVITY_TEST_DIR) / "kernel-change";
+// Each test in a folder of its own: CTest may run them at once.
+fs::path dir;
 const fs::path clean_kernel = fs::path(GRAVITY_SOURCE_DIR) / "syzygy/ephem/testdata/de405-2024-01.bsp";
 
 std::string read_file(const fs::path& p) {
@@ -72,6 +73,7 @@ bool partial_exists() {
 }
 
 TEST(GravityKernelChange, TheRunKeepsTheKernelItLoaded) {
+  dir = fs::path(GRAVITY_TEST_DIR) / "kernel-change";
   fs::remove_all(dir);
   fs::create_directories(dir);
   // 86,400 records, one a minute from 2023-12-27 to 2024-02-24: a few
@@ -169,6 +171,7 @@ std::string records(const std::vector<std::string>& lines) {
 }
 
 TEST(GravityKernelFaults, RefusedAtOnceOrNamedInOneLine) {
+  dir = fs::path(GRAVITY_TEST_DIR) / "kernel-faults";
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string kernel = read_file(clean_kernel);
