@@ -299,7 +299,7 @@ void Ephemeris::Impl::check_records(const Segment& s, const std::string& which) 
     // T_j'(+-1) = (+-1)^(j+1) j^2).
     const std::size_t before = at - s.record_size;
     for (std::size_t c = 0; c < sets; ++c) {
-      double end_value = 0, start_value = 0, end_rate = 0, start_rate = 0, size = 0, rate_size = 0;
+      double end_value = 0, start_value = 0, end_rate = 0, start_rate = 0, magnitude = 0, rate_size = 0;
       for (std::size_t j = 0; j < n; ++j) {
         const double a = word(before + 2 + c * n + j), b = word(at + 2 + c * n + j);
         const double sign = j % 2 == 0 ? 1.0 : -1.0, jj = static_cast<double>(j * j);
@@ -307,10 +307,10 @@ void Ephemeris::Impl::check_records(const Segment& s, const std::string& which) 
         start_value += sign * b;
         end_rate += jj * a;
         start_rate -= sign * jj * b;
-        size += std::fabs(a) + std::fabs(b);
+        magnitude += std::fabs(a) + std::fabs(b);
         rate_size += jj * (std::fabs(a) + std::fabs(b));
       }
-      const bool values_join = std::fabs(end_value - start_value) <= join_tolerance * size;
+      const bool values_join = std::fabs(end_value - start_value) <= join_tolerance * magnitude;
       // The rates of type 2's positions (fitted to join with the velocities);
       // type 3 gives the velocity as components of its own.
       const bool rates_join = s.info.type == 3 || std::fabs(end_rate - start_rate) <= join_tolerance * rate_size;
