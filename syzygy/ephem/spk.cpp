@@ -42,7 +42,7 @@ constexpr std::size_t max_coefficients = 256;
 // in the last place of the largest of them.
 constexpr double time_ulps = 16;
 // Adjacent records must agree at their common instant within this fraction of
-// the sum of their coefficients' sizes (JPL's fits join to about 1e-16).
+// the sum of their coefficients' sizes (DE405's join within 2.4e-16, 1960-2060).
 constexpr double join_tolerance = 1e-12;
 // Bytes read by one read(2) call.
 constexpr std::size_t read_chunk = std::size_t{1} << 24;

@@ -53,9 +53,9 @@ const char* naif_name(int code);
 /// for a code naif_name does not know.
 std::string naif_label(int code);
 
-/// The largest kernel load reads (bytes): JPL's planetary kernels are far
-/// smaller (DE405, about 60 MB; DE440, 115 MB); each half
-/// of DE441 (1.6 GB) fits.
+/// The largest kernel load reads (bytes, 2 GiB): JPL's planetary kernels are
+/// far smaller (DE405, about 60 MB; DE440, 115 MB); each half of DE441
+/// (1.6 GB) fits.
 inline constexpr std::uintmax_t max_kernel_bytes = std::uintmax_t{2} << 30;
 
 /// One segment of a kernel: its target and centre (NAIF codes), frame code,
@@ -83,13 +83,18 @@ struct StateVector {
 /// directory against its addresses, every record's midpoint and radius
 /// against the directory (midpoint = start + (k + 1/2) record lengths, radius
 /// = half a record length, within the rounding of the times), the records
-/// together covering the span its summary states, every coefficient finite,
-/// adjacent records agreeing at their common instant (position and its rate,
-/// within 1e-12 of the sum of the coefficients' sizes: JPL's fits join to
-/// the rounding, 1e-16), no two segments sharing data and no segment lying
-/// in the file or summary records; then every body's chain of centres, which
-/// must end at the solar system barycentre (0), without a loop, in at most 16
-/// steps. A segment of another type or frame is listed but never used.
+/// together covering the span its summary states, at most 256 coefficients
+/// per component, every coefficient finite, adjacent records agreeing at
+/// their common instant (each component's value, and for type 2 the
+/// position's rate, within 1e-12 of the sum of the coefficients' sizes:
+/// DE405's join within 2.4e-16 of it, 1960-2060; since |T_j| <= 1, a coefficient
+/// changed by less moves no position by more), no two segments sharing data
+/// and no segment lying in the file or summary records; then every body's
+/// chain of centres, which must end at the solar system barycentre (0),
+/// without a loop, in at most 16 steps. The format holds no checksum: a
+/// body's or a centre's code changed into another code the kernel holds
+/// makes another kernel, whole and consistent, which these checks accept. A
+/// segment of another type or frame is listed but never used.
 /// Immutable: copies share one copy of the bytes, and any number of threads
 /// may evaluate one value at once.
 class Ephemeris {
