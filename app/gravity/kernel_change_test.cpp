@@ -72,19 +72,35 @@ bool partial_exists() {
   return false;
 }
 
+// Minutes between two records of the big data file: one, or ten under the
+// address sanitizer, which runs the program some ten times slower (the run
+// still lasts seconds, long enough to change the kernel under it).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int record_step = 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int record_step = 10;
+#else
+constexpr int record_step = 1;
+#endif
+#else
+constexpr int record_step = 1;
+#endif
+constexpr int big_records = 60 * 1440 / record_step;
+
 TEST(GravityKernelChange, TheRunKeepsTheKernelItLoaded) {
   dir = fs::path(GRAVITY_TEST_DIR) / "kernel-change";
   fs::remove_all(dir);
   fs::create_directories(dir);
   // 86,400 records, one a minute from 2023-12-27 to 2024-02-24: a few
-  // seconds of computing on two threads.
+  // seconds of computing on two threads (8,640 under the sanitizer).
   std::string data = "Lat 40.4251 Lon 74.0021 TZ -5 NYSE\nDate Hour Extra\n";
   for (int day = 0; day < 60; ++day) {
     const int month = day < 5 ? 12 : day < 36 ? 1 : 2, first = day < 5 ? 27 : day < 36 ? 1 - 5 : 1 - 36;
     const int year = month == 12 ? 2023 : 2024;
     char date[16];
     std::snprintf(date, sizeof date, "%04d%02d%02d", year, month, first + day);
-    for (int minute = 0; minute < 1440; ++minute)
+    for (int minute = 0; minute < 1440; minute += record_step)
       data += std::string(date) + " " + std::to_string(minute / 60) + "." + (minute % 60 < 10 ? "0" : "") +
               std::to_string(minute % 60) + " 0\n";
   }
@@ -99,7 +115,7 @@ TEST(GravityKernelChange, TheRunKeepsTheKernelItLoaded) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file(dir / "stderr.txt");
   }
   const std::string clean = read_file(dir / "clean.txt");
-  ASSERT_GT(clean.size(), 86400u * 40);
+  ASSERT_GT(clean.size(), big_records * std::size_t{40});
 
   struct Case {
     const char* name;
@@ -147,7 +163,7 @@ TEST(GravityKernelChange, TheRunKeepsTheKernelItLoaded) {
     EXPECT_TRUE(running) << "the run ended before the kernel was changed: give it more records";
     EXPECT_FALSE(WIFSIGNALED(status)) << "signal " << WTERMSIG(status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file(dir / "stderr.txt");
-    EXPECT_EQ(read_file(dir / "stderr.txt"), "gravity: 86400 records, 0 skipped; report " +
+    EXPECT_EQ(read_file(dir / "stderr.txt"), "gravity: " + std::to_string(big_records) + " records, 0 skipped; report " +
                                                  (dir / "report.txt").string() + "\n");
     EXPECT_TRUE(read_file(dir / "report.txt") == clean) << "the report differs from the clean run's";
     EXPECT_FALSE(partial_exists());
