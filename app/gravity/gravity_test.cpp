@@ -763,8 +763,8 @@ TEST(GravityMemory, NothingAllocatedPerRecord) {
 }
 
 // --ephemeris: the report holds the library's kernel pull for each record the
-// kernel covers (2023-12-25 to 2024-02-27 TDB), whatever the jobs; a record
-// outside is named with its line, the instant and the span, and skipped.
+// kernel covers (2023-12-26 to 2024-02-28 TDB), whatever the jobs; records
+// outside are skipped and named in one line.
 TEST(GravityEphemeris, KernelPullAndRecordsOutsideItsSpan) {
   const std::string kernel = std::string(GRAVITY_SOURCE_DIR) + "/syzygy/ephem/testdata/de405-2024-01.bsp";
   write_file("records.txt", nyse_header + "\nDate Hour Extra\n20240110 16.00 0\n20240301 16.00 0\n"
@@ -780,11 +780,13 @@ TEST(GravityEphemeris, KernelPullAndRecordsOutsideItsSpan) {
     const Outcome r = run("--jobs " + jobs + " --ephemeris '" + kernel + "' records.txt report.txt");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(read_file("report.txt"), nyse_banner + "Date Hour Extra" + header_line + lines);
-    EXPECT_EQ(r.err.find("gravity: records.txt:4: the Moon at 2024-03-01T21:00:00.0Z: "), 0u) << r.err;
-    EXPECT_NE(r.err.find("de405-2024-01.bsp: body 399 is not covered at JD 2460371.37"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("(the kernel covers it over JD 2460304.500000 TDB .. JD 2460368.500000 TDB)"),
-              std::string::npos);
-    EXPECT_NE(r.err.find("gravity: records.txt:6: the Sun at 2023-12-24T17:00:00.0Z: "), std::string::npos) << r.err;
+    // One line for the records the kernel does not cover: the first with the
+    // library's message, the last with its body and instant.
+    EXPECT_EQ(r.err.find("gravity: records.txt: 2 records skipped, outside the kernel, from line 4 (the Moon at "
+                         "2024-03-01T21:00:00.0Z: " + kernel + ": the Earth (399) is not covered at "
+                         "2024-03-01T21:01:09.2 TDB; the kernel covers it from 2023-12-26T00:00:00.0 TDB to "
+                         "2024-02-28T00:00:00.0 TDB) to line 6 (the Sun at 2023-12-24T17:00:00.0Z)\n"),
+              0u) << r.err;
     EXPECT_NE(r.err.find("gravity: 3 records, 2 skipped; report report.txt\n"), std::string::npos);
   }
   // The series' report differs from the kernel's, in the last digits only.
