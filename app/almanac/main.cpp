@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "app/almanac/almanac.hpp"
-#include "syzygy/console/process.hpp"
+#include "app/common/process.hpp"
 
 namespace {
 

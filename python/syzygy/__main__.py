@@ -136,20 +136,11 @@ def _index_name(data: syzygy.DataFile) -> str:
     return name.split(" (")[0][:24] or "index"
 
 
-def _packed_radians(value: float) -> float:
-    """A packed dd.mmss angle of a data file's header in radians."""
-    a = abs(value)
-    d = math.floor(a)
-    t = (a - d) * 100
-    m = math.floor(t)
-    return math.copysign(math.radians(d + m / 60 + (t - m) * 100 / 3600), value)
-
-
 def record_tide(data: syzygy.DataFile) -> np.ndarray:
     """The tide-generating acceleration (rigid Earth, nm/s^2) at each record's
-    instant at the file's site (its header longitude is west positive; height 0)."""
+    instant at the site the gravity program computes at (height 0)."""
     jd = syzygy.record_jd(data.records["date"], data.records["hour"], data.time_zone)
-    return syzygy.tidal_acceleration(jd, _packed_radians(data.latitude), -_packed_radians(data.longitude))
+    return syzygy.tidal_acceleration(jd, *data.site())
 
 
 def _plot_tide(ax, data: syzygy.DataFile, dates, index, index_name: str) -> None:

@@ -1,4 +1,4 @@
-#include "syzygy/console/prompt.hpp"
+#include "app/gravity/prompt.hpp"
 
 #include <cctype>
 #include <cerrno>
@@ -10,6 +10,21 @@
 namespace syzygy {
 
 namespace {
+
+// Reads one white-space-delimited word of any length from standard input,
+// skipping leading white space. False, with word empty, at end of input.
+bool read_input_word(std::string& word) {
+  word.clear();
+  int ch;
+  while ((ch = std::getchar()) != EOF && std::isspace(static_cast<unsigned char>(ch))) {
+  }
+  while (ch != EOF && !std::isspace(static_cast<unsigned char>(ch))) {
+    word.push_back(static_cast<char>(ch));
+    ch = std::getchar();
+  }
+  if (ch != EOF) std::ungetc(ch, stdin);
+  return !word.empty();
+}
 
 constexpr double prompt_scale = 1.000000000000001;  // 1 + 5 units in the last place
 
@@ -46,19 +61,6 @@ T prompt_value(const char* text) {
 }
 
 }  // namespace
-
-bool read_input_word(std::string& word) {
-  word.clear();
-  int ch;
-  while ((ch = std::getchar()) != EOF && std::isspace(static_cast<unsigned char>(ch))) {
-  }
-  while (ch != EOF && !std::isspace(static_cast<unsigned char>(ch))) {
-    word.push_back(static_cast<char>(ch));
-    ch = std::getchar();
-  }
-  if (ch != EOF) std::ungetc(ch, stdin);
-  return !word.empty();
-}
 
 void clear_screen() {
   for (int i = 0; i < 25; ++i) std::putchar('\n');
