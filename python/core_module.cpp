@@ -44,6 +44,7 @@ using IntArray = py::array_t<std::int64_t, py::array::c_style | py::array::force
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 using syzygy::days_per_hour;
+using syzygy::seconds_per_day;
 
 
 // Element count of a one-dimensional argument; all must agree.
@@ -382,7 +383,7 @@ py::tuple tidal_acceleration_kernel(const Array& jd_ut, const Array& latitude, c
     for (std::size_t i = begin; i < end; ++i) {
       const double jd = jd_ut.data()[i];
       const double dt = std::isnan(delta_t.data()[i]) ? syzygy::delta_t(syzygy::julian_centuries(jd)) : delta_t.data()[i];
-      oj[i] = jd + dt / 86400;
+      oj[i] = jd + dt / seconds_per_day;
       ou[i] = on[i] = oe[i] = os[i] = om[i] = nan;
       try {
         const syzygy::TidalAcceleration a = syzygy::tidal_acceleration(
@@ -769,7 +770,7 @@ py::tuple tidal_acceleration(const Array& jd_ut, const Array& latitude, const Ar
       const syzygy::TidalAcceleration a = syzygy::tidal_acceleration(
           terms, {latitude.data()[i], longitude.data()[i], height.data()[i]}, jd, dt,
           {gravimetric.data()[i], tilt.data()[i]});
-      oj[i] = jd + dt / 86400;
+      oj[i] = jd + dt / seconds_per_day;
       ou[i] = a.total.up * k;
       on[i] = a.total.north * k;
       oe[i] = a.total.east * k;
@@ -803,7 +804,6 @@ class SpanPoll {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-constexpr double seconds_per_day = 86400;
 constexpr double event_span_days = 3652.5;  // ten years of phases, seasons or eclipses per library call
 
 // TT - UT in days at jde: delta_t_s, or the library's Delta-T when it is NaN.
@@ -1310,6 +1310,7 @@ PYBIND11_MODULE(_core, m) {
   // The site of a data file's header (dd.mmss, longitude west positive, zone
   // in hours) as the gravity program computes at it: latitude and longitude
   // (radians, EAST positive), zone (hours), height (m).
+  m.attr("seconds_per_day") = syzygy::seconds_per_day;
   m.def("pull_site", [](double latitude, double longitude, double time_zone) {
     const syzygy::PullSite p = syzygy::pull_site_from_header(syzygy::DataSite{latitude, longitude, time_zone, {}});
     return py::make_tuple(p.latitude, p.longitude, p.zone_hours, p.height_m);

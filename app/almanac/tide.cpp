@@ -24,7 +24,7 @@ double parse_step(const std::string& text) {
   if (text.size() < 2) throw bad("expects a number and one of s, m, h, d (as 1h, 30m)");
   double unit = 0;
   switch (text.back()) {
-    case 's': unit = 1.0 / 86400; break;
+    case 's': unit = 1.0 / syzygy::seconds_per_day; break;
     case 'm': unit = 1.0 / 1440; break;
     case 'h': unit = 1.0 / 24; break;
     case 'd': unit = 1; break;

@@ -197,7 +197,7 @@ Force step_by_step(EphemerisState& s, const Record& r) {
   s.sun_geo = sun_geocentric(terms().heliocentric(slot_earth, s.t_ut));
   moon_position(s.t_ut, s.moon_geo);
   s.moon_parallax = std::asin(earth_equatorial_radius_km / s.moon_geo.radius);
-  s.sun_geo.radius *= km_per_au;
+  s.sun_geo.radius *= km_per_au_iau1976;  // the force's AU
   ecliptic_to_equatorial(s.moon_geo.longitude + s.delta_psi, s.moon_geo.latitude, s.eps_mean + s.delta_eps,
                          s.right_ascension, s.declination);
   double semidiameter = 0;

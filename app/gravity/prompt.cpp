@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "syzygy/pull/data_record.hpp"
+
 namespace syzygy {
 
 namespace {
@@ -26,7 +28,6 @@ bool read_input_word(std::string& word) {
   return !word.empty();
 }
 
-constexpr double prompt_scale = 1.000000000000001;  // 1 + 5 units in the last place
 
 // Converts a whole word to a number; false when any of it is not part of one.
 bool parse_word(const std::string& word, double& value) {
@@ -77,7 +78,7 @@ void show_prompt(const char* text) {
 
 int prompt_int(const char* text) { return prompt_value<int>(text); }
 
-double prompt_real(const char* text) { return prompt_value<double>(text) * prompt_scale; }
+double prompt_real(const char* text) { return prompt_value<double>(text) * packed_scale; }
 
 double prompt_hours(const char* text) { return hms_to_radians(prompt_real(text)); }
 

@@ -22,10 +22,7 @@ namespace syzygy {
 
 namespace {
 constexpr BodyId earth = slot_earth;
-constexpr double sun_force_constant = 8.004e44;      // G M_sun M_earth, N m^2
-constexpr double moon_force_constant = 2.953476e37;  // G M_moon M_earth, N m^2
 constexpr double per_km2_to_per_m2 = 1e-6;
-constexpr double solar_parallax = 4.26345151167726e-05;  // 8.794" at 1 AU, radians
 
 // Every quantity of one record's computation, in the order it is computed.
 // Angles in radians.
@@ -61,7 +58,7 @@ void sun_place(SunApparent& o, const SphericalCoord& earth_helio, double t, doub
   ecliptic_to_equatorial(o.sun_from_earth.longitude + o.delta_psi, o.sun_from_earth.latitude,
                          o.eps_mean + o.delta_eps, o.right_ascension, o.declination);
   annual_aberration(t, o.eps_mean, aberration_with_eccentricity, o.right_ascension, o.declination);
-  parallax_small(solar_parallax / o.sun_from_earth.radius, o.local_sidereal, o.rho_cos_phi, o.rho_sin_phi,
+  parallax_small(solar_parallax_rounded / o.sun_from_earth.radius, o.local_sidereal, o.rho_cos_phi, o.rho_sin_phi,
                  o.right_ascension, o.declination);
   equatorial_to_horizontal(o.right_ascension, o.declination, o.local_sidereal, latitude, o.azimuth, o.altitude);
 }
@@ -76,8 +73,8 @@ void local_instant(Work& w, const DataRecord& r) {
 }
 
 // The pulls of the two bodies, each G M m / d^2 for a distance in km.
-double sun_force(double km) { return ((sun_force_constant / km) / km) * per_km2_to_per_m2; }
-double moon_force(double km) { return ((moon_force_constant / km) / km) * per_km2_to_per_m2; }
+double sun_force(double km) { return ((sun_earth_force_constant / km) / km) * per_km2_to_per_m2; }
+double moon_force(double km) { return ((moon_earth_force_constant / km) / km) * per_km2_to_per_m2; }
 
 // The sum of the two bodies' pulls (azimuths from the south, westward).
 RecordForce total_force(const BodyPull& moon, const BodyPull& sun) {
@@ -116,7 +113,7 @@ void compute(Work& w, const PullSite& site, const DataRecord& r, EarthAt earth_a
 
   moon_position(w.t_moon, w.moon_geo);
   w.moon_parallax = std::asin(earth_equatorial_radius_km / w.moon_geo.radius);
-  w.sun_geo.radius *= km_per_au;
+  w.sun_geo.radius *= km_per_au_iau1976;
   double ra = 0, dec = 0;
   ecliptic_to_equatorial(w.moon_geo.longitude + o.delta_psi, w.moon_geo.latitude, o.eps_mean + o.delta_eps, ra,
                          dec);
