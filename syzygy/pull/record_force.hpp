@@ -62,7 +62,7 @@ struct RecordPull {
 double record_jd_ut(const DataRecord& r, double zone_hours);
 
 /// The Earth's orientation and the Sun's apparent topocentric place at one
-/// instant, each step's result of the published pipeline: the Earth's
+/// instant, with each step's result of the computation: the Earth's
 /// heliocentric place, the geometric geocentric Sun (no light time), nutation
 /// and annual aberration (with the eccentricity terms) on the true equator and
 /// equinox of date, parallax, then azimuth and altitude (no refraction).

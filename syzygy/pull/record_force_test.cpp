@@ -1,5 +1,6 @@
-// The record computation: instants, and the physical sense of the Sun's and
-// the Moon's combined pull.
+// The pull on a JPL kernel against the series' pull, and the kernel's
+// coverage errors. The pull's instants and physical sense are tested with the
+// gravity program's state routines, which write it into a state.
 
 #include "syzygy/pull/record_force.hpp"
 
@@ -13,11 +14,8 @@
 
 namespace {
 
-using Force = syzygy::RecordForce;
 using Record = syzygy::DataRecord;
-
 using syzygy::rad_per_deg;
-constexpr double day_hours = 24;
 
 // The pull from the fixture kernel (DE405, 2024 January) against the series'
 // pull: the same model on other places. The series omit Delta-T (69 s in
