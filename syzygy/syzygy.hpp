@@ -1,11 +1,7 @@
 #pragma once
 // The whole public library.
 
-#include "syzygy/console/ephemeris_state.hpp"
-#include "syzygy/console/format.hpp"
-#include "syzygy/console/process.hpp"
-#include "syzygy/console/prompt.hpp"
-#include "syzygy/console/sun_place.hpp"
+#include "syzygy/core/angle_print.hpp"
 #include "syzygy/core/constants.hpp"
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/sexagesimal.hpp"

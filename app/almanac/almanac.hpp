@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/time/iso_time.hpp"
 #include "syzygy/time/time_zone.hpp"
 
@@ -58,7 +59,7 @@ struct Instant {
   double jd_ut;
   double delta_t_s;
   const syzygy::TimeZone* zone = nullptr;  // --tz, for the JSON "local" (null without it)
-  double jde() const { return jd_ut + delta_t_s / 86400; }
+  double jde() const { return jd_ut + delta_t_s / syzygy::seconds_per_day; }
   double T_tt() const;  // Julian centuries (TT) from J2000.0
   double T_ut() const;  // Julian centuries (UT) from J2000.0
 };

@@ -85,7 +85,7 @@ void check_kernel_covers(const syzygy::Ephemeris& kernel, const Options& opt, in
     const Instant t = instant_from_ut(opt, jd_ut);
     try {
       for (const int c : {code, syzygy::naif::earth, syzygy::naif::sun, syzygy::naif::moon})
-        kernel.position_km(c, syzygy::naif::solar_system_barycenter, t.jd_ut, t.delta_t_s / 86400);
+        kernel.position_km(c, syzygy::naif::solar_system_barycenter, t.jd_ut, t.delta_t_s / syzygy::seconds_per_day);
       return true;
     } catch (const syzygy::EphemerisError&) {
       return false;

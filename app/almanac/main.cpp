@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "app/almanac/almanac.hpp"
-#include "syzygy/console/process.hpp"
+#include "app/common/process.hpp"
 #include "syzygy/pull/data_record.hpp"
 
 namespace {

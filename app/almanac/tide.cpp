@@ -29,10 +29,10 @@ double parse_step(const std::string& text) {
   if (text.size() < 2) throw bad("expects a number and one of s, m, h, d (as 1h, 30m)");
   double unit = 0, unit_s = 0;
   switch (text.back()) {
-    case 's': unit = 1.0 / 86400; unit_s = 1; break;
+    case 's': unit = 1.0 / syzygy::seconds_per_day; unit_s = 1; break;
     case 'm': unit = 1.0 / 1440; unit_s = 60; break;
     case 'h': unit = 1.0 / 24; unit_s = 3600; break;
-    case 'd': unit = 1; unit_s = 86400; break;
+    case 'd': unit = 1; unit_s = syzygy::seconds_per_day; break;
     default: throw bad("expects a number and one of s, m, h, d (as 1h, 30m)");
   }
   const std::optional<double> v = syzygy::parse_decimal(std::string_view(text).substr(0, text.size() - 1));

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/gravity/ephemeris_state.hpp"
 #include "app/gravity/report_line.hpp"
 #include "syzygy/syzygy.hpp"
 
@@ -238,14 +239,16 @@ struct Expected {
 };
 
 Expected record_lines(double lat, double lon, double zone, const std::vector<syzygy::DataRecord>& records) {
+  const syzygy::PlanetTerms terms = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
   syzygy::EphemerisState s;
+  s.height = syzygy::record_height_m;
   s.latitude = syzygy::dms_to_radians(lat * syzygy::packed_scale);
   s.longitude = syzygy::dms_to_radians(lon * syzygy::packed_scale);
   s.time_zone = zone / 24;
   Expected e;
   char buf[512];
   for (const syzygy::DataRecord& r : records) {
-    const syzygy::RecordForce f = syzygy::record_force(s, r, std::string(SYZYGY_TERMS_DIR) + "/");
+    const syzygy::RecordForce f = syzygy::record_force(s, r, terms);
     std::snprintf(buf, sizeof buf, "\n%0*ld\t%8.4f\t%g\t%g\t%g\t%g\t%g\t%g ", r.date_digits, r.date, r.hour,
                   f.magnitude, f.azimuth, f.altitude, f.z, f.x, f.y);
     e.report += buf;

@@ -24,8 +24,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/common/process.hpp"
 #include "app/gravity/ordered_parallel.hpp"
 #include "app/gravity/path_checks.hpp"
+#include "app/gravity/prompt.hpp"
 #include "app/gravity/report_file.hpp"
 #include "app/gravity/report_line.hpp"
 #include "app/gravity/terms_watch.hpp"

@@ -905,6 +905,13 @@ class DataFile:
     skipped: list
     warnings: list
 
+    def site(self) -> tuple:
+        """The header's site as the gravity program computes at it: geodetic
+        latitude and longitude in radians, north and EAST positive (the packed
+        dd.mmss values split as the program splits them)."""
+        latitude, longitude, _, _ = _core.pull_site(self.latitude, self.longitude, self.time_zone)
+        return latitude, longitude
+
 
 _RECORD_DTYPE = _np.dtype([("line", _np.int64), ("date", _np.int64), ("hour", _np.float64),
                            ("extra_hours", _np.float64)])

@@ -19,6 +19,8 @@
 
 #include "syzygy/time/iso_time.hpp"
 
+#include "syzygy/core/constants.hpp"
+
 namespace syzygy {
 
 namespace {
@@ -26,7 +28,6 @@ namespace {
 constexpr std::size_t record_bytes = 1024;
 constexpr std::size_t doubles_per_record = record_bytes / 8;
 constexpr double j2000_jd = 2451545.0;
-constexpr double seconds_per_day = 86400.0;
 // The validation string a kernel carries, to show a text-mode transfer's damage.
 constexpr char ftp_string[] = "FTPSTR:\r:\n:\r\n:\r\0:\x81:\x10\xce:ENDFTP";
 constexpr std::size_t ftp_offset = 699, ftp_length = sizeof ftp_string - 1;

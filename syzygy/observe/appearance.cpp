@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/units.hpp"
 #include "syzygy/orbits/photometry.hpp"
 #include "syzygy/physical/saturn_rings.hpp"
@@ -36,7 +37,7 @@ Appearance appearance(BodyId body, const ApparentPlace& place, double jd_ut, dou
   double delta_u = 0, b = 0;
   if (body == body_saturn) {
     if (std::isnan(delta_t_s)) delta_t_s = delta_t(julian_centuries(jd_ut));
-    const double T = julian_centuries(jd_ut + delta_t_s / 86400);
+    const double T = julian_centuries(jd_ut + delta_t_s / seconds_per_day);
     double dpsi = 0, deps = 0;
     nutation(T, dpsi, deps);
     SphericalCoord helio = place.heliocentric, geo = place.geometric;

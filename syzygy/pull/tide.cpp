@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/units.hpp"
 #include "syzygy/ephem/moon.hpp"
 #include "syzygy/ephem/sun.hpp"
@@ -15,7 +16,6 @@ namespace syzygy {
 
 namespace {
 
-constexpr double seconds_per_day = 86400;
 constexpr double m_per_km = 1000;
 
 double dot(const Vector3& a, const Vector3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }

@@ -16,20 +16,12 @@
 // of JPL DE405 with IAU 2006/2000A Earth rotation; within 0.01 nm/s^2 of
 // ERFA's Earth (eraEpv00) and Moon (eraMoon98) with the same rotation.
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/ephem/planet_terms.hpp"
 #include "syzygy/ephem/spk.hpp"
 #include "syzygy/observe/observer.hpp"
 
 namespace syzygy {
-
-/// Gravitational parameters (m^3/s^2), IAU 2009 system of astronomical
-/// constants and the JPL DE405 ephemeris: the Sun GM = 1.32712440018e20, the
-/// Earth GM = 3.986004418e14, the Moon the Earth's divided by the Earth/Moon
-/// mass ratio 81.30056 (DE405's EMRAT).
-inline constexpr double gm_sun_m3_s2 = 1.32712440018e20;
-inline constexpr double gm_earth_m3_s2 = 3.986004418e14;
-inline constexpr double earth_moon_mass_ratio = 81.30056;
-inline constexpr double gm_moon_m3_s2 = gm_earth_m3_s2 / earth_moon_mass_ratio;
 
 /// Nanometres per second squared in one metre per second squared (1 nm/s^2 = 0.1 microgal).
 inline constexpr double nm_s2_per_m_s2 = 1e9;
