@@ -57,5 +57,6 @@
 #include "syzygy/time/date_text.hpp"
 #include "syzygy/time/iso_time.hpp"
 #include "syzygy/time/julian.hpp"
+#include "syzygy/time/leap_seconds.hpp"
 #include "syzygy/time/sidereal.hpp"
 #include "syzygy/time/time_zone.hpp"
