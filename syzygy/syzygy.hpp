@@ -55,6 +55,7 @@
 #include "syzygy/reduce/transform.hpp"
 #include "syzygy/time/centuries.hpp"
 #include "syzygy/time/date_text.hpp"
+#include "syzygy/time/eop.hpp"
 #include "syzygy/time/iso_time.hpp"
 #include "syzygy/time/julian.hpp"
 #include "syzygy/time/leap_seconds.hpp"
