@@ -13,7 +13,6 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double mjd_zero = 2400000.5;  // JD of MJD 0
-constexpr double rad_per_mas = rad_per_arcsec / 1000;
 
 // A fixed-column field: columns first..last, counted from 1 as the formats'
 // descriptions count them.
