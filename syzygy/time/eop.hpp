@@ -57,17 +57,16 @@ enum class EopStatus { observed, predicted, before_data, after_data };
 
 /// The Earth's orientation at one instant.
 struct EopValue {
-  static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-  double ut1_minus_utc_s = nan;  // UT1 - UTC, seconds
-  double x_rad = nan;            // polar motion x (towards 0 longitude), radians
-  double y_rad = nan;            // polar motion y (towards 90 degrees west), radians
-  double dx_rad = nan;           // celestial pole offset dX, radians (NaN where the file has none)
-  double dy_rad = nan;           // celestial pole offset dY, radians
+  double ut1_minus_utc_s = std::numeric_limits<double>::quiet_NaN();  // UT1 - UTC, seconds
+  double x_rad = std::numeric_limits<double>::quiet_NaN();   // polar motion x (towards 0 longitude), radians
+  double y_rad = std::numeric_limits<double>::quiet_NaN();   // polar motion y (towards 90 degrees west), radians
+  double dx_rad = std::numeric_limits<double>::quiet_NaN();  // celestial pole offset dX, radians (NaN where none)
+  double dy_rad = std::numeric_limits<double>::quiet_NaN();  // celestial pole offset dY, radians
   EopStatus status = EopStatus::before_data;
   /// Estimated error of UT1 - UTC (seconds, one sigma): the file's own on
   /// observed days; after the last observed day the Bulletin A rule
   /// predicted_ut1_error_s. NaN before the data.
-  double ut1_error_s = nan;
+  double ut1_error_s = std::numeric_limits<double>::quiet_NaN();
 };
 
 /// The estimated error (seconds, one sigma) of UT1 - UTC days_ahead days
