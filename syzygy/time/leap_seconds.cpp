@@ -1,6 +1,7 @@
 #include "syzygy/time/leap_seconds.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +91,56 @@ std::vector<std::string_view> fields_of(std::string_view s) {
   return out;
 }
 
+// SHA-1 (FIPS 180-4) of text, as 40 lowercase hexadecimal digits.
+std::string sha1_hex(std::string_view text) {
+  std::uint32_t h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+  std::string m(text);
+  const std::uint64_t bits = static_cast<std::uint64_t>(text.size()) * 8;
+  m.push_back(static_cast<char>(0x80));
+  while (m.size() % 64 != 56) m.push_back('\0');
+  for (int k = 7; k >= 0; --k) m.push_back(static_cast<char>((bits >> (8 * k)) & 0xff));
+  const auto rotl = [](std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); };
+  for (std::size_t block = 0; block < m.size(); block += 64) {
+    std::uint32_t w[80];
+    for (int t = 0; t < 16; ++t) {
+      w[t] = 0;
+      for (int b = 0; b < 4; ++b) w[t] = (w[t] << 8) | static_cast<unsigned char>(m[block + 4 * t + b]);
+    }
+    for (int t = 16; t < 80; ++t) w[t] = rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+    std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
+    for (int t = 0; t < 80; ++t) {
+      std::uint32_t f = 0, k = 0;
+      if (t < 20) {
+        f = (b & c) | (~b & d);
+        k = 0x5A827999;
+      } else if (t < 40) {
+        f = b ^ c ^ d;
+        k = 0x6ED9EBA1;
+      } else if (t < 60) {
+        f = (b & c) | (b & d) | (c & d);
+        k = 0x8F1BBCDC;
+      } else {
+        f = b ^ c ^ d;
+        k = 0xCA62C1D6;
+      }
+      const std::uint32_t next = rotl(a, 5) + f + e + k + w[t];
+      e = d;
+      d = c;
+      c = rotl(b, 30);
+      b = a;
+      a = next;
+    }
+    h[0] += a;
+    h[1] += b;
+    h[2] += c;
+    h[3] += d;
+    h[4] += e;
+  }
+  char out[41];
+  for (int i = 0; i < 5; ++i) std::snprintf(out + 8 * i, 9, "%08x", static_cast<unsigned>(h[i]));
+  return std::string(out, 40);
+}
+
 }  // namespace
 
 // The checks every table passes, read from a file or built in.
@@ -163,6 +214,10 @@ LeapSeconds LeapSeconds::parse(std::string_view text, const std::string& name) {
   long long updated = 0, expiry = -1;
   long expiry_line = 0;
   long line_no = 0;
+  // The list's own check: SHA-1 of the update and expiry dates and the two
+  // numbers of every data line, their digits as written, run together.
+  std::string update_digits, expiry_digits, data_digits, hash;
+  long hash_line = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
@@ -183,11 +238,19 @@ LeapSeconds LeapSeconds::parse(std::string_view text, const std::string& name) {
           if (expiry >= 0) throw LeapSecondsError(at + "a second expiry date");
           expiry = v;
           expiry_line = line_no;
+          expiry_digits = f[0];
         } else {
           updated = v;
+          update_digits = f[0];
         }
+      } else if (line.size() >= 2 && line[1] == 'h') {
+        for (const std::string_view group : fields_of(line.substr(2))) hash += group;
+        if (hash.size() != 40 || hash.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+          throw LeapSecondsError(at + "hash not five groups of eight hexadecimal digits");
+        for (char& c : hash) c = static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+        hash_line = line_no;
       }
-      continue;  // comments, and the hash line "#h"
+      continue;  // comments
     }
     const std::string_view data = line.substr(0, line.find('#'));
     const std::vector<std::string_view> f = fields_of(data);
@@ -201,7 +264,12 @@ LeapSeconds LeapSeconds::parse(std::string_view text, const std::string& name) {
     if (!parse_integer(f[1], r.tai_minus_utc))
       throw LeapSecondsError(at + "TAI - UTC not a whole number of seconds: " + std::string(f[1]));
     rows.push_back(r);
+    data_digits.append(f[0]).append(f[1]);
   }
+  // A list without a hash line (one made by hand) is taken on its structure.
+  if (hash_line > 0 && sha1_hex(update_digits + expiry_digits + data_digits) != hash)
+    throw LeapSecondsError(where(name, hash_line) +
+                           "hash does not match the dates and lines above it (a damaged or edited list)");
   return LeapSecondsBuilder::build(rows, updated, expiry, expiry_line, name, name);
 }
 

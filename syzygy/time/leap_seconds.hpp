@@ -89,7 +89,9 @@ class LeapSeconds {
   /// Reads a leap-seconds.list (the tzdata format: "#@ NTP" expiry, "#$ NTP"
   /// last update, lines "NTP TAI-UTC [# comment]" at UTC midnights on the
   /// first of a month, increasing, TAI - UTC changing by one second at a
-  /// time). Throws LeapSecondsError naming the file and line.
+  /// time; the "#h" hash, when there is one, matching the SHA-1 of the dates
+  /// and lines, so that a truncated or altered list is refused). Throws
+  /// LeapSecondsError naming the file and line.
   static LeapSeconds load(const std::filesystem::path& file);
   /// The same from text; name stands for the file in messages.
   static LeapSeconds parse(std::string_view text, const std::string& name);

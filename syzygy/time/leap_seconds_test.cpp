@@ -172,7 +172,7 @@ TEST(LeapSeconds, UtcTextOnLeapSecondDays) {
 // A list of the tzdata format, and the faults a reader must refuse by line.
 TEST(LeapSeconds, ReadsAListAndRefusesMalformedLinesByLine) {
   const std::string head = "# comment\n#$\t3913697179\n#@\t3960835200\n#\n";
-  const std::string good = head + "2272060800\t10\t# 1 Jan 1972\n2287785600\t11\t# 1 Jul 1972\r\n\n2303683200 12\n#h x\n";
+  const std::string good = head + "2272060800\t10\t# 1 Jan 1972\n2287785600\t11\t# 1 Jul 1972\r\n\n2303683200 12\n#\n";
   const LeapSeconds ls = LeapSeconds::parse(good, "list");
   ASSERT_EQ(ls.steps().size(), 3u);
   EXPECT_EQ(ls.steps()[1].mjd, 41499);  // 1972-07-01
@@ -208,6 +208,18 @@ TEST(LeapSeconds, ReadsAListAndRefusesMalformedLinesByLine) {
       EXPECT_NE(std::string(e.what()).find(b.why), std::string::npos) << e.what();
     }
   }
+  // The hash: SHA-1 of "3913697179" "3960835200" and the data digits, here
+  // computed with Python's hashlib; a list losing its last line fails it.
+  const std::string hashed = head + "2272060800 10\n2287785600 11\n#h a22f9da1 35a510af 3a2c4bd4 0d8954ab 2be32285\n";
+  EXPECT_NO_THROW(LeapSeconds::parse(hashed, "list"));
+  const std::string cut = head + "2272060800 10\n#h a22f9da1 35a510af 3a2c4bd4 0d8954ab 2be32285\n";
+  EXPECT_THROW(
+      try { LeapSeconds::parse(cut, "list"); } catch (const LeapSecondsError& e) {
+        EXPECT_NE(std::string(e.what()).find("list:6: hash does not match"), std::string::npos) << e.what();
+        throw;
+      },
+      LeapSecondsError);
+  EXPECT_THROW(LeapSeconds::parse(head + "2272060800 10\n#h 6ae8ec1e\n", "list"), LeapSecondsError);
   EXPECT_THROW(LeapSeconds::load("/nonexistent/leap-seconds.list"), LeapSecondsError);
   EXPECT_THROW(LeapSeconds::latest("/nonexistent/leap-seconds.list"), LeapSecondsError);
   EXPECT_GE(LeapSeconds::latest().expiry_mjd(), LeapSeconds::built_in().expiry_mjd());
