@@ -53,6 +53,7 @@
 #include "syzygy/reduce/parallax.hpp"
 #include "syzygy/reduce/precession.hpp"
 #include "syzygy/reduce/transform.hpp"
+#include "syzygy/tides/ocean_loading.hpp"
 #include "syzygy/tides/pole_tide.hpp"
 #include "syzygy/tides/solid_displacement.hpp"
 #include "syzygy/time/centuries.hpp"
