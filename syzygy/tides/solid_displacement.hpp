@@ -20,8 +20,9 @@
 // 0.05 mm. Their arguments come from the Delaunay variables (TT) and the
 // Greenwich mean sidereal time (UT1).
 //
-// Size: up to about 0.4 m up and 0.15 m horizontally. Step 1 carries the whole
-// but 13 mm; the step-2 waves left out are each under 0.05 mm radially.
+// Size: up to about 0.4 m up and 0.15 m horizontally, of which step 2 gives
+// at most 13 mm. The step-2 waves left out are each under 0.05 mm radially;
+// together they move a result by up to about 0.06 mm.
 // Frames: positions and the displacement in the Earth-fixed (ITRS) frame, metres;
 // the local components along the WGS84 east, north and up (ellipsoid normal)
 // at the site.
