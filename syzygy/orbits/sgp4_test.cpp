@@ -149,4 +149,118 @@ TEST(Sgp4, PublishedVerificationSet) {
               worst_r, worst_v);
 }
 
+// Runs sgp4_reference.py into dir with the first interpreter that has the
+// sgp4 package; false when none has it.
+bool write_reference(const fs::path& dir) {
+  const std::string script = SYZYGY_SOURCE_DIR "/syzygy/orbits/sgp4_reference.py";
+  for (const char* python : {"/usr/bin/python3", "python3"}) {
+    const std::string cmd = std::string(python) + " '" + script + "' '" + dir.string() + "' 2>/dev/null";
+    if (std::system(cmd.c_str()) == 0) return true;
+  }
+  return false;
+}
+
+TEST(Sgp4, AgreesWithPythonSgp4OnGeneratedOrbits) {
+  const fs::path dir = fs::path(SYZYGY_TEST_TMPDIR) / "sgp4_reference";
+  fs::create_directories(dir);
+  if (!write_reference(dir)) GTEST_SKIP() << "python3 with the sgp4 package not found";
+  std::ifstream tle(dir / "sgp4_sets.tle");
+  const syzygy::ElementSetFile file = syzygy::read_tle(tle, "sgp4_sets.tle");
+  ASSERT_TRUE(file.problems.empty()) << file.problems.front().message;
+  ASSERT_EQ(file.sets.size(), 1000u);
+  std::vector<syzygy::Sgp4> sats;
+  for (const auto& e : file.sets) sats.emplace_back(e);
+
+  std::ifstream states(dir / "sgp4_states.txt");
+  std::size_t k = 0;
+  int code = 0, compared = 0, errors = 0;
+  double t = 0, r[3], v[3], worst_r = 0, worst_v = 0;
+  std::string line;
+  while (std::getline(states, line)) {
+    // Error states hold "nan", which strtod reads and operator>> does not.
+    char* p = line.data();
+    k = std::strtoul(p, &p, 10);
+    t = std::strtod(p, &p);
+    code = static_cast<int>(std::strtol(p, &p, 10));
+    for (double& x : r) x = std::strtod(p, &p);
+    for (double& x : v) x = std::strtod(p, &p);
+    ASSERT_LT(k, sats.size());
+    SCOPED_TRACE(testing::Message() << file.sets[k].name << ", t = " << t << " min");
+    const syzygy::TemeState s = sats[k].propagate(t);
+    EXPECT_EQ(static_cast<int>(s.error), code);
+    if (code != 0) {
+      ++errors;
+      continue;
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(s.position[i], r[i], 1e-6);  // 1 mm
+      EXPECT_NEAR(s.velocity[i], v[i], 1e-9);  // 1 um/s
+      worst_r = std::max(worst_r, std::fabs(s.position[i] - r[i]));
+      worst_v = std::max(worst_v, std::fabs(s.velocity[i] - v[i]));
+    }
+    ++compared;
+  }
+  EXPECT_EQ(compared + errors, 25000);
+  std::printf("1000 orbits: %d states (%d errors), largest differences %.3g km, %.3g km/s\n",
+              compared, errors, worst_r, worst_v);
+}
+
+// The array form carries the resonance integrator from one time to the next;
+// in any order of times it must give the same bits as one time at a time.
+TEST(Sgp4, ArrayOfTimesMatchesSingleTimes) {
+  const char* lines[][2] = {
+      // half-day resonance (Molniya), one-day resonance (geostationary), near Earth
+      {"1 21897U 92011A   06176.02341244 -.00001273  00000-0 -13525-3 0  3044",
+       "2 21897  62.1749 198.0096 7421690 253.0462  20.1561  2.01269994104880"},
+      {"1 24208U 96044A   06177.04061740 -.00000094  00000-0  10000-3 0  1600",
+       "2 24208   3.8536  80.0121 0026640 311.0977  48.3000  1.00778054 36119"},
+      {"1 28057U 03049A   06177.78615833  .00000060  00000-0  35940-4 0  1836",
+       "2 28057  98.4283 247.6961 0000884  88.1964 271.9322 14.35478080140550"},
+  };
+  const std::vector<double> times = {0.0, 5000.0, 10000.0, 700.0, -3000.0, -3000.0, -20000.0,
+                                     1e5, 99999.0, 1440.0, -1e-3, 1e-3, 719.9, 720.0};
+  for (const auto& l : lines) {
+    const syzygy::Sgp4 sat(syzygy::parse_tle(l[0], l[1], {}, syzygy::TleChecksum::ignore));
+    SCOPED_TRACE(l[0]);
+    std::vector<syzygy::TemeState> out(times.size());
+    sat.propagate(times, out);
+    for (std::size_t i = 0; i < times.size(); ++i) {
+      const syzygy::TemeState s = sat.propagate(times[i]);
+      for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ(out[i].position[j], s.position[j]) << times[i];
+        EXPECT_EQ(out[i].velocity[j], s.velocity[j]) << times[i];
+      }
+    }
+    std::vector<syzygy::TemeState> short_out(1);
+    EXPECT_THROW(sat.propagate(times, short_out), std::invalid_argument);
+  }
+}
+
+TEST(Sgp4, ElementsOutsideTheModelGiveErrorsNotExceptions) {
+  syzygy::ElementSet e = syzygy::parse_tle(
+      "1 28057U 03049A   06177.78615833  .00000060  00000-0  35940-4 0  1836",
+      "2 28057  98.4283 247.6961 0000884  88.1964 271.9322 14.35478080140550", {},
+      syzygy::TleChecksum::ignore);
+  struct Case {
+    const char* what;
+    double ecc, mean_motion, t;
+    syzygy::Sgp4Error error;
+  };
+  const Case cases[] = {
+      {"eccentricity 1", 1.0, 14.35, 0.0, syzygy::Sgp4Error::mean_eccentricity},
+      {"negative eccentricity", -0.1, 14.35, 0.0, syzygy::Sgp4Error::mean_eccentricity},
+      {"zero mean motion", 0.001, 0.0, 0.0, syzygy::Sgp4Error::mean_motion},
+      {"NaN mean motion", 0.001, NAN, 0.0, syzygy::Sgp4Error::mean_motion},
+      {"NaN time", 0.001, 14.35, NAN, syzygy::Sgp4Error::none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e.eccentricity = c.ecc;
+    e.mean_motion = c.mean_motion;
+    const syzygy::TemeState s = syzygy::Sgp4(e).propagate(c.t);
+    EXPECT_EQ(s.error, c.error);
+    EXPECT_TRUE(std::isnan(s.position[0]) && std::isnan(s.velocity[2]));
+  }
+}
+
 }  // namespace
