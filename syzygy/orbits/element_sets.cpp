@@ -104,27 +104,21 @@ double decimal_field(std::string_view s, int line, const char* field, double lo,
   return *v;
 }
 
-// Implied-point field with exponent, " 12345-3" = 0.12345e-3: sign, mantissa
-// digits, exponent sign and digit.
+// Implied-point field with exponent in 8 columns, " 12345-3" = 0.12345e-3:
+// sign (space, + or -), five mantissa digits (leading spaces read as zeros),
+// exponent sign and digit.
 double exponent_field(std::string_view s, int line, const char* field) {
-  std::string_view t = trim(s);
-  bool negative = false;
-  if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
-    negative = t.front() == '-';
-    t.remove_prefix(1);
-  }
-  if (t.size() < 3) fail(line, field, "malformed: " + quoted(s));
-  const char esign = t[t.size() - 2];
-  const std::string_view mantissa = t.substr(0, t.size() - 2);
-  const char edigit = t.back();
-  if ((esign != '-' && esign != '+') || !all_digits(mantissa) || edigit < '0' || edigit > '9')
+  if (s.size() != 8 || (s[0] != ' ' && s[0] != '+' && s[0] != '-') || (s[6] != '-' && s[6] != '+') ||
+      s[7] < '0' || s[7] > '9')
     fail(line, field, "malformed: " + quoted(s));
+  std::string_view mantissa = s.substr(1, 5);
+  while (!mantissa.empty() && mantissa.front() == ' ') mantissa.remove_prefix(1);
+  if (!mantissa.empty() && !all_digits(mantissa)) fail(line, field, "malformed: " + quoted(s));
   double m = 0;
   for (char c : mantissa) m = m * 10 + (c - '0');
-  m /= std::pow(10.0, static_cast<double>(mantissa.size()));
-  const int e = (esign == '-' ? -1 : 1) * (edigit - '0');
-  const double v = m * std::pow(10.0, e);
-  return negative ? -v : v;
+  const int e = (s[6] == '-' ? -1 : 1) * (s[7] - '0');
+  const double v = m * 1e-5 * std::pow(10.0, e);
+  return s[0] == '-' ? -v : v;
 }
 
 // Julian Day of 0h UTC on 1 January of year (Gregorian, 1901-2099 by this form).
@@ -140,6 +134,8 @@ double jd_of_date(int y, int m, int d) {
   const long jdn = d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
   return static_cast<double>(jdn) - 0.5;
 }
+
+constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
 
 bool leap_year(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -209,9 +205,11 @@ ElementSet parse_tle_lines(std::string_view l1, std::string_view l2, std::string
 
   e.inclination = decimal_field(col(l2, 9, 16), 2, "inclination", 0.0, 180.0);
   e.raan = decimal_field(col(l2, 18, 25), 2, "right ascension of node", 0.0, 360.0);
-  const std::string_view ecc = trim(col(l2, 27, 33));
+  // Seven digits after an implied point; leading spaces are zeros.
+  std::string_view ecc = col(l2, 27, 33);
+  while (!ecc.empty() && ecc.front() == ' ') ecc.remove_prefix(1);
   if (!all_digits(ecc)) fail(2, "eccentricity", "not 7 digits: " + quoted(col(l2, 27, 33)));
-  e.eccentricity = *to_long(ecc) / std::pow(10.0, static_cast<double>(ecc.size()));
+  e.eccentricity = static_cast<double>(*to_long(ecc)) / 1e7;
   e.argument_of_perigee = decimal_field(col(l2, 35, 42), 2, "argument of perigee", 0.0, 360.0);
   e.mean_anomaly = decimal_field(col(l2, 44, 51), 2, "mean anomaly", 0.0, 360.0);
   e.mean_motion = decimal_field(col(l2, 53, 63), 2, "mean motion", 0.0, 100.0);
@@ -368,6 +366,7 @@ ElementSetFile read_tle(std::istream& in, const std::string& source, TleChecksum
   bool have_name = false, have_line1 = false;
   while (std::getline(in, line)) {
     ++line_no;
+    if (line_no == 1 && line.rfind(utf8_bom, 0) == 0) line.erase(0, utf8_bom.size());
     const std::string_view t = trim(line);
     if (t.empty()) continue;
     const bool is1 = t.size() >= 2 && t[0] == '1' && t[1] == ' ';
@@ -412,6 +411,7 @@ ElementSetFile read_omm_csv(std::istream& in, const std::string& source) {
   long line_no = 0;
   while (std::getline(in, line)) {
     ++line_no;
+    if (line_no == 1 && line.rfind(utf8_bom, 0) == 0) line.erase(0, utf8_bom.size());
     if (!trim(line).empty()) break;
   }
   if (trim(line).empty()) return out;
@@ -467,6 +467,7 @@ ElementSetFile read_omm_xml(std::istream& in, const std::string& source) {
   long omm_line = 0;
   std::map<std::string, std::string, std::less<>> kv;
   std::string text;  // text of the innermost open element
+  bool text_too_long = false;
   int depth = 0;
   auto fatal = [&](const std::string& why) {
     out.problems.push_back(problem(source, line, "XML", why));
@@ -476,7 +477,12 @@ ElementSetFile read_omm_xml(std::istream& in, const std::string& source) {
     if (doc[i] != '<') {
       const std::size_t j = doc.find('<', i);
       const std::size_t end = j == std::string::npos ? doc.size() : j;
-      if (in_omm && text.size() + (end - i) <= max_text) text.append(doc, i, end - i);
+      if (in_omm) {
+        if (text.size() + (end - i) <= max_text)
+          text.append(doc, i, end - i);
+        else
+          text_too_long = true;
+      }
       advance_to(end);
       continue;
     }
@@ -516,6 +522,7 @@ ElementSetFile read_omm_xml(std::istream& in, const std::string& source) {
         kv.clear();
       }
       text.clear();
+      text_too_long = false;
       if (empty_tag) {
         --depth;
         if (in_omm) kv[std::string(name)] = "";
@@ -532,6 +539,9 @@ ElementSetFile read_omm_xml(std::istream& in, const std::string& source) {
             out.problems.push_back(problem(source, omm_line, f.field, f.why));
           }
         }
+      } else if (in_omm && text_too_long) {
+        out.problems.push_back(problem(source, line, std::string(name), "value too long"));
+        omm_bad = true;
       } else if (in_omm) {
         // Text of a leaf element, with the predefined entities replaced.
         std::string value;
@@ -559,6 +569,7 @@ ElementSetFile read_omm_xml(std::istream& in, const std::string& source) {
         kv[std::string(name)] = value;
       }
       text.clear();
+      text_too_long = false;
     }
     advance_to(close + 1);
   }

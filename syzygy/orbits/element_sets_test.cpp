@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "syzygy/orbits/sgp4.hpp"
 
@@ -62,6 +63,9 @@ TEST(Tle, FieldsOfAPublishedElementSet) {
   const syzygy::ElementSet n = syzygy::parse_tle(edit(glonass1, 45, "-12345-6 -13525-3"), glonass2);
   EXPECT_DOUBLE_EQ(n.mean_motion_ddot, -0.12345e-6);
   EXPECT_DOUBLE_EQ(n.bstar, -0.13525e-3);
+  // Implied points stay at their columns when leading digits are blank.
+  EXPECT_DOUBLE_EQ(syzygy::parse_tle(vanguard1, edit(vanguard2, 27, "  12345")).eccentricity, 0.0012345);
+  EXPECT_DOUBLE_EQ(syzygy::parse_tle(edit(glonass1, 54, "   123-3"), glonass2).bstar, 0.00123e-3);
 }
 
 TEST(Tle, AlphaFiveCatalogueNumbers) {
@@ -99,6 +103,8 @@ TEST(Tle, MalformedLinesNameTheField) {
       {edit(vanguard1, 21, "367.50000000"), vanguard2, "line 1: epoch day"},
       {edit(vanguard1, 21, "366.50000000"), vanguard2, "line 1: epoch day"},  // 2000 is leap: fine
       {edit(vanguard1, 54, " 28098 4"), vanguard2, "line 1: bstar"},
+      {edit(vanguard1, 54, "-.2809-4"), vanguard2, "line 1: bstar"},
+      {vanguard1, edit(vanguard2, 27, "12345  "), "line 2: eccentricity"},
       {vanguard1, edit(vanguard2, 3, "00006"), "line 2: catalog number"},
       {std::string(vanguard1).substr(0, 60), vanguard2, "line 1: line"},
       {vanguard2, vanguard1, "line 1: line number"},
@@ -124,7 +130,7 @@ TEST(Tle, MalformedLinesNameTheField) {
 TEST(Tle, FileWithNamesBlankLinesAndBrokenRecords) {
   std::string bad_ecc = edit(molniya2, 27, "68771x6");
   std::ostringstream text;
-  text << "VANGUARD 1\r\n" << vanguard1 << "\r\n" << vanguard2 << "\r\n"  // 1-3, CRLF
+  text << "\xEF\xBB\xBFVANGUARD 1\r\n" << vanguard1 << "\r\n" << vanguard2 << "\r\n"  // 1-3, CRLF
        << "\n"                                                          // 4
        << glonass1 << "\n" << glonass2 << "\n"                          // 5-6, no name
        << "0 MOLNIYA 2-14\n" << molniya1 << "\n" << bad_ecc << "\n"     // 7-9, bad line 2
@@ -244,8 +250,11 @@ TEST(Omm, XmlMessagesAndTheirFaults) {
       "<omm><!-- open comment",                                  // unterminated comment
       "<omm><OBJECT_NAME",                                       // unterminated tag
   };
-  for (const char* text : broken) {
-    SCOPED_TRACE(text);
+  const std::string long_value = "<omm><OBJECT_NAME>" + std::string(5000, 'x') + "</OBJECT_NAME></omm>";
+  std::vector<std::string> texts(std::begin(broken), std::end(broken));
+  texts.push_back(long_value);
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 60));
     std::istringstream b(text);
     const syzygy::ElementSetFile r = syzygy::read_omm_xml(b, "b.xml");
     EXPECT_TRUE(r.sets.empty());
