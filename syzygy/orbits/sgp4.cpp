@@ -436,13 +436,13 @@ void Sgp4::deep_secular(double t, Resonance& r, double& em, double& argpm, doubl
   constexpr double fasx2 = 0.13130908, fasx4 = 2.8843198, fasx6 = 0.37448087;
   constexpr double g22 = 5.7686396, g32 = 0.95240898, g44 = 1.8014998, g52 = 1.0508330,
                    g54 = 4.4108898;
-  const double theta = std::fmod(gsto_ + t * rptim, two_pi);
   em += dedt_ * t;
   inclm += didt_ * t;
   argpm += domdt_ * t;
   nodem += dnodt_ * t;
   mm += dmdt_ * t;
   if (irez_ == 0) return;
+  const double theta = std::fmod(gsto_ + t * rptim, two_pi);  // sidereal angle at t
 
   // Restart from the epoch unless the last state lies between the epoch and t.
   if (r.atime == 0.0 || t * r.atime <= 0.0 || std::fabs(t) < std::fabs(r.atime)) {

@@ -43,7 +43,9 @@ class Sgp4 {
   /// rather than exceptions; non-finite elements give error mean_motion.
   explicit Sgp4(const ElementSet& elements);
 
-  /// State at t minutes (any finite value; negative before the epoch).
+  /// State at t minutes since the epoch (negative before it). A non-finite t,
+  /// or for a resonant orbit a |t| over 5.26e8 minutes (about 1000 years, the
+  /// integrator's bound), gives a NaN state with error none.
   TemeState propagate(double t) const;
 
   /// States at each of times (minutes since the epoch) into out, which must
