@@ -42,7 +42,8 @@ struct ElementSet {
 /// A record that could not be read: where it is, which field, and why.
 struct ElementSetProblem {
   std::string file;   // the source's name as given
-  long line = 0;      // 1-based line number of the offending line (TLE, CSV) or element (XML)
+  long line = 0;      // 1-based: the offending line (TLE, CSV); in XML the line where the
+                      // <omm> message opens, or of the element whose text is unreadable
   std::string field;  // the field at fault ("checksum", "eccentricity", ...)
   std::string message;  // "file:line: field: what is wrong"
 };
