@@ -36,7 +36,7 @@ const char* body_name(int body);
 /// one line on standard error, said once per run.
 syzygy::PlanetTerms load_terms(const Options& opt);
 
-/// The JPL kernel of --ephemeris, mapped and checked once; nullopt without
+/// The JPL kernel of --ephemeris, read into memory and checked once; nullopt without
 /// the option. Throws syzygy::EphemerisError naming the file and the fault
 /// (status 1).
 std::optional<syzygy::Ephemeris> load_kernel(const Options& opt);

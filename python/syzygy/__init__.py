@@ -299,7 +299,7 @@ EphemerisError.__module__ = __name__
 
 class Ephemeris:
     """A JPL planetary kernel (an SPK file of segment types 2 and 3, such as
-    DE405, DE421 or DE440), mapped and checked once, then shared read-only.
+    DE405, DE421 or DE440), read whole into memory and checked once, then shared read-only (a later change to the file changes nothing).
     Pass it as ``terms=`` to ``gravity_force``, ``sun_apparent``,
     ``tidal_acceleration``, ``rise_set_events``, ``rise_set_days``,
     ``twilight``, ``local_solar_eclipses``, ``local_lunar_eclipses`` and

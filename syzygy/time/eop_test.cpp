@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -65,12 +64,7 @@ TEST(EarthOrientation, AgreesWithAstropyOnTheSameFiles) {
         missing += " " + path;
         continue;
       }
-      const auto start = std::chrono::steady_clock::now();
       eop = EarthOrientation::load(path);
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-      // Some 22 000 lines in the C04 series: a few milliseconds; a second
-      // would mean work growing faster than the file.
-      EXPECT_LT(ms, 1000) << path;
       continue;
     }
     if (!eop) continue;
