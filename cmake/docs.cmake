@@ -17,9 +17,6 @@ if(DOXYGEN_FOUND)
   list(FILTER SYZYGY_DOC_HEADERS EXCLUDE REGEX "(_test|_for_tests|fixture)[^/]*\\.hpp$")
   list(FILTER SYZYGY_DOC_HEADERS EXCLUDE REGEX "/syzygy/testing/")
   list(FILTER SYZYGY_DOC_HEADERS EXCLUDE REGEX "/internal/")
-  # The console layer serves the programs (questions, screen output, the
-  # gravity program's state): its headers are installed but not documented here.
-  list(FILTER SYZYGY_DOC_HEADERS EXCLUDE REGEX "/syzygy/console/")
   set(SYZYGY_DOC_PAGES ${PROJECT_SOURCE_DIR}/docs/mainpage.md ${PROJECT_SOURCE_DIR}/docs/examples/main_routines.cpp)
   set(SYZYGY_DOXYGEN_EXAMPLE_PATH ${PROJECT_SOURCE_DIR}/docs/examples)
   list(JOIN SYZYGY_DOC_HEADERS " \\\n    " SYZYGY_DOXYGEN_INPUT)

@@ -25,6 +25,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,8 +44,8 @@ using IntArray = py::array_t<std::int64_t, py::array::c_style | py::array::force
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 using syzygy::days_per_hour;
+using syzygy::seconds_per_day;
 
-std::mutex library_lock;  // the term cache is process-wide
 
 // Element count of a one-dimensional argument; all must agree.
 std::size_t common_size(std::initializer_list<const py::array*> arrays) {
@@ -212,7 +213,18 @@ syzygy::PlanetTerms cached_terms(const std::string& prefix) {
   std::lock_guard<std::mutex> guard(lock);
   const auto found = loaded.find(folder);
   if (found != loaded.end()) return found->second;
-  return loaded.emplace(folder, syzygy::PlanetTerms::load(folder)).first->second;
+  return loaded.emplace(folder, syzygy::PlanetTerms::load(folder, syzygy::TermsCheck::plausible)).first->second;
+}
+
+// Says once per folder, as a Python UserWarning, that the terms read from it
+// had no digest file; the GIL held. A warning turned into an error raises.
+void warn_without_digest(const syzygy::PlanetTerms& terms, const std::string& prefix) {
+  static std::set<std::string> warned;  // guarded by the GIL
+  const std::string folder = prefix.empty() ? std::string(".") : prefix;
+  if (terms.digest_checked() || warned.count(folder) != 0) return;
+  if (PyErr_WarnEx(PyExc_UserWarning, syzygy::missing_digest_notice(folder).c_str(), 1) != 0)
+    throw py::error_already_set();  // said again at the next load
+  warned.insert(folder);
 }
 
 // The sky of the series of each terms prefix read so far, made once.
@@ -334,17 +346,10 @@ Array record_jd(const Array& date, const Array& hour, const Array& time_zone) {
   Array out = new_array(n);
   const double *d = date.data(), *h = hour.data(), *tz = time_zone.data();
   double* o = out.mutable_data();
-  run_blocks(n, element_block, 1, [&](std::size_t begin, std::size_t end) {
-    syzygy::EphemerisState s;
+  run_blocks(n, element_block, cores(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       syzygy::DataRecord r{};
-      if (!record_accepted(d[i], h[i], 0, 0, 0, tz[i], r)) {
-        o[i] = nan;
-        continue;
-      }
-      const double ymd = syzygy::record_date_ymd(static_cast<long>(d[i]));
-      syzygy::set_record_calendar(s, ymd, h[i] * syzygy::packed_scale);
-      o[i] = syzygy::julian_day(s.calendar) - tz[i] * days_per_hour;
+      o[i] = record_accepted(d[i], h[i], 0, 0, 0, tz[i], r) ? syzygy::record_jd_ut(r, tz[i]) : nan;
     }
   });
   return out;
@@ -613,10 +618,14 @@ py::tuple heliocentric(const syzygy::PlanetTerms& terms, const Array& slot, cons
 
 // Loads the terms pair at the prefix with the checks gravity applies before
 // its first record (every slot), once per prefix; throws TermsError with the
-// library's message (naming the file and the fault) when it is refused.
+// library's message (naming the file and the fault) when it is refused, and
+// warns once when the pair has no digest file.
 void check_terms(const std::string& prefix) {
-  py::gil_scoped_release released;
-  cached_terms(prefix);
+  const syzygy::PlanetTerms terms = [&] {
+    py::gil_scoped_release released;
+    return cached_terms(prefix);
+  }();
+  warn_without_digest(terms, prefix);
 }
 
 // The Sun's apparent topocentric right ascension and declination (true equator
@@ -631,26 +640,25 @@ py::tuple sun_apparent(const Array& jd_ut, const Array& latitude, const Array& l
   double *ora = ra.mutable_data(), *odec = dec.mutable_data(), *oaz = az.mutable_data(),
          *oalt = alt.mutable_data();
   constexpr double jd_limit = 1.0e9;
-  run_blocks(n, element_block, 1, [&](std::size_t begin, std::size_t end) {
-    std::lock_guard<std::mutex> guard(library_lock);
-    syzygy::EphemerisState s;
+  const syzygy::PlanetTerms planet_terms = [&] {
+    py::gil_scoped_release released;
+    return cached_terms(terms);
+  }();
+  run_blocks(n, element_block, cores(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       ora[i] = odec[i] = oaz[i] = oalt[i] = nan;
       if (!(j[i] >= 0 && j[i] < jd_limit) || !std::isfinite(la[i]) || !std::isfinite(lo[i]) ||
           !std::isfinite(he[i]))
         continue;
-      syzygy::DateTime t{};
-      syzygy::calendar_from_jd(j[i], t);
-      s.calendar = {t.year, t.month, t.day};
-      s.time_zone = 0;
-      s.latitude = la[i];
-      s.longitude = lo[i];
-      s.height = he[i];
-      syzygy::sun_apparent_place(s, terms.c_str());
-      ora[i] = s.right_ascension;
-      odec[i] = s.declination;
-      oaz[i] = s.azimuth;
-      oalt[i] = s.altitude;
+      syzygy::PullSite site;
+      site.latitude = la[i];
+      site.longitude = -lo[i];  // east positive
+      site.height_m = he[i];
+      const syzygy::SunApparent p = syzygy::sun_apparent_topocentric(j[i], site, planet_terms);
+      ora[i] = p.right_ascension;
+      odec[i] = p.declination;
+      oaz[i] = p.azimuth;
+      oalt[i] = p.altitude;
     }
   });
   return py::make_tuple(ra, dec, az, alt);
@@ -741,7 +749,6 @@ class SpanPoll {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-constexpr double seconds_per_day = 86400;
 constexpr double event_span_days = 3652.5;  // ten years of phases, seasons or eclipses per library call
 
 // TT - UT in days at jde: delta_t_s, or the library's Delta-T when it is NaN.
@@ -1236,6 +1243,14 @@ PYBIND11_MODULE(_core, m) {
   m.doc() = "Compiled routines of the syzygy package; use the syzygy package itself.";
   m.def("gravity_force", &gravity_force);
   m.def("record_jd", &record_jd);
+  // The site of a data file's header (dd.mmss, longitude west positive, zone
+  // in hours) as the gravity program computes at it: latitude and longitude
+  // (radians, EAST positive), zone (hours), height (m).
+  m.attr("seconds_per_day") = syzygy::seconds_per_day;
+  m.def("pull_site", [](double latitude, double longitude, double time_zone) {
+    const syzygy::PullSite p = syzygy::pull_site_from_header(syzygy::DataSite{latitude, longitude, time_zone, {}});
+    return py::make_tuple(p.latitude, p.longitude, p.zone_hours, p.height_m);
+  });
   m.def("read_data_file", &read_data_file);
   m.def("escape_for_terminal", [](const py::bytes& text) {
     return syzygy::escape_for_terminal(std::string_view(text));
@@ -1247,8 +1262,12 @@ PYBIND11_MODULE(_core, m) {
   m.def("nutation", &nutation);
   py::class_<syzygy::PlanetTerms>(m, "PlanetTerms")
       .def_static("load", [](const std::string& folder) {
-        py::gil_scoped_release released;
-        return syzygy::PlanetTerms::load(folder);
+        syzygy::PlanetTerms terms = [&] {
+          py::gil_scoped_release released;
+          return syzygy::PlanetTerms::load(folder, syzygy::TermsCheck::plausible);
+        }();
+        warn_without_digest(terms, folder);
+        return terms;
       })
       .def("heliocentric", &heliocentric);
   py::register_exception<syzygy::TermsError>(m, "TermsError", PyExc_RuntimeError);

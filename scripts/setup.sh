@@ -33,6 +33,8 @@ test_set=(
   python3-astropy python3-numpy python3-matplotlib python3-pytest pybind11-dev python3-pybind11
   python3-dev python3-venv python3-pip python3-setuptools
   python3-erfa python3-jplephem python3-casacore casacore-data-jpl-de405
+  # the satellite propagator's reference and its published verification set
+  python3-sgp4
 )
 case $what in
   build) packages=("${build_set[@]}") ;;

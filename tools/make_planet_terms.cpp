@@ -20,7 +20,8 @@
 // failure exits with status 1 and a message, leaving no output file behind.
 //
 // PLANETS.SUM: the SHA-256 of each file, written last; the loaders refuse a
-// pair that does not match it (syzygy/ephem/internal/terms_digest.hpp).
+// pair that does not match it, and the programs say when a pair has none
+// (syzygy/ephem/internal/terms_digest.hpp).
 
 #include <algorithm>
 #include <bit>
@@ -191,6 +192,7 @@ const char* fault_text(syzygy::TermBlockFault fault) {
     case syzygy::TermBlockFault::negative_start: return "a negative start";
     case syzygy::TermBlockFault::terms_too_short: return "the terms file is too short for the block";
     case syzygy::TermBlockFault::out_of_memory: return "out of memory";
+    case syzygy::TermBlockFault::non_finite_term: return "a coefficient that is not finite";
     case syzygy::TermBlockFault::implausible_terms: return "implausible terms";
   }
   return "?";
@@ -212,7 +214,9 @@ void verify(const std::string& ndx_path, const std::string& dat_path, const std:
   for (int b = 0; b < slot_count; ++b) {
     syzygy::TermBlock block;
     std::string detail;
-    const syzygy::TermBlockFault fault = syzygy::read_term_block(ndx.get(), dat.get(), b, block, &detail);
+    // The series written are the planets': checked as a front-end checks them.
+    const syzygy::TermBlockFault fault =
+        syzygy::read_term_block(ndx.get(), dat.get(), b, syzygy::TermsCheck::plausible, block, &detail);
     if (fault != syzygy::TermBlockFault::none)
       fail("slot " + std::to_string(b) + ": " + fault_text(fault) + (detail.empty() ? "" : ": " + detail));
     long k = 0;  // the block's terms lie in series order from the start of L0

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "syzygy/time/instant.hpp"
+#include "syzygy/core/constants.hpp"
 #include "syzygy/time/iso_time.hpp"
 #include "syzygy/time/time_zone.hpp"
 
@@ -147,7 +148,8 @@ int cmd_twilight(const Options& opt);
 /// and makes status 1. Throws std::runtime_error (status 1) when the file cannot
 /// be read, holds more than max_input_times times, or a line runs on for more
 /// than max_input_skip bytes past the bound (an endless stream such as
-/// /dev/zero).
+/// /dev/zero). A UsageError naming the file when no TIME is given at all and
+/// no line of the file was reported.
 std::vector<double> collect_times(const Options& opt, std::size_t first, int& status);
 
 /// Bounds of --input-file: bytes a line, bytes skipped in one over-long line

@@ -54,6 +54,7 @@ altered = bytearray(dat)
 struct.pack_into("<d", altered, 24 * r0, 0.95 * a)      # the Earth's R0 constant x 0.95
 pair("r0-times-0.95", dat=bytes(altered))
 pair("no-digest", sum_file=False)
+pair("mars-is-jupiter-no-digest", ndx=ndx[:288] + ndx[360:432] + ndx[360:], sum_file=False)
 ]=])
 file(WRITE ${WORK}/make_pairs.py "${edits}")
 execute_process(COMMAND ${PYTHON} ${WORK}/make_pairs.py ${TERMS} ${WORK} RESULT_VARIABLE made)
@@ -65,13 +66,33 @@ foreach(case
     "shifted;shifted/PLANETS.DAT: the Earth (body 3): series L0 does not begin with its constant term"
     "mars-is-jupiter;mars-is-jupiter/PLANETS.DAT: Mars (body 4): the distance at J2000.0, 4.9"
     "r0-times-0.95;r0-times-0.95/PLANETS.DAT: does not match its SHA-256 digest in"
-    "no-digest;no-digest/PLANETS.SUM: cannot open the digest")
+    "mars-is-jupiter-no-digest;mars-is-jupiter-no-digest/PLANETS.DAT: Mars (body 4): the distance at J2000.0, 4.9")
   list(GET case 0 folder)
   list(GET case 1 message)
   foreach(command "--json position sun 2024-01-01" "--site 40.7,-74 rise-set sun 2024-01-01"
                   "physical saturn 2024-01-01")
     expect_shell(CMD "\"$0\" --terms '${WORK}/${folder}' ${command}" STATUS 1 ERR "almanac: ${WORK}/${message}")
   endforeach()
+endforeach()
+
+# --- the generated pair without its digest: one line saying so, then the
+# same output as with it (with --input-file, the terms read once).
+file(WRITE ${WORK}/times.txt "2024-01-01\n2024-06-01\n2024-12-01\n")
+foreach(command "--json position sun 2024-01-01" "--site 40.7,-74 rise-set sun 2024-01-01"
+                "physical saturn 2024-01-01" "--input-file '${WORK}/times.txt' position mars")
+  execute_process(COMMAND sh -c "\"$0\" --terms '${TERMS}' ${command}" ${ALMANAC}
+                  RESULT_VARIABLE with_status OUTPUT_VARIABLE with_out ERROR_VARIABLE with_err)
+  execute_process(COMMAND sh -c "\"$0\" --terms '${WORK}/no-digest' ${command}" ${ALMANAC}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT with_status EQUAL 0 OR NOT with_err STREQUAL "")
+    fail("${command}: status ${with_status} with the digest\n${with_err}")
+  endif()
+  if(NOT status EQUAL 0 OR NOT out STREQUAL with_out)
+    fail("${command}: without the digest, status ${status} and output\n${out}\nnot as with it:\n${with_out}")
+  endif()
+  if(NOT err STREQUAL "almanac: ${WORK}/no-digest/PLANETS.SUM: no digest of the terms files; the pair is read without its SHA-256 check\n")
+    fail("${command}: without the digest, stderr is not the one line saying so:\n${err}")
+  endif()
 endforeach()
 
 # --- standard output that cannot be written: a full device, a closed descriptor.

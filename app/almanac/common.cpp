@@ -22,7 +22,7 @@ namespace almanac {
 
 namespace {
 
-constexpr double seconds_per_day = 86400;
+using syzygy::seconds_per_day;
 constexpr double jd_unix_epoch = 2440587.5;  // 1970-01-01T00:00Z
 
 // At most 40 characters of text, others than printable ASCII shown as '?'.
@@ -83,7 +83,8 @@ std::string hh_mm(double jd) {
   if (!std::isfinite(jd)) return "--:--";
   const double rounded = jd + 30 / seconds_per_day;  // to the nearest minute
   const double day0 = std::floor(rounded - 0.5) + 0.5;
-  const long long tenths = std::llround((rounded - day0) * seconds_per_day * 10) % 864000;
+  const long long tenths_per_day = 10 * syzygy::whole_seconds_per_day;
+  const long long tenths = std::llround((rounded - day0) * seconds_per_day * 10) % tenths_per_day;
   char buf[64];
   std::snprintf(buf, sizeof buf, "%02lld:%02lld", tenths / 36000, tenths / 600 % 60);
   return buf;
@@ -298,6 +299,12 @@ std::vector<double> collect_times(const Options& opt, std::size_t first, int& st
     }
   }
   if (std::ferror(in.get())) throw std::runtime_error(name + ": read error: " + std::strerror(errno));
+  // Nothing to compute and nothing said yet (bad lines were): said, rather
+  // than an empty table with status 0.
+  if (times.empty() && status == exit_ok)
+    throw UsageError("--input-file '" + name + "': no TIME in the file" +
+                     (line_no > 0 ? " (only blank lines and comments)" : " (it is empty)") +
+                     ", and none on the command line");
   return times;
 }
 

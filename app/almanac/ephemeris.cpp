@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "syzygy/syzygy.hpp"
 
@@ -50,7 +52,12 @@ syzygy::PlanetTerms load_terms(const Options& opt) {
   if (!lookup.found)
     throw std::runtime_error("the planetary terms PLANETS.NDX and PLANETS.DAT are in none of " +
                              syzygy::list_folders(lookup.tried) + " (--terms DIR names their folder)");
-  return syzygy::PlanetTerms::load(*lookup.found);
+  syzygy::PlanetTerms terms = syzygy::PlanetTerms::load(*lookup.found, syzygy::TermsCheck::plausible);
+  static bool noticed = false;  // a pair without its digest is said once per run
+  if (!terms.digest_checked() && !std::exchange(noticed, true))
+    std::fprintf(stderr, "almanac: %s\n",
+                 syzygy::escape_for_terminal(syzygy::missing_digest_notice(*lookup.found)).c_str());
+  return terms;
 }
 
 syzygy::Sky make_sky(const Options& opt, Needs needs) {

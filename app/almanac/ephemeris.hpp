@@ -32,7 +32,9 @@ const char* body_name(int body);
 /// The planetary terms of the run, read once from the folder locate_terms finds
 /// (--terms, SYZYGY_TERMS_DIR, then the default folders). Throws
 /// std::runtime_error listing the folders tried when none holds the pair, and
-/// syzygy::TermsError naming the file when the pair cannot be read (status 1).
+/// syzygy::TermsError naming the file when the pair cannot be read or fails
+/// TermsCheck::plausible (status 1). A pair without PLANETS.SUM is read after
+/// one line on standard error, said once per run.
 syzygy::PlanetTerms load_terms(const Options& opt);
 
 /// What a command needs of its sky: apparent places (the terms, or a

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/almanac/almanac.hpp"
-#include "syzygy/console/process.hpp"
+#include "app/common/process.hpp"
+#include "syzygy/pull/data_record.hpp"
 
 namespace {
 
@@ -54,7 +56,8 @@ int usage(std::FILE* out, int status) {
       "TIME, FROM, TO: YYYY-MM-DD[THH:MM[:SS[.s]]][Z] in UT, or now; years -1999..3000\n"
       "(2000 BC to AD 3000, where Delta-T and the theories are meaningful); Julian\n"
       "calendar to 1582-10-04, Gregorian from 1582-10-15; year 0 is 1 BC.\n"
-      "--site: latitude north and longitude east in degrees, height in metres.\n"
+      "--site: latitude north and longitude east in degrees, height in metres\n"
+      "(-500..10000).\n"
       "--tz: a time-zone name (Europe/Oslo, America/New_York) or hours east of UT (-5,\n"
       "+5.5) for local times, with daylight saving, and the local days of rise-set and\n"
       "twilight; JSON keeps instants in UT and adds \"local\" with the offset.\n"
@@ -70,19 +73,20 @@ int usage(std::FILE* out, int status) {
       "moon: new moon, first quarter, full moon and last quarter each name the 24\n"
       "hours centred on their instant; the days between are waxing or waning\n"
       "crescent or gibbous.\n"
-      "tide: STEP a number and s, m, h or d (default 1h); --gravimetric-factor D and\n"
-      "--tilt-factor G (0..10, default 1: rigid Earth) scale up and north, east.\n"
+      "tide: STEP a decimal number and s, m, h or d, at least 0.1 s (default 1h);\n"
+      "--gravimetric-factor D and --tilt-factor G (0..10, default 1: rigid Earth)\n"
+      "scale up and north, east.\n"
       "Exit status: 0 done, 1 a failure (unreadable file or terms), 2 a bad command line.\n");
   return status;
 }
 
-// A whole word as a finite number, else UsageError naming the option.
+// A whole word as a finite decimal number (sign, digits with at most one
+// point, optional exponent: no hexadecimal, inf, nan or blanks), else
+// UsageError naming the option.
 double number(const std::string& text, const std::string& what) {
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !std::isfinite(v))
-    throw UsageError(what + " '" + text + "': not a number");
-  return v;
+  const std::optional<double> v = syzygy::parse_decimal(text);
+  if (!v) throw UsageError(what + " '" + text + "': not a number");
+  return *v;
 }
 
 Site parse_site(const std::string& text) {

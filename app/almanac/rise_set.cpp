@@ -59,7 +59,7 @@ int cmd_rise_set(const Options& opt) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const syzygy::RiseSetDay& row = rows[i];
     const double begin = days[i].begin_jd_ut;
-    const std::string date = iso_date(begin + tz.offset_s(begin) / 86400 + 0.25);  // the local date of the row
+    const std::string date = iso_date(begin + tz.offset_s(begin) / syzygy::seconds_per_day + 0.25);  // the local date of the row
     const char* state = state_text(row.state);
     const std::pair<const char*, double> events[] = {{"rise", row.rise}, {"transit", row.transit}, {"set", row.set}};
     if (opt.json) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/almanac/almanac.hpp"
 #include "app/almanac/ephemeris.hpp"
@@ -17,25 +18,28 @@ namespace {
 
 constexpr long long max_steps = 10'000'000;
 constexpr int decimals = 3;  // nm/s^2: the theories are good to about 0.1
+constexpr double min_step_s = 0.1;  // the instants are written to 0.1 s
 
-// STEP: a positive number followed by s, m, h or d; returned in days.
+// STEP: a decimal number (digits with at most one point and an optional
+// exponent, as 1h, 30m, 0.5d, 1e3s) followed by s, m, h or d and nothing
+// else; returned in days. A step shorter than the 0.1 s to which the table
+// and the JSON write the instants is refused: rows would repeat an instant.
 double parse_step(const std::string& text) {
   const auto bad = [&](const char* why) { return UsageError("STEP '" + text + "': " + why); };
   if (text.size() < 2) throw bad("expects a number and one of s, m, h, d (as 1h, 30m)");
-  double unit = 0;
+  double unit = 0, unit_s = 0;
   switch (text.back()) {
-    case 's': unit = 1.0 / 86400; break;
-    case 'm': unit = 1.0 / 1440; break;
-    case 'h': unit = 1.0 / 24; break;
-    case 'd': unit = 1; break;
+    case 's': unit = 1.0 / syzygy::seconds_per_day; unit_s = 1; break;
+    case 'm': unit = 1.0 / 1440; unit_s = 60; break;
+    case 'h': unit = 1.0 / 24; unit_s = 3600; break;
+    case 'd': unit = 1; unit_s = syzygy::seconds_per_day; break;
     default: throw bad("expects a number and one of s, m, h, d (as 1h, 30m)");
   }
-  const std::string number = text.substr(0, text.size() - 1);
-  char* end = nullptr;
-  const double v = std::strtod(number.c_str(), &end);
-  if (number.empty() || *end != '\0' || !std::isfinite(v)) throw bad("not a number");
-  if (!(v > 0)) throw bad("not positive");
-  return v * unit;
+  const std::optional<double> v = syzygy::parse_decimal(std::string_view(text).substr(0, text.size() - 1));
+  if (!v) throw bad("not a number (a decimal number and one of s, m, h, d, as 1h, 30m, 0.5d)");
+  if (!(*v > 0)) throw bad("not positive");
+  if (*v * unit_s < min_step_s) throw bad("shorter than 0.1 s, the resolution of the times written");
+  return *v * unit;
 }
 
 }  // namespace

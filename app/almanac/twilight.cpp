@@ -84,7 +84,7 @@ int cmd_twilight(const Options& opt) {
   }
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const syzygy::TwilightDay& row = rows[i];
-    const std::string date = iso_date(row.begin_jd_ut + tz.offset_s(row.begin_jd_ut) / 86400 + 0.25);
+    const std::string date = iso_date(row.begin_jd_ut + tz.offset_s(row.begin_jd_ut) / syzygy::seconds_per_day + 0.25);
     const char* state = state_text(row);
     if (opt.json) {
       JsonLine j, local;

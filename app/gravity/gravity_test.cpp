@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/gravity/ephemeris_state.hpp"
 #include "app/gravity/report_line.hpp"
 #include "syzygy/syzygy.hpp"
 
@@ -238,14 +239,16 @@ struct Expected {
 };
 
 Expected record_lines(double lat, double lon, double zone, const std::vector<syzygy::DataRecord>& records) {
+  const syzygy::PlanetTerms terms = syzygy::PlanetTerms::load(SYZYGY_TERMS_DIR);
   syzygy::EphemerisState s;
+  s.height = syzygy::record_height_m;
   s.latitude = syzygy::dms_to_radians(lat * syzygy::packed_scale);
   s.longitude = syzygy::dms_to_radians(lon * syzygy::packed_scale);
   s.time_zone = zone / 24;
   Expected e;
   char buf[512];
   for (const syzygy::DataRecord& r : records) {
-    const syzygy::RecordForce f = syzygy::record_force(s, r, std::string(SYZYGY_TERMS_DIR) + "/");
+    const syzygy::RecordForce f = syzygy::record_force(s, r, terms);
     std::snprintf(buf, sizeof buf, "\n%0*ld\t%8.4f\t%g\t%g\t%g\t%g\t%g\t%g ", r.date_digits, r.date, r.hour,
                   f.magnitude, f.azimuth, f.altitude, f.z, f.x, f.y);
     e.report += buf;
@@ -386,6 +389,29 @@ TEST(GravityRecords, TermsFolderOptionAndMissingTerms) {
   unsetenv("SYZYGY_TERMS_DIR");
   EXPECT_EQ(env.status, 0);
   EXPECT_TRUE(exists("env-report.txt"));
+}
+
+// The generated pair without its digest file: said once on standard error,
+// and the report and console lines the same as with the digest.
+TEST(GravityRecords, TermsWithoutDigestAreSaidOnceAndGiveTheSameReport) {
+  std::string records = nyse_header + "\nTitles\n";
+  for (int k = 0; k < 300; ++k)  // past the records between two looks at the terms files
+    records += "202401" + std::to_string(10 + k % 20) + " " + std::to_string(k % 24) + ".00 0\n";
+  write_file("records.txt", records);
+  std::filesystem::create_directories(test_dir() + "/nosum");
+  for (const char* name : {"/PLANETS.NDX", "/PLANETS.DAT"})
+    std::filesystem::copy_file(std::string(SYZYGY_TERMS_DIR) + name, test_dir() + "/nosum" + name,
+                               std::filesystem::copy_options::overwrite_existing);
+  const Outcome with = run(std::string("--tide --terms '") + SYZYGY_TERMS_DIR + "' records.txt with.txt");
+  const Outcome without = run("--tide --terms nosum records.txt without.txt");
+  EXPECT_EQ(with.status, 0);
+  EXPECT_EQ(without.status, 0);
+  EXPECT_EQ(with.err, "gravity: 300 records, 0 skipped; report with.txt\n");
+  EXPECT_EQ(without.err,
+            "gravity: nosum/PLANETS.SUM: no digest of the terms files; the pair is read without its SHA-256 check\n"
+            "gravity: 300 records, 0 skipped; report without.txt\n");
+  EXPECT_EQ(without.out, with.out);
+  EXPECT_EQ(read_file("without.txt"), read_file("with.txt"));
 }
 
 // Names of the files in the test folder, the run's own capture files aside.
@@ -740,8 +766,8 @@ TEST(GravityMemory, NothingAllocatedPerRecord) {
 }
 
 // --ephemeris: the report holds the library's kernel pull for each record the
-// kernel covers (2023-12-25 to 2024-02-27 TDB), whatever the jobs; a record
-// outside is named with its line, the instant and the span, and skipped.
+// kernel covers (2023-12-26 to 2024-02-28 TDB), whatever the jobs; records
+// outside are skipped and named in one line.
 TEST(GravityEphemeris, KernelPullAndRecordsOutsideItsSpan) {
   const std::string kernel = std::string(GRAVITY_SOURCE_DIR) + "/syzygy/ephem/testdata/de405-2024-01.bsp";
   write_file("records.txt", nyse_header + "\nDate Hour Extra\n20240110 16.00 0\n20240301 16.00 0\n"
@@ -757,11 +783,13 @@ TEST(GravityEphemeris, KernelPullAndRecordsOutsideItsSpan) {
     const Outcome r = run("--jobs " + jobs + " --ephemeris '" + kernel + "' records.txt report.txt");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(read_file("report.txt"), nyse_banner + "Date Hour Extra" + header_line + lines);
-    EXPECT_EQ(r.err.find("gravity: records.txt:4: the Moon at 2024-03-01T21:00:00.0Z: "), 0u) << r.err;
-    EXPECT_NE(r.err.find("de405-2024-01.bsp: body 399 is not covered at JD 2460371.37"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("(the kernel covers it over JD 2460304.500000 TDB .. JD 2460368.500000 TDB)"),
-              std::string::npos);
-    EXPECT_NE(r.err.find("gravity: records.txt:6: the Sun at 2023-12-24T17:00:00.0Z: "), std::string::npos) << r.err;
+    // One line for the records the kernel does not cover: the first with the
+    // library's message, the last with its body and instant.
+    EXPECT_EQ(r.err.find("gravity: records.txt: 2 records skipped, outside the kernel, from line 4 (the Moon at "
+                         "2024-03-01T21:00:00.0Z: " + kernel + ": the Earth (399) is not covered at "
+                         "2024-03-01T21:01:09.2 TDB; the kernel covers it from 2023-12-26T00:00:00.0 TDB to "
+                         "2024-02-28T00:00:00.0 TDB) to line 6 (the Sun at 2023-12-24T17:00:00.0Z)\n"),
+              0u) << r.err;
     EXPECT_NE(r.err.find("gravity: 3 records, 2 skipped; report report.txt\n"), std::string::npos);
   }
   // The series' report differs from the kernel's, in the last digits only.

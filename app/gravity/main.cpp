@@ -24,8 +24,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/common/process.hpp"
 #include "app/gravity/ordered_parallel.hpp"
 #include "app/gravity/path_checks.hpp"
+#include "app/gravity/prompt.hpp"
 #include "app/gravity/report_file.hpp"
 #include "app/gravity/report_line.hpp"
 #include "app/gravity/terms_watch.hpp"
@@ -101,8 +103,9 @@ int usage(std::FILE* out, int status) {
                "               then the build tree)\n"
                "  --ephemeris FILE.bsp\n"
                "               the Sun's and the Moon's places from a JPL kernel (SPK) instead\n"
-               "               of the series; a record whose instant the kernel does not\n"
-               "               cover is reported and skipped; --tide takes it too\n"
+               "               of the series; records whose instants the kernel does not\n"
+               "               cover are skipped and named in one line at the end; --tide\n"
+               "               takes the kernel too\n"
                "  -h, --help   this text\n"
                "  --version    the version\n"
                "Exit status: 0 done; 1 a file could not be read or written, REPORT_FILE is\n"
@@ -176,7 +179,9 @@ std::optional<TermsWatch> find_earth_terms(const std::string& given) {
   }
   // Every record needs the Earth's terms: without them, stop before any output.
   try {
-    return TermsWatch(*found.found);
+    TermsWatch watch(*found.found);
+    if (const auto notice = watch.digest_notice()) diagnose("%s", notice->c_str());  // said once, and on
+    return watch;
   } catch (const syzygy::TermsError& e) {
     diagnose("%s", e.what());
     return std::nullopt;
@@ -245,7 +250,7 @@ int set_site(Run& s, const syzygy::DataHeader& header, const Options& opt, doubl
     }
     // Typed answers are split as read (their scale is the prompt's); the
     // answered longitude is west positive, the site's east positive.
-    s.site.latitude = syzygy::dms_to_radians(lat);
+    s.site.latitude = syzygy::latitude_from_packed(lat, 1.0);
     s.site.longitude = -syzygy::dms_to_radians(lon);
     s.site.zone_hours = zone;
     if (const auto w = syzygy::zone_longitude_slip(syzygy::DataSite{lat, lon, zone, ""}))
@@ -296,12 +301,22 @@ static_assert(lines_per_batch <= terms_check_interval, "at most one re-read of t
 // threads' hand-overs few. Two-digit years that are likely slips are named as
 // the records are written, in the file's order. With a kernel, the Sun's and
 // the Moon's places come from it, and a record at an instant it does not cover
-// is reported and skipped. The status is exit_ok, exit_usage when a line was
+// is skipped and counted. The status is exit_ok, exit_usage when a line was
 // skipped, or exit_failure when the terms could not be read again or a slip
 // stopped the run under --strict.
+// Records whose instants the kernel does not cover: counted as they are
+// skipped and named in one line at the end (the first with the library's
+// message, the last with its body and instant).
+struct Uncovered {
+  long count = 0;
+  long first_line = 0, last_line = 0;
+  std::string first, last;  // the first's message; the last's "the Moon at <instant>"
+};
+
 struct LoopResult {
   int status = exit_ok;
   long records = 0, skipped = 0;
+  Uncovered uncovered;
 };
 
 LoopResult record_loop(const Run& s, DataFileReader& in, const Options& opt, TermsWatch& watch,
@@ -336,6 +351,8 @@ LoopResult record_loop(const Run& s, DataFileReader& in, const Options& opt, Ter
       stopped = true;  // nothing is read after it
       return true;
     }
+    if (renewed)  // a pair put in place without its digest, said once per run
+      if (const auto notice = watch.digest_notice()) diagnose("%s", notice->c_str());
     if (!series || renewed) series.emplace(watch.terms());
     if (batch.terms_count == 0 || renewed) batch.terms[static_cast<std::size_t>(batch.terms_count++)] = series;
     line.terms = batch.terms_count - 1;
@@ -359,7 +376,19 @@ LoopResult record_loop(const Run& s, DataFileReader& in, const Options& opt, Ter
       status = exit_failure;
       return false;
     }
-    if (line.terms < 0 || !line.fault.empty()) {
+    if (line.terms >= 0 && !line.fault.empty()) {  // a record the kernel does not cover
+      Uncovered& u = result.uncovered;
+      if (u.count++ == 0) {
+        u.first_line = line.number;
+        u.first = line.fault;
+      }
+      u.last_line = line.number;
+      u.last.assign(line.fault, 0, line.fault.find(": "));
+      status = exit_usage;
+      ++result.skipped;
+      return true;
+    }
+    if (line.terms < 0) {
       diagnose("%s:%ld: %s", s.input_path.c_str(), line.number, line.fault.c_str());
       status = exit_usage;
       ++result.skipped;
@@ -421,7 +450,7 @@ LoopResult record_loop(const Run& s, DataFileReader& in, const Options& opt, Ter
         if (tide)
           line.tide = syzygy::tidal_acceleration(*kernel, observer, syzygy::Instant::from_ut1(line.pull.jd_ut)).total;
       } catch (const syzygy::EphemerisError& e) {
-        line.fault = e.what();  // reported and skipped, as a line that is not a record
+        line.fault = e.what();  // skipped, and named with the others at the end
       }
     }
     return true;
@@ -434,6 +463,15 @@ LoopResult record_loop(const Run& s, DataFileReader& in, const Options& opt, Ter
   };
   ordered_parallel(opt.jobs, window, read_batch, compute, write);
   return result;
+}
+
+// The one line that names the records the kernel does not cover, if any.
+void report_uncovered(const Run& s, const Uncovered& u) {
+  if (u.count == 1)
+    diagnose("%s:%ld: skipped, outside the kernel: %s", s.input_path.c_str(), u.first_line, u.first.c_str());
+  else if (u.count > 1)
+    diagnose("%s: %ld records skipped, outside the kernel, from line %ld (%s) to line %ld (%s)", s.input_path.c_str(),
+             u.count, u.first_line, u.first.c_str(), u.last_line, u.last.c_str());
 }
 
 // Asks for a path at the console, read as a whole line (blanks inside kept);
@@ -558,7 +596,12 @@ int run(int argc, char* argv[]) {
   std::optional<syzygy::Sky> kernel;  // the Sun's and the Moon's places from the kernel
   if (!opt.ephemeris.empty()) {
     try {
-      kernel.emplace(syzygy::Ephemeris::load(opt.ephemeris));
+      syzygy::Ephemeris loaded = syzygy::Ephemeris::load(opt.ephemeris);
+      // Every record needs the Sun and the Moon against the Earth: a kernel
+      // without one of them is refused here, once, rather than every record.
+      loaded.span(syzygy::naif::moon, syzygy::naif::earth);
+      loaded.span(syzygy::naif::sun, syzygy::naif::earth);
+      kernel.emplace(std::move(loaded));
     } catch (const syzygy::EphemerisError& e) {
       diagnose("%s", e.what());
       return exit_failure;
@@ -581,6 +624,7 @@ int run(int argc, char* argv[]) {
   }
   check_writes(report.stream(), s.report_path);
   const LoopResult result = record_loop(s, *in, opt, *terms, kernel ? &*kernel : nullptr, report.stream());
+  report_uncovered(s, result.uncovered);
   status = result.status;
   if (status == exit_failure) return status;  // the report is discarded
 

@@ -27,9 +27,15 @@ TermsWatch::Pair TermsWatch::identify() const {
 }
 
 // The library's loader makes every check (structure, each slot's content and
-// distance at J2000.0, the digests).
+// distance at J2000.0, the digests when there is a digest file).
 syzygy::PlanetTerms TermsWatch::read(const std::filesystem::path& folder) {
-  return syzygy::PlanetTerms::load(folder);
+  return syzygy::PlanetTerms::load(folder, syzygy::TermsCheck::plausible);
+}
+
+std::optional<std::string> TermsWatch::digest_notice() {
+  if (noticed_ || terms_.digest_checked()) return std::nullopt;
+  noticed_ = true;
+  return syzygy::missing_digest_notice(folder_);
 }
 
 // The identities are taken before the files are read: a change while they

@@ -4,6 +4,8 @@
 // is no longer the one read (another device, inode, size or modification time).
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -13,9 +15,15 @@ namespace gravity {
 
 class TermsWatch {
  public:
-  /// Reads the pair in folder with every check of PlanetTerms::load.
+  /// Reads the pair in folder with every check of PlanetTerms::load
+  /// (TermsCheck::plausible, and PLANETS.SUM when there is one).
   /// Throws syzygy::TermsError naming the file at fault.
   explicit TermsWatch(std::filesystem::path folder);
+
+  /// The line to say when the terms held were read without a digest file
+  /// (syzygy::missing_digest_notice), the first time only: nothing when they
+  /// matched one or the line was given before.
+  std::optional<std::string> digest_notice();
 
   /// Looks at both files (two stat calls) and reads the pair again when
   /// either changed since it was read. Returns whether it read them; throws
@@ -45,6 +53,7 @@ class TermsWatch {
   std::filesystem::path folder_, index_path_, terms_path_;
   Pair seen_;
   syzygy::PlanetTerms terms_;
+  bool noticed_ = false;  // digest_notice gave its line
 };
 
 }  // namespace gravity

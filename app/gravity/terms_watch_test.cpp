@@ -6,7 +6,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -15,8 +18,8 @@ namespace fs = std::filesystem;
 using gravity::TermsWatch;
 
 // A private copy of the terms pair for the test.
-fs::path copy_of_terms() {
-  const fs::path d = fs::path(GRAVITY_TEST_DIR) / "TermsWatch";
+fs::path copy_of_terms(const char* name = "TermsWatch") {
+  const fs::path d = fs::path(GRAVITY_TEST_DIR) / name;
   fs::remove_all(d);
   fs::create_directories(d);
   for (const char* name : {"PLANETS.NDX", "PLANETS.DAT", "PLANETS.SUM"})
@@ -71,6 +74,46 @@ TEST(TermsWatch, FailedReadNamesTheFileAndKeepsTheTermsHeld) {
     EXPECT_NE(std::string(e.what()).find((d / "PLANETS.NDX").string()), std::string::npos) << e.what();
   }
   EXPECT_THROW(TermsWatch{d}, syzygy::TermsError);
+}
+
+// A pair without its digest file is read, the same terms as with it, and
+// said once; a pair whose values are not the planets' is still refused.
+TEST(TermsWatch, PairWithoutDigestIsReadAndSaidOnce) {
+  const fs::path d = copy_of_terms("TermsWatchNoDigest");
+  TermsWatch with(d);
+  EXPECT_EQ(with.digest_notice(), std::nullopt);
+
+  fs::remove(d / "PLANETS.SUM");
+  // Read again during a run: said then, once.
+  touch(d / "PLANETS.NDX", 5);
+  EXPECT_TRUE(with.refresh());
+  EXPECT_EQ(with.digest_notice(), syzygy::missing_digest_notice(d));
+  EXPECT_EQ(with.digest_notice(), std::nullopt);
+
+  TermsWatch w(d);
+  EXPECT_EQ(earth_radius_at_j2000(w), earth_radius_at_j2000(with));
+  EXPECT_EQ(w.digest_notice(), syzygy::missing_digest_notice(d));
+  EXPECT_EQ(w.digest_notice(), std::nullopt);
+  touch(d / "PLANETS.DAT", 5);
+  EXPECT_TRUE(w.refresh());
+  EXPECT_EQ(w.digest_notice(), std::nullopt);
+
+  // Mars's index record replaced by Jupiter's.
+  std::string ndx(648, '\0');
+  {
+    std::ifstream in(d / "PLANETS.NDX", std::ios::binary);
+    in.read(ndx.data(), 648);
+  }
+  std::copy(ndx.begin() + 72 * 5, ndx.begin() + 72 * 6, ndx.begin() + 72 * 4);
+  std::ofstream(d / "PLANETS.NDX.tmp", std::ios::binary) << ndx;
+  fs::rename(d / "PLANETS.NDX.tmp", d / "PLANETS.NDX");
+  try {
+    w.refresh();
+    FAIL() << "Jupiter's terms were accepted as Mars's";
+  } catch (const syzygy::TermsError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind((d / "PLANETS.DAT").string() + ": Mars (body 4): the distance", 0), 0u)
+        << e.what();
+  }
 }
 
 }  // namespace

@@ -257,7 +257,8 @@ def nutation(t):
 class PlanetTerms:
     """The planetary series of a pair of terms files PLANETS.NDX and
     PLANETS.DAT, read and checked once (every slot's content, and both files
-    against the SHA-256 digests in PLANETS.SUM beside them), then shared
+    against the SHA-256 digests in PLANETS.SUM beside them; a pair without
+    PLANETS.SUM is read after one UserWarning saying so), then shared
     read-only. Slot 0: the Earth, ecliptic and equinox of J2000.0; slots 1..8:
     Mercury to Neptune (slot 3 the Earth), ecliptic and equinox of date.
 
@@ -301,7 +302,7 @@ EphemerisError.__module__ = __name__
 
 class Ephemeris:
     """A JPL planetary kernel (an SPK file of segment types 2 and 3, such as
-    DE405, DE421 or DE440), mapped and checked once, then shared read-only.
+    DE405, DE421 or DE440), read whole into memory and checked once, then shared read-only (a later change to the file changes nothing).
     Pass it as ``terms=`` to ``gravity_force``, ``sun_apparent``,
     ``tidal_acceleration``, ``rise_set_events``, ``rise_set_days``,
     ``twilight``, ``local_solar_eclipses``, ``local_lunar_eclipses`` and
@@ -441,8 +442,9 @@ def tidal_acceleration(jd_ut, latitude, longitude, height=0.0, *, delta_t=None, 
     and, in nm/s^2, ``up_nm_s2`` (along the ellipsoid normal, positive away
     from the Earth: gravity as read changes by -up), ``north_nm_s2``,
     ``east_nm_s2`` (the Sun and the Moon summed), ``sun_up_nm_s2`` and
-    ``moon_up_nm_s2``. A latitude beyond +-pi/2 or a time that is not finite
-    gives NaN. Raises TermsError when the terms files cannot be read.
+    ``moon_up_nm_s2``. A latitude beyond +-pi/2 (+-pi/2 is the pole), a
+    height outside -12 km .. 100,000 km or a time that is not finite gives
+    NaN. Raises TermsError when the terms files cannot be read.
     """
     dt = _np.nan if delta_t is None else delta_t
     (j, la, lo, h, d, g, t), shape = _broadcast(jd_ut, latitude, longitude, height, dt, gravimetric_factor,
@@ -608,7 +610,20 @@ def local_time(jd_ut, zone):
     array(['2024-03-31T01:00:00+01:00', '2024-03-31T04:24:00+02:00'], dtype='<U25')
     """
     (j,), shape = _broadcast(jd_ut)
-    return _np.array(_core.local_time(j, str(zone)), dtype="U25").reshape(shape)
+    return _local_texts(j, zone).reshape(shape)
+
+
+def _texts(strings):
+    """Text as an array as wide as its longest string, so that none is cut
+    (a local time with a negative year or an offset to the second is longer
+    than the usual 25 characters)."""
+    strings = list(strings)
+    return _np.array(strings, dtype=f"U{max([1] + [len(t) for t in strings])}")
+
+
+def _local_texts(jd_ut, zone):
+    """local_time's text of each instant of a flat array, as _texts."""
+    return _texts(_core.local_time(jd_ut, str(zone)))
 
 
 # The library's body table: key -> code, in the table's order.
@@ -656,10 +671,10 @@ def rise_set_events(body, jd_start, jd_end, latitude, longitude, height=0.0, *, 
     code = _body_code("rise_set_events", body)
     jd, kind = _core.rise_set_events(code, float(jd_start), float(jd_end), float(latitude), float(longitude),
                                      float(height), _delta_t_arg(delta_t), _sky(terms))
-    local = _core.local_time(jd, str(zone))
+    local = _local_texts(jd, zone)
     kinds = _np.array([RISE_SET_KINDS[k] for k in kind], dtype="U7")
-    return _structured(("jd_ut", "kind", "local"), (jd, kinds, _np.array(local, dtype="U25")), (jd.size,),
-                       {"kind": "U7", "local": "U25"})
+    return _structured(("jd_ut", "kind", "local"), (jd, kinds, local), (jd.size,),
+                       {"kind": "U7", "local": local.dtype})
 
 
 RISE_SET_DAY_FIELDS = ("date", "begin_jd_ut", "end_jd_ut", "rise", "transit", "set", "rise_local",
@@ -714,10 +729,12 @@ def rise_set_days(body, date, days, latitude, longitude, height=0.0, *, zone="UT
     dates, begin, end, rise, transit, set_, state = _core.rise_set_local_days(
         code, year, month, day, int(days), float(latitude), float(longitude), float(height), str(zone),
         _delta_t_arg(delta_t), _sky(terms))
-    local = [_np.array(_core.local_time(c, str(zone)), dtype="U25") for c in (rise, transit, set_)]
+    local = [_local_texts(c, zone) for c in (rise, transit, set_)]
     states = _np.array([DAY_STATES[s] for s in state], dtype="U12")
-    columns = (_np.array(dates, dtype="U11"), begin, end, rise, transit, set_) + tuple(local) + (states,)
-    dtypes = {"date": "U11", "rise_local": "U25", "transit_local": "U25", "set_local": "U25", "state": "U12"}
+    dates = _texts(dates)
+    columns = (dates, begin, end, rise, transit, set_) + tuple(local) + (states,)
+    dtypes = {"date": dates.dtype, "state": "U12"}
+    dtypes.update({f: c.dtype for f, c in zip(("rise_local", "transit_local", "set_local"), local)})
     return _structured(RISE_SET_DAY_FIELDS, columns, (begin.size,), dtypes)
 
 
@@ -772,11 +789,12 @@ def twilight(date, days, latitude, longitude, height=0.0, *, zone="UTC", delta_t
         _delta_t_arg(delta_t), _sky(terms))
     instants = [kinds[0], kinds[1], kinds[3], kinds[4], kinds[6], kinds[7]]
     states = [kinds[2], kinds[5], kinds[8]]
-    local = [_np.array(_core.local_time(c, str(zone)), dtype="U25") for c in instants]
+    local = [_local_texts(c, zone) for c in instants]
     words = [_np.array(TWILIGHT_STATES, dtype="U13")[st] for st in states]
-    columns = [_np.array(dates, dtype="U11"), begin, end] + instants + local + words + [_night_state(*states)]
-    dtypes = {f: "U25" for f in TWILIGHT_FIELDS if f.endswith("_local")}
-    dtypes.update({"date": "U11", "civil_state": "U13", "nautical_state": "U13", "astronomical_state": "U13",
+    dates = _texts(dates)
+    columns = [dates, begin, end] + instants + local + words + [_night_state(*states)]
+    dtypes = {f: c.dtype for f, c in zip([f for f in TWILIGHT_FIELDS if f.endswith("_local")], local)}
+    dtypes.update({"date": dates.dtype, "civil_state": "U13", "nautical_state": "U13", "astronomical_state": "U13",
                    "state": "U16"})
     return _structured(TWILIGHT_FIELDS, columns, (begin.size,), dtypes)
 
@@ -793,7 +811,7 @@ def _contact_columns(contacts, numbers, zone):
     for k, name in enumerate(contacts):
         jd, alt, az = numbers[3 * k:3 * k + 3]
         fields += [f"{name}_jd_ut", f"{name}_altitude", f"{name}_azimuth", f"{name}_local"]
-        columns += [jd, alt, az, _np.array(_core.local_time(jd, str(zone)), dtype="U25")]
+        columns += [jd, alt, az, _local_texts(jd, zone)]
     return fields, columns
 
 
@@ -833,7 +851,7 @@ def local_solar_eclipses(jd_start, jd_end, latitude, longitude, height=0.0, *, s
     head_columns = [jde, jd_ut, names, magnitude, _np.array(_LOCAL_KINDS, dtype="U7")[local_kind],
                     _np.array(_VISIBILITY, dtype="U14")[visibility], local_magnitude, obscuration, ratio]
     dtypes = {"kind": "U9", "local_kind": "U7", "visibility": "U14"}
-    dtypes.update({f: "U25" for f in fields if f.endswith("_local")})
+    dtypes.update({f: c.dtype for f, c in zip(fields, columns) if f.endswith("_local")})
     return _structured(head + tuple(fields), head_columns + columns, (jde.size,), dtypes)
 
 
@@ -867,7 +885,7 @@ def local_lunar_eclipses(jd_start, jd_end, latitude, longitude, height=0.0, *, s
     head = ("jde", "jd_ut", "kind", "magnitude", "visibility")
     head_columns = [jde, jd_ut, names, magnitude, _np.array(_VISIBILITY, dtype="U14")[visibility]]
     dtypes = {"kind": "U9", "visibility": "U14"}
-    dtypes.update({f: "U25" for f in fields if f.endswith("_local")})
+    dtypes.update({f: c.dtype for f, c in zip(fields, columns) if f.endswith("_local")})
     return _structured(head + tuple(fields), head_columns + columns, (jde.size,), dtypes)
 
 
@@ -939,6 +957,13 @@ class DataFile:
     column_names: list
     skipped: list
     warnings: list
+
+    def site(self) -> tuple:
+        """The header's site as the gravity program computes at it: geodetic
+        latitude and longitude in radians, north and EAST positive (the packed
+        dd.mmss values split as the program splits them)."""
+        latitude, longitude, _, _ = _core.pull_site(self.latitude, self.longitude, self.time_zone)
+        return latitude, longitude
 
 
 _RECORD_DTYPE = _np.dtype([("line", _np.int64), ("date", _np.int64), ("hour", _np.float64),

@@ -22,7 +22,9 @@ import tempfile
 import numpy as np
 
 import syzygy
+from syzygy import _core
 
+_SECONDS_PER_DAY = _core.seconds_per_day
 PROGRESS_THRESHOLD = 100_000  # records above which a progress bar is drawn
 CHUNK = 20_000                # records per computation step under the progress bar
 QUOTE_LIMIT = 200             # characters of a skipped line quoted on standard error
@@ -59,7 +61,7 @@ def iso_instants(data: syzygy.DataFile) -> list:
     r = data.records
     jd = syzygy.record_jd(r["date"], r["hour"], data.time_zone)
     # Round to the second before splitting so that 59.9999 s reads as the next minute.
-    jd = np.round((jd - 0.5) * 86400.0) / 86400.0 + 0.5
+    jd = np.round((jd - 0.5) * _SECONDS_PER_DAY) / _SECONDS_PER_DAY + 0.5
     cal = syzygy.calendar(jd)
     out = []
     for c in cal:
@@ -105,7 +107,7 @@ def joins(data: syzygy.DataFile) -> np.ndarray:
 def _dates(data: syzygy.DataFile):
     """The records' UT instants as numpy datetime64."""
     jd = syzygy.record_jd(data.records["date"], data.records["hour"], data.time_zone)
-    unix_ms = np.round((jd - 2440587.5) * 86400000.0)
+    unix_ms = np.round((jd - 2440587.5) * (_SECONDS_PER_DAY * 1000))
     out = np.full(jd.size, np.datetime64("NaT"), dtype="datetime64[ms]")
     ok = np.isfinite(unix_ms)
     out[ok] = unix_ms[ok].astype(np.int64).astype("datetime64[ms]")
@@ -136,20 +138,11 @@ def _index_name(data: syzygy.DataFile) -> str:
     return name.split(" (")[0][:24] or "index"
 
 
-def _packed_radians(value: float) -> float:
-    """A packed dd.mmss angle of a data file's header in radians."""
-    a = abs(value)
-    d = math.floor(a)
-    t = (a - d) * 100
-    m = math.floor(t)
-    return math.copysign(math.radians(d + m / 60 + (t - m) * 100 / 3600), value)
-
-
 def record_tide(data: syzygy.DataFile) -> np.ndarray:
     """The tide-generating acceleration (rigid Earth, nm/s^2) at each record's
-    instant at the file's site (its header longitude is west positive; height 0)."""
+    instant at the site the gravity program computes at (height 0)."""
     jd = syzygy.record_jd(data.records["date"], data.records["hour"], data.time_zone)
-    return syzygy.tidal_acceleration(jd, _packed_radians(data.latitude), -_packed_radians(data.longitude))
+    return syzygy.tidal_acceleration(jd, *data.site())
 
 
 def _plot_tide(ax, data: syzygy.DataFile, dates, index, index_name: str) -> None:

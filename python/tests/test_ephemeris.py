@@ -73,7 +73,7 @@ def test_instants_outside_the_kernel_are_named(kernel):
         syzygy.gravity_force([20240110, 20240301, 20240302], 16.0, 0.0, *NYSE_SITE, terms=kernel)
     message = str(e.value)
     assert message.startswith("syzygy.gravity_force: element 1: the Moon at 2024-03-01T21:00:00.0Z: "), message
-    assert "de405-2024-01.bsp" in message and "covers it over JD 2460304.500000 TDB" in message
+    assert "de405-2024-01.bsp" in message and "covers it from 2023-12-26T00:00:00.0 TDB" in message
     with pytest.raises(syzygy.EphemerisError, match=r"sun_apparent: element 0: .*de405-2024-01\.bsp"):
         syzygy.sun_apparent(2451545.0, terms=kernel)
     # Invalid records stay NaN rows, as with the series.

@@ -122,7 +122,9 @@ def _spoiled_pairs(source, work):
          "Mars (body 4): the distance at J2000.0"),
         # The Earth's R0 constant term times 0.95: in range, caught by the digest.
         ("r0-times-0.95", None, bytes(altered), True, "PLANETS.DAT", "does not match its SHA-256 digest"),
-        ("no-digest", None, None, False, "PLANETS.SUM", "cannot open the digest"),
+        # Without its digest file, Mars's record replaced by Jupiter's.
+        ("mars-is-jupiter-no-digest", ndx[:72 * 4] + ndx[72 * 5:72 * 6] + ndx[72 * 5:], None, False,
+         "PLANETS.DAT", "Mars (body 4): the distance at J2000.0"),
     ]
     for folder, new_ndx, new_dat, with_sum, file, fault in cases:
         d = work / folder

@@ -1,13 +1,16 @@
 """Terms pairs that are whole but wrong are refused by every entry point that
 reads terms, before anything is computed: a pair shifted by one record,
-another planet's block in a slot, an in-range change caught by the digest,
-and a pair without its digest file."""
+another planet's block in a slot (with or without a digest file), and an
+in-range change caught by the digest. A pair without its digest file is read,
+after one warning saying so."""
 
 import pathlib
 import re
 import shutil
 import struct
+import warnings
 
+import numpy as np
 import pytest
 
 import syzygy
@@ -48,7 +51,9 @@ def pairs(tmp_path):
                             "PLANETS.DAT: Mars (body 4): the distance at J2000.0"),
         "r0-times-0.95": (_pair(tmp_path / "r0", dat=_earth_r0_times_095(ndx, dat)),
                           "PLANETS.DAT: does not match its SHA-256 digest"),
-        "no-digest": (_pair(tmp_path / "nosum", digest=False), "PLANETS.SUM: cannot open the digest"),
+        "mars-is-jupiter-no-digest": (
+            _pair(tmp_path / "mars-nosum", ndx=ndx[:288] + ndx[360:432] + ndx[360:], digest=False),
+            "PLANETS.DAT: Mars (body 4): the distance at J2000.0"),
     }
 
 
@@ -60,3 +65,30 @@ def test_every_entry_point_refuses(pairs):
             syzygy.gravity_force(20240102, 16.0, 0.0, 40.4251, 74.0021, -5.0, terms=folder)
         with pytest.raises(syzygy.TermsError):
             syzygy.sun_apparent(2460311.5, terms=folder)
+
+
+def test_pair_without_digest_is_read_after_one_warning(tmp_path):
+    folder = _pair(tmp_path / "nosum", digest=False)
+    notice = f"{folder}/PLANETS.SUM: no digest of the terms files; the pair is read without its SHA-256 check"
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        force = syzygy.gravity_force(20240102, 16.0, 0.0, 40.4251, 74.0021, -5.0, terms=folder)
+        sun = syzygy.sun_apparent(2460311.5, terms=folder)
+        venus = syzygy.PlanetTerms.load(folder).heliocentric(2, [-0.07, 0.24])
+        again = syzygy.gravity_force(20240102, 16.0, 0.0, 40.4251, 74.0021, -5.0, terms=folder)
+    said = [str(w.message) for w in caught if issubclass(w.category, UserWarning)]
+    assert said == [notice], said
+    # The same numbers as with the digest.
+    np.testing.assert_array_equal(force, syzygy.gravity_force(20240102, 16.0, 0.0, 40.4251, 74.0021, -5.0,
+                                                             terms=PACKAGE_TERMS))
+    np.testing.assert_array_equal(again, force)
+    np.testing.assert_array_equal(sun, syzygy.sun_apparent(2460311.5, terms=PACKAGE_TERMS))
+    np.testing.assert_array_equal(venus, syzygy.PlanetTerms.load(PACKAGE_TERMS).heliocentric(2, [-0.07, 0.24]))
+
+
+def test_warning_as_error_refuses_the_pair_without_digest(tmp_path):
+    folder = _pair(tmp_path / "strict", digest=False)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        with pytest.raises(UserWarning, match="PLANETS.SUM: no digest of the terms files"):
+            syzygy.PlanetTerms.load(folder)

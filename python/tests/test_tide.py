@@ -97,3 +97,28 @@ def test_record_tide_uses_the_file_site(source_dir):
     lon = -math.radians(74 + 0 / 60 + 21 / 3600)
     want = syzygy.tidal_acceleration(jd, lat, lon)
     np.testing.assert_allclose(tide["up_nm_s2"], want["up_nm_s2"], rtol=0, atol=1e-6)
+
+
+@pytest.mark.parametrize("header, latitude_deg", [("Lat 48.3 Lon -2.2 TZ 1 Rennes", 48.5),
+                                                  ("Lat -59.3 Lon 10.45 TZ 1 south", -59.5),
+                                                  ("Lat 10.45 Lon -59.3 TZ 4 east", 10.75)])
+def test_plot_tide_at_the_site_of_the_force(tmp_path, header, latitude_deg, gravity_exe):
+    # dd.mmss with 30 minutes or more: 48.3 split without the program's scale
+    # is 48 deg 29' 100", 40" off. The plot's tide and the program's --tide
+    # columns (%.3f nm/s^2) must agree; 40" of latitude moves the tide by up
+    # to about 0.2 nm/s^2.
+    import syzygy.__main__ as cli
+
+    records = "".join(f"202401{d:02d}\t{h:05.2f}\t0\n" for d in (2, 9, 17, 24) for h in (3.0, 9.3, 15.45, 21.0))
+    data_path = tmp_path / "site.txt"
+    data_path.write_text(f"{header}\nDate\tHour\tExtra\n{records}")
+    report = tmp_path / "report.txt"
+    subprocess.run([str(gravity_exe), "--quiet", "--tide", str(data_path), str(report)], check=True, cwd=tmp_path)
+    lines = [l.split("\t") for l in report.read_text().splitlines() if l[:1].isdigit()]
+    printed = np.array([[float(f) for f in l[8:11]] for l in lines])
+    data = syzygy.read_data_file(data_path)
+    assert math.degrees(data.site()[0]) == pytest.approx(latitude_deg, abs=0.01 / 3600)  # 40" off before
+    tide = cli.record_tide(data)
+    assert printed.shape == (16, 3)
+    for i, field in enumerate(("up_nm_s2", "north_nm_s2", "east_nm_s2")):
+        np.testing.assert_allclose(tide[field], printed[:, i], rtol=0, atol=0.0005 + 1e-9)

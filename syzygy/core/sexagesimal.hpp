@@ -13,7 +13,8 @@ double hms_to_radians(double hms);
 
 /// Signed dd.mmss to radians; the sign belongs to the whole value (-0.3 is -30').
 /// Seconds get 1e-6 added. Unscaled decimal values may split one unit of the
-/// last digit low: 48.3 gives 48 deg 30' 40" (see prompt_real).
+/// last digit low: 48.3 gives 48 deg 30' 40" (scaled by packed_scale first,
+/// as the console answers and the data file's header are, it gives 48 deg 30').
 /// Any finite value gives a finite result; NaN or an infinite value gives NaN.
 double dms_to_radians(double dms);
 

@@ -16,8 +16,4 @@ inline constexpr double rad_per_hour = std::numbers::pi / 12;     // radians per
 inline constexpr double hours_per_rad = 12 / std::numbers::pi;    // hours of right ascension per radian
 inline constexpr double days_per_hour = 1.0 / 24;                  // days of time per hour
 
-/// Kilometres per astronomical unit, as the library's series and programs use
-/// it (149 597 870 km, without the IAU 2012 fraction).
-inline constexpr double km_per_au = 149597870.0;
-
 }  // namespace syzygy

@@ -52,9 +52,10 @@ SphericalCoord fk5_heliocentric(const SphericalCoord& sums, double T) {
 struct PlanetTerms::Slots {
   std::array<TermBlock, term_slot_count> blocks;  // index records and counts (terms released once laid out)
   std::array<internal::TermColumns, term_slot_count> columns;  // the blocks as columns for the sums
+  bool digest_checked = false;  // the pair matched a PLANETS.SUM beside it
 };
 
-PlanetTerms PlanetTerms::load(const std::filesystem::path& folder) {
+PlanetTerms PlanetTerms::load(const std::filesystem::path& folder, TermsCheck check) {
   const std::filesystem::path index_path = folder / "PLANETS.NDX";
   const std::filesystem::path terms_path = folder / "PLANETS.DAT";
   const TermsFile index_file = open_terms_file(index_path);
@@ -69,7 +70,7 @@ PlanetTerms PlanetTerms::load(const std::filesystem::path& folder) {
   for (const int slot : load_order) {
     const std::string n = std::to_string(slot);
     std::string fault;
-    switch (read_term_block(index_file.get(), terms_file.get(), slot, slots->blocks[slot], &fault)) {
+    switch (read_term_block(index_file.get(), terms_file.get(), slot, check, slots->blocks[slot], &fault)) {
       case TermBlockFault::none:
         break;
       case TermBlockFault::index_too_short:
@@ -82,14 +83,16 @@ PlanetTerms PlanetTerms::load(const std::filesystem::path& folder) {
         throw TermsError(terms_path.string() + ": too short for the terms of slot " + n);
       case TermBlockFault::out_of_memory:
         throw TermsError(terms_path.string() + ": out of memory for the terms of slot " + n);
+      case TermBlockFault::non_finite_term:
       case TermBlockFault::implausible_terms:
         throw TermsError(terms_path.string() + ": " + term_body_name(slot) + " (body " + n + "): " + fault);
     }
   }
   // Last, so that a pair from elsewhere is named by what is wrong with its content.
-  if (const auto fault = check_terms_digest(index_file.get(), index_path, terms_file.get(), terms_path,
-                                            folder / terms_digest_name))
-    throw TermsError(*fault);
+  const DigestCheck digest =
+      check_terms_digest(index_file.get(), index_path, terms_file.get(), terms_path, folder / terms_digest_name);
+  if (digest.fault) throw TermsError(*digest.fault);
+  slots->digest_checked = digest.present;
   // The blocks' terms as columns for the sums, once all are read; the
   // records themselves are not kept.
   for (int slot = 0; slot < term_slot_count; ++slot) {
@@ -106,6 +109,13 @@ SphericalCoord PlanetTerms::series_sums(BodyId slot, double t) const {
 
 SphericalCoord PlanetTerms::heliocentric(BodyId slot, double t) const {
   return fk5_heliocentric(series_sums(slot, t), t);
+}
+
+bool PlanetTerms::digest_checked() const { return slots_->digest_checked; }
+
+std::string missing_digest_notice(const std::filesystem::path& folder) {
+  return (folder / terms_digest_name).string() +
+         ": no digest of the terms files; the pair is read without its SHA-256 check";
 }
 
 int PlanetTerms::term_count(BodyId slot) const {

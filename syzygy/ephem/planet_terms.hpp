@@ -10,8 +10,9 @@
 // start is consulted when loading. Slot 0 holds the Earth referred to the
 // ecliptic and equinox of J2000.0, slots 1..8 Mercury to Neptune (slot 3 the
 // Earth) referred to the ecliptic and equinox of date. Pluto (9) has no slot.
-// PLANETS.SUM beside them holds the SHA-256 of each (internal/terms_digest.hpp);
-// a pair is read only with a digest file that matches it.
+// PLANETS.SUM beside them, when there is one, holds the SHA-256 of each
+// (internal/terms_digest.hpp); a pair is read only if it matches it. A pair
+// without PLANETS.SUM is read as it is.
 
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +61,20 @@ enum TermSlot : BodyId {
   slot_neptune = 8,
 };
 
+/// What a terms loader checks beyond the files' layout.
+enum class TermsCheck {
+  /// What the layout allows: whole index records with non-negative starts and
+  /// counts, a terms file long enough for each block, finite coefficients,
+  /// and the pair against PLANETS.SUM when there is one.
+  format,
+  /// Also that each slot can hold its body's heliocentric series: every
+  /// amplitude in [0, 1e5], phase in [0, 2 pi] and frequency in [0, 1e7] (the
+  /// series' own ranges), series L0 and R0 led by their constant terms, and
+  /// the distance at J2000.0 within 10% of the body's perihelion..aphelion
+  /// range. Tells a block read from the wrong place or another body's block.
+  plausible,
+};
+
 /// Thrown by PlanetTerms::load: the message names the file and the fault.
 class TermsError : public std::runtime_error {
  public:
@@ -74,13 +89,16 @@ class PlanetTerms {
   /// Reads folder/PLANETS.NDX and folder/PLANETS.DAT and every slot 0..8.
   /// Throws TermsError naming the file when a file is missing or cannot be
   /// read, the index holds fewer than nine records, a record has a negative
-  /// start or count, the terms file is too short for a slot's block, a slot's
-  /// terms cannot be the series' (a coefficient not finite or out of range, a
-  /// series L0 or R0 not led by its constant term, the distance at J2000.0
-  /// outside the body's range: a block read from the wrong place or another
-  /// body's), or the pair does not match the SHA-256 digests of
-  /// folder/PLANETS.SUM. A pair without its PLANETS.SUM is refused.
-  static PlanetTerms load(const std::filesystem::path& folder);
+  /// start or count, the terms file is too short for a slot's block, a
+  /// coefficient is not finite, with TermsCheck::plausible a slot's terms
+  /// cannot be its body's series (see TermsCheck), or folder/PLANETS.SUM
+  /// exists and cannot be read, is not a digest file or does not match the
+  /// pair. A pair without PLANETS.SUM is read (digest_checked() then says so).
+  static PlanetTerms load(const std::filesystem::path& folder, TermsCheck check = TermsCheck::format);
+
+  /// Whether the pair was checked against a PLANETS.SUM beside it when read
+  /// (false: there was none).
+  bool digest_checked() const;
 
   /// Heliocentric ecliptic longitude L (radians), latitude B (radians) and
   /// radius vector R (AU) of the body in slot 0..8, corrected to the FK5
@@ -104,5 +122,9 @@ class PlanetTerms {
 
 /// The digest file beside a terms-file pair: the SHA-256 of each file.
 inline constexpr const char* terms_digest_name = "PLANETS.SUM";
+
+/// The one line a front-end says when the pair in folder was read without a
+/// digest file: "FOLDER/PLANETS.SUM: no digest of the terms files; ...".
+std::string missing_digest_notice(const std::filesystem::path& folder);
 
 }  // namespace syzygy

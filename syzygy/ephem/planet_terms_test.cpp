@@ -94,8 +94,10 @@ void put_double(std::vector<unsigned char>& bytes, std::size_t at, double v) {
   for (int k = 0; k < 8; ++k) bytes[at + k] = static_cast<unsigned char>(bits >> (8 * k));
 }
 
-// Pairs that are whole and well formed but wrong: each is refused, naming the
-// file and (for a slot's content) the body, before anything is computed.
+// Pairs that are whole and well formed but wrong: each is refused by the
+// programs' check, naming the file and (for a slot's content) the body,
+// before anything is computed; the format alone refuses them too, by their
+// digest file.
 TEST(PlanetTerms, RefusesShiftedMismatchedAndAlteredPairs) {
   struct Case {
     const char* what;
@@ -135,9 +137,6 @@ TEST(PlanetTerms, RefusesShiftedMismatchedAndAlteredPairs) {
          write_bytes(d / "PLANETS.NDX", ndx);
        },
        "PLANETS.NDX", "does not match its SHA-256 digest in"},
-      {"no digest file",
-       [](const std::filesystem::path& d) { std::filesystem::remove(d / "PLANETS.SUM"); },
-       "PLANETS.SUM", "cannot open the digest"},
       {"digest file of another form",
        [](const std::filesystem::path& d) { write_bytes(d / "PLANETS.SUM", {'x', '\n'}); },
        "PLANETS.SUM", "not two lines of SHA-256 digests"},
@@ -150,25 +149,51 @@ TEST(PlanetTerms, RefusesShiftedMismatchedAndAlteredPairs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto dir = generated_pair("pair");
-    ASSERT_NO_THROW(PlanetTerms::load(dir));
+    ASSERT_NO_THROW(PlanetTerms::load(dir, syzygy::TermsCheck::plausible));
     c.spoil(dir);
     try {
-      PlanetTerms::load(dir);
+      PlanetTerms::load(dir, syzygy::TermsCheck::plausible);
       ADD_FAILURE() << "no TermsError";
     } catch (const syzygy::TermsError& e) {
       EXPECT_THAT(e.what(), testing::StartsWith((dir / c.file).string() + ": "));
       EXPECT_THAT(e.what(), testing::HasSubstr(c.fault));
     }
+    EXPECT_THROW(PlanetTerms::load(dir), syzygy::TermsError);
   }
 }
 
-// Each fault is reported by an exception naming the file at fault.
+// The generated pair without its digest file: read by either check, with the
+// same terms, and marked as read without a digest.
+TEST(PlanetTerms, PairWithoutDigestIsReadAsWithIt) {
+  const auto dir = generated_pair("nosum");
+  std::filesystem::remove(dir / "PLANETS.SUM");
+  const PlanetTerms with = PlanetTerms::load(SYZYGY_TERMS_DIR, syzygy::TermsCheck::plausible);
+  EXPECT_TRUE(with.digest_checked());
+  for (const syzygy::TermsCheck check : {syzygy::TermsCheck::format, syzygy::TermsCheck::plausible}) {
+    const PlanetTerms without = PlanetTerms::load(dir, check);
+    EXPECT_FALSE(without.digest_checked());
+    for (int slot = 0; slot < 9; ++slot) {
+      EXPECT_EQ(without.term_count(slot), with.term_count(slot));
+      const syzygy::SphericalCoord a = without.heliocentric(slot, 0.24), b = with.heliocentric(slot, 0.24);
+      EXPECT_EQ(a.longitude, b.longitude) << slot;
+      EXPECT_EQ(a.radius, b.radius) << slot;
+    }
+  }
+  EXPECT_EQ(syzygy::missing_digest_notice(dir),
+            (dir / "PLANETS.SUM").string() + ": no digest of the terms files; the pair is read without its "
+                                             "SHA-256 check");
+}
+
+// Each fault is reported by an exception naming the file at fault; the
+// faults of the layout under either check, a slot that cannot be its body's
+// under the programs' check only.
 TEST(PlanetTerms, FaultsNameTheFile) {
   struct Case {
     const char* what;
     void (*spoil)(TermsFixture&);
     const char* file;
     const char* fault;
+    bool plausible_only = false;
   };
   const Case cases[] = {
       {"no index file", [](TermsFixture& f) { std::filesystem::remove(f.dir() / "PLANETS.NDX"); },
@@ -183,22 +208,36 @@ TEST(PlanetTerms, FaultsNameTheFile) {
        "PLANETS.NDX", "slot 5 has a negative start"},
       {"terms file cut inside the block",
        [](TermsFixture& f) { f.terms_bytes().resize(24 * 6 + 5); f.write(); }, "PLANETS.DAT", "slot 3"},
+      {"a term not finite",
+       [](TermsFixture& f) {
+         f.add_term(1.0, std::nan(""), 0.0);  // record 18, after the nine minimal blocks
+         f.set_block(6, 0, {19});
+         f.write();
+       },
+       "PLANETS.DAT", "Saturn (body 6): term 18 is not finite"},
       {"a slot without terms", [](TermsFixture& f) { f.set_block(7, 0, {}); f.write(); },
-       "PLANETS.DAT", "Uranus (body 7): the distance at J2000.0, 0 AU, is outside"},
+       "PLANETS.DAT", "Uranus (body 7): the distance at J2000.0, 0 AU, is outside", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TermsFixture f("faults");
-    f.set_minimal_slots();
-    f.write();
-    ASSERT_NO_THROW(PlanetTerms::load(f.dir()));
-    c.spoil(f);
-    try {
-      PlanetTerms::load(f.dir());
-      ADD_FAILURE() << "no TermsError";
-    } catch (const syzygy::TermsError& e) {
-      EXPECT_THAT(e.what(), testing::HasSubstr((f.dir() / c.file).string()));
-      EXPECT_THAT(e.what(), testing::HasSubstr(c.fault));
+    for (const syzygy::TermsCheck check : {syzygy::TermsCheck::format, syzygy::TermsCheck::plausible}) {
+      SCOPED_TRACE(testing::Message() << c.what
+                                      << (check == syzygy::TermsCheck::format ? ", format" : ", plausible"));
+      TermsFixture f("faults");
+      f.set_minimal_slots();
+      f.write();
+      ASSERT_NO_THROW(PlanetTerms::load(f.dir(), check));
+      c.spoil(f);
+      if (c.plausible_only && check == syzygy::TermsCheck::format) {
+        EXPECT_NO_THROW(PlanetTerms::load(f.dir(), check));
+        continue;
+      }
+      try {
+        PlanetTerms::load(f.dir(), check);
+        ADD_FAILURE() << "no TermsError";
+      } catch (const syzygy::TermsError& e) {
+        EXPECT_THAT(e.what(), testing::HasSubstr((f.dir() / c.file).string()));
+        EXPECT_THAT(e.what(), testing::HasSubstr(c.fault));
+      }
     }
   }
 }

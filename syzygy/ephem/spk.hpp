@@ -5,6 +5,7 @@
 // the kernel's frame (the J2000 frame, that is the ICRF, for JPL's planetary
 // kernels); instants in TDB.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -16,8 +17,10 @@
 namespace syzygy {
 
 /// A kernel that cannot be read or used: the message names the file and the
-/// fault (a truncated file, a count or an address out of the file, an instant
-/// outside the kernel's span, two bodies with no chain of segments between them).
+/// fault (a special file, a file that changed while it was read, a count or an
+/// address out of the file, a record that disagrees with its segment's
+/// directory, a loop of centres, a body the kernel does not hold, an instant
+/// outside the span of a body's segments).
 class EphemerisError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -40,6 +43,21 @@ inline constexpr int moon = 301;
 inline constexpr int earth = 399;
 }  // namespace naif
 
+/// The name of a NAIF code that JPL's planetary kernels hold: "the solar
+/// system barycentre" (0), "the Mercury barycentre" (1) .. "the Pluto
+/// barycentre" (9), "the Sun" (10), "Mercury" (199) .. "Pluto" (999), "the
+/// Moon" (301), "the Earth" (399); nullptr for any other code.
+const char* naif_name(int code);
+
+/// The name and the code, as messages give them: "the Moon (301)"; "body -82"
+/// for a code naif_name does not know.
+std::string naif_label(int code);
+
+/// The largest kernel load reads (bytes, 2 GiB): JPL's planetary kernels are
+/// far smaller (DE405, about 60 MB; DE440, 115 MB); each half of DE441
+/// (1.6 GB) fits.
+inline constexpr std::uintmax_t max_kernel_bytes = std::uintmax_t{2} << 30;
+
 /// One segment of a kernel: its target and centre (NAIF codes), frame code,
 /// segment type and the span it covers (Julian days, TDB).
 struct SpkSegment {
@@ -57,15 +75,36 @@ struct StateVector {
   Vector3 velocity_km_s;
 };
 
-/// An SPK kernel, mapped into memory and checked once: the file record, every
-/// summary record and every segment's directory are checked against the
-/// file's size and against each other before anything is evaluated. Immutable:
-/// copies share one mapping, and any number of threads may evaluate one value
-/// at once. Segments of types other than 2 and 3 are listed but never used.
+/// An SPK kernel, read whole into memory the process owns and checked once:
+/// a run keeps the kernel it loaded, whatever happens to the file afterwards
+/// (replaced, truncated or rewritten in place). Checked at load: the file
+/// record and every summary record against the file's size; every segment of
+/// type 2 or 3 in the J2000 frame (1), which are the segments used: its
+/// directory against its addresses, every record's midpoint and radius
+/// against the directory (midpoint = start + (k + 1/2) record lengths, radius
+/// = half a record length, within the rounding of the times), the records
+/// together covering the span its summary states, at most 256 coefficients
+/// per component, every coefficient finite, adjacent records agreeing at
+/// their common instant (each component's value, and for type 2 the
+/// position's rate, within 1e-12 of the sum of the coefficients' sizes:
+/// DE405's join within 2.4e-16 of it, 1960-2060; since |T_j| <= 1, a coefficient
+/// changed by less moves no position by more), no two segments sharing data
+/// and no segment lying in the file or summary records; then every body's
+/// chain of centres, which must end at the solar system barycentre (0),
+/// without a loop, in at most 16 steps. The format holds no checksum: a
+/// body's or a centre's code changed into another code the kernel holds
+/// makes another kernel, whole and consistent, which these checks accept. A
+/// segment of another type or frame is listed but never used.
+/// Immutable: copies share one copy of the bytes, and any number of threads
+/// may evaluate one value at once.
 class Ephemeris {
  public:
-  /// Maps and checks the kernel at path; throws EphemerisError naming the file
-  /// and the fault.
+  /// Reads and checks the kernel at path. The file is opened without
+  /// blocking and refused at once unless it is a regular file (a FIFO, a
+  /// device, a folder); a file larger than max_kernel_bytes is refused; one
+  /// whose size or modification time changes while it is read, or that ends
+  /// early or goes on past its size, is refused. Throws EphemerisError naming
+  /// the file and the fault.
   static Ephemeris load(const std::filesystem::path& path);
 
   /// The same on a kernel's bytes held in memory; name stands for the file in
@@ -83,8 +122,11 @@ class Ephemeris {
   /// rounding is avoided by keeping jd2 small), along the kernel's chain of
   /// segments (the Moon against the Earth goes through the Earth-Moon
   /// barycentre). Where several segments of one body cover the instant, the
-  /// last in the file is used. Throws EphemerisError when no segment covers
-  /// the instant (naming it and the span) or no chain joins the two bodies.
+  /// last in the file is used. Throws EphemerisError when the kernel holds no
+  /// segment for a body on the way ("holds no segment for the Moon (301)"),
+  /// or none that covers the instant (naming the body, the instant and the
+  /// span of its segments as ISO 8601 dates, TDB), or when the instant is not
+  /// finite.
   StateVector state(int target, int center, double jd1, double jd2 = 0) const;
 
   /// The position part of state (km).
@@ -92,7 +134,8 @@ class Ephemeris {
 
   /// The span (Julian days, TDB) over which target can be placed against
   /// center: the intersection of the spans of the segments on the chain at
-  /// the kernel's middle instant. Throws EphemerisError when no chain joins them.
+  /// the kernel's middle instant. Throws EphemerisError when the kernel holds
+  /// no segment for a body on the way.
   std::pair<double, double> span(int target, int center) const;
 
   struct Impl;

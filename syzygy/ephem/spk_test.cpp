@@ -120,7 +120,7 @@ TEST(Spk, ListsSegmentsAndFollowsChains) {
   const auto [lo, hi] = e.span(syzygy::naif::moon, syzygy::naif::sun);
   EXPECT_DOUBLE_EQ(lo, 2460304.5);
   EXPECT_DOUBLE_EQ(hi, 2460368.5);
-  // Copies share the mapping and stay usable after the original is gone.
+  // Copies share the bytes and stay usable after the original is gone.
   std::optional<Ephemeris> copy;
   { copy = Ephemeris::load(little_kernel); }
   EXPECT_EQ(copy->position_km(syzygy::naif::moon, syzygy::naif::earth, 2460330.5), m);
@@ -134,11 +134,13 @@ TEST(Spk, InstantsOutsideTheSpanAndMissingBodiesAreNamed) {
     const char* message;
   };
   const Case cases[] = {
-      {301, 399, 2460400.5, "is not covered at JD 2460400.500000 TDB (the kernel covers it over JD 2460304.500000"},
-      {301, 399, 2460304.4, "is not covered"},
+      {301, 399, 2460400.5,
+       "the Moon (301) is not covered at 2024-03-31T00:00:00.0 TDB; the kernel covers it from "
+       "2023-12-26T00:00:00.0 TDB to 2024-02-28T00:00:00.0 TDB"},
+      {301, 399, 2460304.4, "the Moon (301) is not covered at 2023-12-25T21:36:00.0 TDB"},
       {301, 399, NAN, "not a finite number"},
-      {301, 499, 2460330.5, "no chain of segments joins body 301 to body 499"},
-      {-82, 0, 2460330.5, "no chain of segments joins body -82 to body 0"},
+      {301, 499, 2460330.5, "the kernel holds no segment for Mars (499)"},
+      {-82, 0, 2460330.5, "the kernel holds no segment for body -82"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -205,13 +207,12 @@ TEST(Spk, HostileKernelsAreRefusedWithTheirFault) {
       EXPECT_EQ(std::string(e.what()).rfind("hostile.bsp: ", 0), 0u) << e.what();
     }
   }
-  // A record whose own interval is spoilt is refused when it is evaluated.
+  // A record whose own interval is spoilt is refused at load.
   std::vector<unsigned char> bytes = good;
   std::int32_t first_address;
   std::memcpy(&first_address, &good[ints + 16], 4);
   put_f64(bytes, (static_cast<std::size_t>(first_address) - 1) * 8 + 8, 0.0);  // radius of record 0
-  const Ephemeris e = Ephemeris::from_bytes(bytes, "hostile.bsp");
-  EXPECT_THROW(e.state(1, 0, 2460304.6), EphemerisError);
+  EXPECT_THROW(Ephemeris::from_bytes(bytes, "hostile.bsp"), EphemerisError);
   // Random bytes and random damage to a good kernel: an error or a kernel, never a crash.
   std::mt19937 rng(20);
   for (int round = 0; round < 300; ++round) {

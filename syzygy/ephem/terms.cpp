@@ -88,19 +88,24 @@ void load_body_terms(int body) {
   // From here on every failure leaves the slot empty.
   empty_slot(slot);
   std::string fault;
-  switch (read_term_block(index_file.get(), terms_file.get(), body, slot.block, &fault)) {
+  // The layout and finite coefficients only: any pair the format allows is read.
+  switch (read_term_block(index_file.get(), terms_file.get(), body, TermsCheck::format, slot.block, &fault)) {
     case TermBlockFault::none: {
-      // The block is sound; the pair must still match its digest file.
+      // The block is sound; a pair with a digest file must still match it.
       const auto seen = pair_identity(index_file.get(), terms_file.get(), digest_path);
       if (!seen || seen != cache.digest_checked) {
-        if (const auto wrong = check_terms_digest(index_file.get(), index_path, terms_file.get(), terms_path,
-                                                  digest_path)) {
-          std::printf("%s !\n", wrong->c_str());
+        const DigestCheck digest =
+            check_terms_digest(index_file.get(), index_path, terms_file.get(), terms_path, digest_path);
+        if (digest.fault) {
+          std::printf("%s !\n", digest.fault->c_str());
           slot.block = TermBlock{};
           cache.digest_checked.reset();
           break;
         }
-        cache.digest_checked = seen;
+        // Without a digest file there is nothing to remember: the next load
+        // looks for one again.
+        if (digest.present) cache.digest_checked = seen;
+        else cache.digest_checked.reset();
       }
       slot.filled = true;
       break;
@@ -120,6 +125,7 @@ void load_body_terms(int body) {
     case TermBlockFault::out_of_memory:
       std::puts("Out of memory on planetary terms !");
       break;
+    case TermBlockFault::non_finite_term:
     case TermBlockFault::implausible_terms:
       std::printf("%s: terms of body %d refused: %s !\n", terms_path.c_str(), body, fault.c_str());
       break;

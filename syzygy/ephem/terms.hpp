@@ -20,14 +20,16 @@ namespace syzygy {
 void init_terms_cache(const char* directory);
 
 /// Reads body's index record and its terms into its slot (0..8); other values
-/// do nothing. Missing files, a short or inconsistent index record, a terms
-/// file too short for the block, terms that fail check_term_slot or
-/// check_j2000_distance (terms_check.hpp), a pair that does not match the
-/// digests of PLANETS.SUM under the same prefix (or has none), or a failed
-/// allocation print a message on standard output. The digests are computed
-/// again only when one of the three files is another file or was written
-/// since they last matched. A missing file leaves the slot as it was; any other failure
-/// leaves it empty. A successful load replaces what the slot held.
+/// do nothing. Any pair the files' layout allows is read, whatever bodies its
+/// terms describe (TermsCheck::format). Missing files, a short index record or
+/// one with a negative start or count, a terms file too short for the block,
+/// a coefficient that is not finite, a PLANETS.SUM under the same prefix that
+/// cannot be read or does not match the pair, or a failed allocation print a
+/// message on standard output; a pair without PLANETS.SUM is read. The
+/// digests are computed again only when one of the three files is another
+/// file or was written since they last matched. A missing file leaves the
+/// slot as it was; any other failure leaves it empty. A successful load
+/// replaces what the slot held.
 void load_body_terms(int body);
 
 /// Releases body's block and marks its slot empty; values outside 0..8 are ignored.

@@ -45,6 +45,15 @@ const char* term_body_name(int body) {
   return body >= 0 && body < term_slot_count ? names[body] : "?";
 }
 
+std::optional<std::string> check_finite_terms(const PeriodicTerm* terms, int total) {
+  for (int k = 0; k < total; ++k) {
+    const PeriodicTerm& t = terms[k];
+    if (!std::isfinite(t.a) || !std::isfinite(t.b) || !std::isfinite(t.c))
+      return format("term %.0f is not finite", double(k));
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> check_term_slot(const TermIndexRecord& index, const PeriodicTerm* terms,
                                            int total) {
   long sum = 0;
@@ -107,7 +116,7 @@ std::optional<std::string> check_terms_files(const std::filesystem::path& folder
   const TermsFile terms_file = open_terms_file(dat);  // null: reads as too short
   TermBlock block;
   std::string fault;
-  switch (read_term_block(index_file.get(), terms_file.get(), body, block, &fault)) {
+  switch (read_term_block(index_file.get(), terms_file.get(), body, TermsCheck::plausible, block, &fault)) {
     case TermBlockFault::none:
       return std::nullopt;
     case TermBlockFault::index_too_short:
@@ -120,6 +129,7 @@ std::optional<std::string> check_terms_files(const std::filesystem::path& folder
       return dat.string() + ": too short for the terms of " + who;
     case TermBlockFault::out_of_memory:
       return dat.string() + ": out of memory for the terms of " + who;
+    case TermBlockFault::non_finite_term:
     case TermBlockFault::implausible_terms:
       return dat.string() + ": " + who + ": " + fault;
   }

@@ -7,6 +7,10 @@
 #include <memory>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace syzygy {
 
 namespace {
@@ -158,21 +162,34 @@ std::optional<TermsDigests> parse_terms_digest(std::string_view text) {
   return TermsDigests{std::string(first.substr(0, 64)), std::string(second.substr(0, 64))};
 }
 
-std::optional<std::string> check_terms_digest(std::FILE* index_file, const std::filesystem::path& index_path,
-                                              std::FILE* terms_file, const std::filesystem::path& terms_path,
-                                              const std::filesystem::path& sum_path) {
+DigestCheck check_terms_digest(std::FILE* index_file, const std::filesystem::path& index_path,
+                               std::FILE* terms_file, const std::filesystem::path& terms_path,
+                               const std::filesystem::path& sum_path) {
   const std::string sum_name = sum_path.string();
-  const File f(std::fopen(sum_path.c_str(), "rb"));
-  if (!f)
-    return sum_name + ": cannot open the digest of the terms files (" + std::strerror(errno) +
-           "); a pair without its digest is refused";
+  auto refused = [](std::string why) { return DigestCheck{true, std::move(why)}; };
+  // Opened without blocking, so that a FIFO in its place cannot hang the load.
+  const int fd = ::open(sum_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return DigestCheck{false, std::nullopt};  // no digest: nothing to check against
+    return refused(sum_name + ": cannot open the digest of the terms files (" + std::strerror(errno) + ")");
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refused(sum_name + ": not a regular file: not a digest file");
+  }
+  const File f(::fdopen(fd, "rb"));
+  if (!f) {
+    ::close(fd);
+    return refused(sum_name + ": cannot open the digest of the terms files");
+  }
   char buf[max_digest_file + 1];
   const std::size_t n = std::fread(buf, 1, sizeof buf, f.get());
-  if (std::ferror(f.get())) return sum_name + ": cannot read the digest of the terms files";
+  if (std::ferror(f.get())) return refused(sum_name + ": cannot read the digest of the terms files");
   if (n > static_cast<std::size_t>(max_digest_file))
-    return sum_name + ": longer than " + std::to_string(max_digest_file) + " bytes: not a digest file";
+    return refused(sum_name + ": longer than " + std::to_string(max_digest_file) + " bytes: not a digest file");
   const auto digests = parse_terms_digest(std::string_view(buf, n));
-  if (!digests) return sum_name + ": not two lines of SHA-256 digests for PLANETS.NDX and PLANETS.DAT";
+  if (!digests) return refused(sum_name + ": not two lines of SHA-256 digests for PLANETS.NDX and PLANETS.DAT");
   struct Checked {
     std::FILE* file;
     const std::filesystem::path* path;
@@ -182,12 +199,12 @@ std::optional<std::string> check_terms_digest(std::FILE* index_file, const std::
                            {terms_file, &terms_path, &digests->terms_hex}};
   for (const auto& [file, path, expected] : files) {
     const auto got = sha256_file_hex(file);
-    if (!got) return path->string() + ": cannot read the file to check its digest";
+    if (!got) return refused(path->string() + ": cannot read the file to check its digest");
     if (*got != *expected)
-      return path->string() + ": does not match its SHA-256 digest in " + sum_name +
-             " (the file was changed or comes from another pair)";
+      return refused(path->string() + ": does not match its SHA-256 digest in " + sum_name +
+                     " (the file was changed or comes from another pair)");
   }
-  return std::nullopt;
+  return DigestCheck{true, std::nullopt};
 }
 
 }  // namespace syzygy

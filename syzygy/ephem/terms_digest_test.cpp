@@ -64,8 +64,10 @@ TEST(TermsDigest, GeneratedPairMatchesItsDigestFile) {
   std::FILE* ndx = std::fopen((dir + "/PLANETS.NDX").c_str(), "rb");
   std::FILE* dat = std::fopen((dir + "/PLANETS.DAT").c_str(), "rb");
   ASSERT_TRUE(ndx && dat);
-  EXPECT_EQ(syzygy::check_terms_digest(ndx, dir + "/PLANETS.NDX", dat, dir + "/PLANETS.DAT", dir + "/PLANETS.SUM"),
-            std::nullopt);
+  const syzygy::DigestCheck d =
+      syzygy::check_terms_digest(ndx, dir + "/PLANETS.NDX", dat, dir + "/PLANETS.DAT", dir + "/PLANETS.SUM");
+  EXPECT_TRUE(d.present);
+  EXPECT_EQ(d.fault, std::nullopt);
   std::fclose(ndx);
   std::fclose(dat);
 }

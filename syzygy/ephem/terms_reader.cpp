@@ -24,7 +24,7 @@ TermsFile open_terms_file(const std::filesystem::path& path) {
   return f;
 }
 
-TermBlockFault read_term_block(std::FILE* index_file, std::FILE* terms_file, int slot,
+TermBlockFault read_term_block(std::FILE* index_file, std::FILE* terms_file, int slot, TermsCheck check,
                                TermBlock& block, std::string* detail) {
   TermIndexRecord index;
   if (std::fseek(index_file, 72L * slot, SEEK_SET) != 0 || std::fread(&index, sizeof index, 1, index_file) != 1)
@@ -49,14 +49,22 @@ TermBlockFault read_term_block(std::FILE* index_file, std::FILE* terms_file, int
           static_cast<std::size_t>(total))
     return TermBlockFault::terms_too_short;
 
-  // The content check, for PlanetTerms::load and the term cache alike: the
-  // coefficients, then the series' constant terms and the distance at J2000.0,
-  // which tell a block read from the wrong place or another body's block.
-  auto fault = check_term_slot(index, terms.get(), total);
-  if (!fault) fault = check_j2000_distance(slot, index, terms.get(), total);
-  if (fault) {
-    if (detail != nullptr) *detail = *fault;
-    return TermBlockFault::implausible_terms;
+  // A coefficient that is not a number gives no position: refused whatever
+  // the check asked for.
+  if (auto fault = check_finite_terms(terms.get(), total)) {
+    if (detail != nullptr) *detail = std::move(*fault);
+    return TermBlockFault::non_finite_term;
+  }
+  // The plausibility check: the coefficients' ranges, then the series'
+  // constant terms and the distance at J2000.0, which tell a block read from
+  // the wrong place or another body's block.
+  if (check == TermsCheck::plausible) {
+    auto fault = check_term_slot(index, terms.get(), total);
+    if (!fault) fault = check_j2000_distance(slot, index, terms.get(), total);
+    if (fault) {
+      if (detail != nullptr) *detail = std::move(*fault);
+      return TermBlockFault::implausible_terms;
+    }
   }
   block = {index, std::move(terms), total};
   return TermBlockFault::none;

@@ -77,10 +77,15 @@ TEST(TermCache, EmptyAndUnloadedSlots) {
   const TermsFixture f = make_block_fixture();  // slot 0's record: all counts zero
   syzygy::init_terms_cache(f.prefix().c_str());
   CaptureStdout();
-  syzygy::load_body_terms(syzygy::slot_earth_j2000);  // no terms: no distance, refused
-  EXPECT_EQ(GetCapturedStdout(), f.prefix() + "PLANETS.DAT: terms of body 0 refused: the distance at "
-                                               "J2000.0, 0 AU, is outside 0.885..1.118 AU !\n");
-  EXPECT_TRUE(slot_empty(syzygy::slot_earth_j2000));
+  syzygy::load_body_terms(syzygy::slot_earth_j2000);  // no terms: an empty block, the slot filled
+  EXPECT_EQ(GetCapturedStdout(), "");
+  ASSERT_FALSE(slot_empty(syzygy::slot_earth_j2000));
+  EXPECT_EQ(syzygy::term_slot(syzygy::slot_earth_j2000).total, 0);
+  syzygy::SphericalCoord zero{1, 1, 1};
+  syzygy::terms_series_sums(syzygy::slot_earth_j2000, 0.4, zero);
+  EXPECT_EQ(zero.longitude, 0.0);
+  EXPECT_EQ(zero.latitude, 0.0);
+  EXPECT_EQ(zero.radius, 0.0);
 
   // Never loaded, freed, or outside 0..8: NaN in all three, nothing read.
   syzygy::load_body_terms(syzygy::slot_jupiter);
@@ -210,44 +215,72 @@ TEST(TermCache, CorruptFilesLeaveTheSlotEmpty) {
   }
 }
 
-// The cache refuses what PlanetTerms::load refuses: another body's block, a
-// pair that does not match its digest or has none. The slot is left empty.
-TEST(TermCache, RefusesAnotherBodysBlockAndAPairOffItsDigest) {
+// The cache reads whatever bodies a pair describes, and refuses a pair that
+// does not match its digest file. A refused load leaves the slot empty.
+TEST(TermCache, ReadsAnotherBodysBlockAndRefusesAPairOffItsDigest) {
+  TermsFixture swapped("swapped");
+  swapped.set_minimal_slots();
+  // Mars's record pointing at Jupiter's block: the format allows it.
+  swapped.set_block(syzygy::slot_mars, 2 * syzygy::slot_jupiter, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+  swapped.write();
+  syzygy::init_terms_cache(swapped.prefix().c_str());
+  CaptureStdout();
+  syzygy::load_body_terms(syzygy::slot_mars);
+  EXPECT_EQ(GetCapturedStdout(), "");
+  syzygy::SphericalCoord s;
+  syzygy::terms_series_sums(syzygy::slot_mars, 0.0, s);
+  EXPECT_EQ(s.radius, TermsFixture::typical_distance(syzygy::slot_jupiter));
+
   struct Case {
     const char* what;
     void (*spoil)(TermsFixture&);
     const char* message;  // after the prefix
   };
   const Case cases[] = {
-      {"Mars's record pointing at Jupiter's block",
-       [](TermsFixture& f) {
-         f.set_block(syzygy::slot_mars, 2 * syzygy::slot_jupiter, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
-         f.write();
-       },
-       "PLANETS.DAT: terms of body 4 refused: the distance at J2000.0, 5.203 AU, is outside 1.243..1.833 AU !\n"},
       {"in-range change, digest kept",
        [](TermsFixture& f) {
          f.terms_bytes()[24 * (2 * syzygy::slot_mars + 1)] ^= 1;  // Mars's distance, last bit
          f.write_pair_only();
        },
        "PLANETS.DAT: does not match its SHA-256 digest in "},
-      {"no digest file",
-       [](TermsFixture& f) { std::filesystem::remove(f.dir() / "PLANETS.SUM"); },
-       "PLANETS.SUM: cannot open the digest of the terms files"},
+      {"index changed, digest kept",
+       [](TermsFixture& f) {
+         f.index_bytes().push_back(0);
+         f.write_pair_only();
+       },
+       "PLANETS.NDX: does not match its SHA-256 digest in "},
+      {"digest file of another form",
+       [](TermsFixture& f) {
+         std::ofstream(f.dir() / "PLANETS.SUM", std::ios::trunc) << "x\n";
+       },
+       "PLANETS.SUM: not two lines of SHA-256 digests"},
+      {"digest file is a folder",
+       [](TermsFixture& f) {
+         std::filesystem::remove(f.dir() / "PLANETS.SUM");
+         std::filesystem::create_directory(f.dir() / "PLANETS.SUM");
+       },
+       "PLANETS.SUM: not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TermsFixture f("off_digest");
-    f.set_minimal_slots();
-    f.write();
-    syzygy::init_terms_cache(f.prefix().c_str());
+    TermsFixture g("off_digest");
+    g.set_minimal_slots();
+    g.write();
+    syzygy::init_terms_cache(g.prefix().c_str());
     syzygy::load_body_terms(syzygy::slot_mars);
     ASSERT_FALSE(slot_empty(syzygy::slot_mars));
-    c.spoil(f);
+    c.spoil(g);
     CaptureStdout();
     syzygy::load_body_terms(syzygy::slot_mars);
-    EXPECT_EQ(GetCapturedStdout().rfind(f.prefix() + c.message, 0), 0u);
+    const std::string out = GetCapturedStdout();
+    EXPECT_EQ(out.rfind(g.prefix() + c.message, 0), 0u) << out;
     EXPECT_TRUE(slot_empty(syzygy::slot_mars));
+    // Without the digest file the same pair is read.
+    std::filesystem::remove_all(g.dir() / "PLANETS.SUM");
+    CaptureStdout();
+    syzygy::load_body_terms(syzygy::slot_mars);
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_FALSE(slot_empty(syzygy::slot_mars));
     syzygy::free_all_body_terms();
   }
 }

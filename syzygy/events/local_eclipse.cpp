@@ -17,9 +17,8 @@ namespace syzygy {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double seconds_per_day = 86400;
-constexpr double moon_radius = 0.2725076;                          // Earth equatorial radii
-constexpr double sun_semidiameter_1au = 959.63 * rad_per_arcsec;   // radians
+constexpr double moon_radius = moon_radius_earth_radii;
+constexpr double sun_semidiameter_1au = sun_semidiameter_1au_arcsec * rad_per_arcsec;  // radians
 constexpr double sun_standard_altitude = -0.8333 * rad_per_deg;    // radians
 constexpr double search_half_width = 0.25;                         // days either side of the greatest instant
 constexpr double grid_step = 10.0 / 1440;                          // days

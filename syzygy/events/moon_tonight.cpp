@@ -22,8 +22,6 @@ namespace syzygy {
 
 namespace {
 
-constexpr double seconds_per_day = 86400;
-constexpr double moon_mean_radius_km = 1737.4;          // IAU mean radius
 
 struct Principal {
   double jde;

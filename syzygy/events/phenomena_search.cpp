@@ -14,7 +14,6 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double time_tolerance = 1e-6;  // days (0.086 s)
-constexpr double max_range = 365250;     // days, 1000 years
 constexpr int max_steps = 100;           // of a refinement
 // Half-width (days) of the differences that give the rate of the longitude at
 // a station: small enough that the third derivative moves the root by under a
@@ -88,9 +87,8 @@ template <class Place>
 std::vector<PlanetPhenomenon> search(const Place& place, BodyId planet, double from_jd_ut, double to_jd_ut) {
   std::vector<PlanetPhenomenon> out;
   if (planet < body_mercury || planet > body_neptune || planet == body_earth || !std::isfinite(from_jd_ut) ||
-      !std::isfinite(to_jd_ut) || !(from_jd_ut < to_jd_ut))
+      !std::isfinite(to_jd_ut) || !(from_jd_ut < to_jd_ut) || to_jd_ut - from_jd_ut > phenomena_max_range_days)
     return out;
-  to_jd_ut = std::min(to_jd_ut, from_jd_ut + max_range);
   const bool inner = planet <= body_venus;
   const Track<Place> track(place);
   const double step = sample_step(planet);
@@ -98,15 +96,16 @@ std::vector<PlanetPhenomenon> search(const Place& place, BodyId planet, double f
     if (t >= from_jd_ut && t < to_jd_ut) out.push_back({e, t, elongation});
   };
 
-  // Samples from two steps before the range to two after it.
+  // Samples k = 0..n, from two steps before the range to two after it, taken
+  // in turn: three at a time (prev, a, b = k - 1, k, k + 1) is all the search
+  // looks at, so its memory does not grow with the range.
   const long n = static_cast<long>(std::ceil((to_jd_ut - from_jd_ut) / step)) + 4;
-  std::vector<Sample> s;
-  s.reserve(static_cast<std::size_t>(n) + 1);
-  for (long i = 0; i <= n; ++i) s.push_back(track.at(from_jd_ut + (static_cast<double>(i) - 2) * step));
-
-  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-    const Sample& a = s[i];
-    const Sample& b = s[i + 1];
+  const auto sample = [&](long k) { return track.at(from_jd_ut + (static_cast<double>(k) - 2) * step); };
+  Sample prev{}, a{}, b = sample(0);
+  for (long i = 0; i < n; ++i) {
+    prev = a;
+    a = b;
+    b = sample(i + 1);
     // Conjunctions: the longitude from the Sun changes sign by a small step;
     // oppositions: it wraps through 180 degrees.
     if ((a.from_sun < 0) != (b.from_sun < 0)) {
@@ -121,8 +120,7 @@ std::vector<PlanetPhenomenon> search(const Place& place, BodyId planet, double f
                                  : PhenomenonEvent::superior_conjunction;
       add(e, t, nan);
     }
-    if (i == 0 || i + 1 == s.size() - 1) continue;
-    const Sample& prev = s[i - 1];
+    if (i == 0 || i + 1 == n) continue;  // prev unset, or b the last sample
     // Greatest elongations: a sample above both neighbours.
     if (inner && a.elongation > prev.elongation && a.elongation >= b.elongation) {
       const auto h = [&](double t) { return track.at(t).elongation; };

@@ -46,11 +46,17 @@ struct PlanetPhenomenon {
   double elongation;
 };
 
+/// The longest range searched (days): 20,000 years, the calendar's -9999 to
+/// 9999. The search's memory does not grow with the range; its time does
+/// (Mercury, the slowest: some 30 s of one core for 1000 years).
+inline constexpr double phenomena_max_range_days = 7'305'000;
+
 /// The phenomena of planet (1 Mercury, 2 Venus, 4..8 Mars to Neptune) from
-/// from up to, not including, to (their UT1), in time order, on sky's
-/// apparent places at instants of from's source of Delta-T. Another body, an
-/// empty, reversed or non-finite range gives none; the range is capped at 1000
-/// years. Reentrant: one sky may be shared by any number of threads.
+/// from up to, not including, to (their UT1), in time order, over the whole
+/// range, on sky's apparent places at instants of from's source of Delta-T.
+/// Another body, an empty, reversed or non-finite range, or one longer than
+/// phenomena_max_range_days gives none. Reentrant: one sky may be shared by
+/// any number of threads.
 ///
 /// On a JPL kernel's places (light time, the Sun's deflection, aberration,
 /// IAU 2006/2000B frame of date), on DE405 against the same DE405 reference,

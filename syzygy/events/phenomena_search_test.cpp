@@ -141,6 +141,9 @@ TEST(PlanetPhenomena, RefusesWhatItCannotSearch) {
   EXPECT_TRUE(syzygy::planet_phenomena(syzygy::test::series_sky(), 4, syzygy::Instant::from_ut1(NAN),
                                        syzygy::Instant::from_ut1(2460000.5))
                   .empty());
+  EXPECT_TRUE(syzygy::planet_phenomena(syzygy::test::series_sky(), 4, syzygy::Instant::from_ut1(0.0),
+                                       syzygy::Instant::from_ut1(syzygy::phenomena_max_range_days + 1))
+                  .empty());
   // On a kernel: the same refusals, and a range beyond it is the kernel's error.
   const auto& k = syzygy::test::de405_kernel();
   for (const int body : {0, 3, 9, 10})

@@ -21,10 +21,9 @@ namespace syzygy {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double seconds_per_day = 86400;
 constexpr double max_range = 3652500;  // days, 10000 years
-constexpr double moon_radius = 0.2725076;                            // Earth equatorial radii
-constexpr double sun_semidiameter_1au = 959.63 * rad_per_arcsec;    // radians
+constexpr double moon_radius = moon_radius_earth_radii;
+constexpr double sun_semidiameter_1au = sun_semidiameter_1au_arcsec * rad_per_arcsec;  // radians
 
 // TT - UT1 (days) at an instant (either scale: it changes by well under a
 // second a day), by the source's fixed Delta-T or the model.
@@ -152,7 +151,6 @@ std::vector<EclipseEvent> series_eclipses(double from, double to, const Ut1Sourc
 
 namespace {
 
-constexpr double light_km_s = 299792.458;
 constexpr double refine_window = 0.25;  // days either side of the series' instant
 constexpr double root_tolerance = 1e-7;  // days (0.009 s)
 constexpr double extremum_tolerance = 1e-6;  // days (0.09 s)
@@ -239,7 +237,7 @@ std::vector<EclipseEvent> eclipses_between(const Sky& sky, const Instant& from_i
       const auto from_earth = [&](int body, bool retarded) {
         Vector3 v = kernel.position_km(body, naif::earth, t, tt);
         if (retarded) {
-          const double tau = std::hypot(v[0], v[1], v[2]) / light_km_s / seconds_per_day;
+          const double tau = std::hypot(v[0], v[1], v[2]) / speed_of_light_km_s / seconds_per_day;
           const Vector3 b = kernel.position_km(body, naif::solar_system_barycenter, t, tt - tau);
           for (int i = 0; i < 3; ++i) v[i] = b[i] - earth[i];
         }

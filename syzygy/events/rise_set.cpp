@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/math.hpp"
 #include "syzygy/time/sidereal.hpp"
 #include "syzygy/core/units.hpp"
@@ -12,7 +13,6 @@ namespace syzygy {
 namespace {
 
 constexpr double sidereal_rate = 6.300388092591991;  // radians per day, 360.985647 degrees
-constexpr double seconds_per_day = 86400;
 constexpr double convergence_limit = 0.0002;  // day
 constexpr int max_iterations = 50;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/units.hpp"
 #include "syzygy/orbits/photometry.hpp"
 #include "syzygy/physical/saturn_rings.hpp"

@@ -2,13 +2,10 @@
 // A site on the Earth and its geometry on the WGS84 ellipsoid: the site's
 // position in the Earth-fixed frame and its local east, north and up axes.
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/types.hpp"
 
 namespace syzygy {
-
-/// WGS84 ellipsoid: equatorial radius (m) and flattening.
-inline constexpr double wgs84_equatorial_radius_m = 6378137.0;
-inline constexpr double wgs84_flattening = 1.0 / 298.257223563;
 
 /// An observer: geodetic latitude (radians, north positive, within +-pi/2),
 /// longitude (radians, east positive) and height above the WGS84 ellipsoid

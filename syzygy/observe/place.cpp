@@ -26,15 +26,14 @@ namespace syzygy {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double seconds_per_day = 86400;
-constexpr double sun_parallax_1au = 8.794148 * rad_per_arcsec;  // equatorial horizontal parallax at 1 AU
 
 // Annual aberration added to an ecliptic place (lon, lat; radians) at T (Julian
 // centuries, TT), with the terms in the eccentricity of the Earth's orbit.
 void ecliptic_aberration(double T, double& lon, double& lat) {
   double sun_lon, e;
   sun_true_longitude(T, sun_lon, e);
-  const double perihelion = (102.93735 + (1.71946 + 0.00046 * T) * T) * rad_per_deg;
+  const double perihelion =
+      (earth_perihelion_j2000_deg + (earth_perihelion_rate_deg + earth_perihelion_rate2_deg * T) * T) * rad_per_deg;
   const double k = aberration_constant;
   const double dlon = (-k * std::cos(sun_lon - lon) + e * k * std::cos(perihelion - lon)) / std::cos(lat);
   const double dlat = -k * std::sin(lat) * (std::sin(sun_lon - lon) - e * std::sin(perihelion - lon));
@@ -100,7 +99,7 @@ ApparentPlace geocentric(const PlanetTerms& terms, BodyId body, const Instant& a
     p.longitude = p.sun_longitude;
     p.latitude = p.sun_latitude;
     p.distance = p.sun_distance;
-    p.parallax = sun_parallax_1au / p.distance;
+    p.parallax = solar_parallax / p.distance;
   } else if (body == body_moon) {
     moon_position(T, p.geometric);
     p.longitude = p.geometric.longitude + dpsi;
@@ -114,7 +113,7 @@ ApparentPlace geocentric(const PlanetTerms& terms, BodyId body, const Instant& a
     ecliptic_aberration(T, p.longitude, p.latitude);
     p.longitude += dpsi;
     p.distance = p.geometric.radius;
-    p.parallax = sun_parallax_1au / p.geometric.radius;
+    p.parallax = solar_parallax / p.geometric.radius;
   }
   p.longitude = reduce_2pi(p.longitude);
   ecliptic_to_equatorial(p.longitude, p.latitude, p.obliquity, p.ra, p.dec);
@@ -152,9 +151,6 @@ ApparentPlace series_place(const PlanetTerms& terms, BodyId body, const Instant&
 
 namespace {
 
-constexpr double kernel_km_per_au = 149597870.700;       // IAU 2012
-constexpr double light_km_s = 299792.458;
-constexpr double sun_schwarzschild_au = 1.97412574336e-8;  // 2 GM(Sun) / c^2, AU
 constexpr double earth_rotation_rad_s = 1.00273781191135448 * two_pi / seconds_per_day;
 
 double dot(const Vector3& a, const Vector3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -214,7 +210,7 @@ ReducedPlace reduce_from(const Ephemeris& kernel, int code, const KernelInstant&
   for (int pass = 0; pass < 6; ++pass) {
     body = kernel.position_km(code, naif::solar_system_barycenter, at.tdb_whole, at.tdb_offset - tau / seconds_per_day);
     p = sub(body, obs.position);
-    const double next = norm(p) / light_km_s;
+    const double next = norm(p) / speed_of_light_km_s;
     if (!std::isfinite(next))
       throw EphemerisError(kernel.name() + ": body " + std::to_string(code) + " has no finite position near JD " +
                            std::to_string(at.tdb_whole + at.tdb_offset) + " TDB");
@@ -229,7 +225,7 @@ ReducedPlace reduce_from(const Ephemeris& kernel, int code, const KernelInstant&
   // the body: for a body near the observer q turns with p and the deflection
   // fades, as it should.
   const Vector3 sun_to_obs = sub(obs.position, obs.sun);
-  const double em = norm(sun_to_obs) / kernel_km_per_au;
+  const double em = norm(sun_to_obs) / km_per_au;
   const Vector3 e = scale(1 / norm(sun_to_obs), sun_to_obs);
   if (deflect) {
     const Vector3 sun_to_body = add(sun_to_obs, p);
@@ -240,7 +236,7 @@ ReducedPlace reduce_from(const Ephemeris& kernel, int code, const KernelInstant&
   }
 
   // Relativistic aberration from the observer's barycentric velocity.
-  const Vector3 v = scale(1 / light_km_s, obs.velocity);
+  const Vector3 v = scale(1 / speed_of_light_km_s, obs.velocity);
   const double bm1 = std::sqrt(1 - dot(v, v));
   const double pdv = dot(u, v);
   const double w1 = 1 + pdv / (1 + bm1), w2 = sun_schwarzschild_au / em;
@@ -292,9 +288,9 @@ ApparentPlace kernel_place(const Ephemeris& kernel, int code, BodyId body, const
   const Vector3 geometric_km =
       near_body ? kernel.position_km(code, naif::earth, at.tdb_whole, at.tdb_offset) : r.geometric_km;
   const double distance_km = near_body ? norm(geometric_km) : r.distance_km;
-  out.distance = distance_km / kernel_km_per_au;
+  out.distance = distance_km / km_per_au;
   out.parallax = body == body_moon ? std::asin(earth_equatorial_radius_km / distance_km)
-                                   : sun_parallax_1au / out.distance;
+                                   : solar_parallax / out.distance;
 
   // Geometric places on the ecliptic and mean equinox of date.
   const Matrix3 bp = bias_precession_matrix(jd_tt);
@@ -302,12 +298,12 @@ ApparentPlace kernel_place(const Ephemeris& kernel, int code, BodyId body, const
     const SphericalCoord c = spherical(equator_to_ecliptic(rotate(bp, v_km), pa.eps_a));
     return SphericalCoord{c.longitude, c.latitude, c.radius / unit_km};
   };
-  out.geometric = mean_ecliptic(geometric_km, body == body_moon ? 1.0 : kernel_km_per_au);
-  if (with_sun || body != body_moon) out.earth = mean_ecliptic(sub(earth.position_km, sun), kernel_km_per_au);
+  out.geometric = mean_ecliptic(geometric_km, body == body_moon ? 1.0 : km_per_au);
+  if (with_sun || body != body_moon) out.earth = mean_ecliptic(sub(earth.position_km, sun), km_per_au);
   if (body != body_sun && body != body_moon) {
     const Vector3 sun_then = kernel.position_km(naif::sun, naif::solar_system_barycenter, at.tdb_whole,
-                                                at.tdb_offset - r.distance_km / light_km_s / seconds_per_day);
-    out.heliocentric = mean_ecliptic(sub(r.body_km, sun_then), kernel_km_per_au);
+                                                at.tdb_offset - r.distance_km / speed_of_light_km_s / seconds_per_day);
+    out.heliocentric = mean_ecliptic(sub(r.body_km, sun_then), km_per_au);
   }
   if (body == body_sun) {
     out.sun_longitude = out.longitude;
@@ -318,7 +314,7 @@ ApparentPlace kernel_place(const Ephemeris& kernel, int code, BodyId body, const
     const SphericalCoord c = spherical(equator_to_ecliptic(rotate(npb, s.direction), out.obliquity));
     out.sun_longitude = c.longitude;
     out.sun_latitude = c.latitude;
-    out.sun_distance = norm(sub(sun, earth.position_km)) / kernel_km_per_au;
+    out.sun_distance = norm(sub(sun, earth.position_km)) / km_per_au;
   }
 
   const Vector3 itrs = site ? observer_position_m(*site) : Vector3{nan, nan, nan};

@@ -334,8 +334,8 @@ TEST(ApparentPlaceFromKernel, OutsideTheKernelAndBadBodies) {
       syzygy::apparent_place(de405_sky(), syzygy::body_moon, Instant::from_ut1(jd, 69));
       ADD_FAILURE() << "no error at " << jd;
     } catch (const syzygy::EphemerisError& e) {
-      EXPECT_NE(std::string(e.what()).find("is not covered at JD"), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find("the kernel covers it over"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("is not covered at "), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("the kernel covers it from "), std::string::npos) << e.what();
     }
   }
   for (int body : {-1, int{syzygy::body_earth}, 11}) {

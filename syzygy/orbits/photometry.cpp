@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/units.hpp"
 
 namespace syzygy {
@@ -16,7 +17,7 @@ struct BodyPhotometry {
   double s0;   // semidiameter at 1 AU, arcsec (equatorial)
 };
 constexpr BodyPhotometry body_photometry[] = {  // by body code 0..9
-    {0.0, 959.63},    // the Sun
+    {0.0, sun_semidiameter_1au_arcsec},  // the Sun
     {-0.42, 3.36},    // Mercury
     {-4.40, 8.34},    // Venus
     {0.0, 0.0},       // the Earth

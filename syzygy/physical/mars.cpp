@@ -13,7 +13,7 @@
 namespace syzygy {
 
 namespace {
-constexpr double light_time_per_au = light_days_per_au / 36525;  // Julian centuries per AU
+constexpr double light_time_per_au = light_days_per_au_rounded / 36525;  // Julian centuries per AU
 // Corrections of the heliocentric place: 0.00697 and 0.000225 degrees.
 constexpr double longitude_correction = 0.00012164944886400476;
 constexpr double latitude_correction = 3.926990816987241e-06;

@@ -112,7 +112,7 @@ void moon_physical_ephemeris(double T, SphericalCoord& moon, const SphericalCoor
   // Phase angle from the geocentric elongation psi, and illuminated fraction.
   const double psi = std::acos(std::cos(lambda_app - sun.longitude) * std::cos(beta));
   const double R = sun.radius;
-  const double delta_au = moon.radius / km_per_au;
+  const double delta_au = moon.radius / km_per_au_iau1976;
   // atan of the quotient, moved into [0, pi] when negative; the two-argument
   // form also gives pi (not -0) at an exact conjunction, where sin psi = 0.
   const double i = std::atan2(R * std::sin(psi), delta_au - R * std::cos(psi));

@@ -1,5 +1,6 @@
 #include "syzygy/pull/record_force.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "syzygy/core/constants.hpp"
@@ -8,7 +9,6 @@
 #include "syzygy/core/units.hpp"
 #include "syzygy/ephem/moon.hpp"
 #include "syzygy/ephem/sun.hpp"
-#include "syzygy/ephem/terms.hpp"
 #include "syzygy/observe/place.hpp"
 #include "syzygy/reduce/aberration.hpp"
 #include "syzygy/reduce/nutation.hpp"
@@ -23,71 +23,59 @@ namespace syzygy {
 
 namespace {
 constexpr BodyId earth = slot_earth;
-constexpr double sun_force_constant = 8.004e44;      // G M_sun M_earth, N m^2
-constexpr double moon_force_constant = 2.953476e37;  // G M_moon M_earth, N m^2
 constexpr double per_km2_to_per_m2 = 1e-6;
-constexpr double solar_parallax = 4.26345151167726e-05;  // 8.794" at 1 AU, radians
 
 // Every quantity of one record's computation, in the order it is computed.
-// Angles in radians; the site's longitude WEST positive and its zone in days,
-// as the published state holds them.
+// Angles in radians.
 struct Work {
-  double date_ymd = 0;           // the record's date as YYYY.MMDD
   CalendarDate calendar{0, 0, 0};  // local date, the hour as the day's fraction
   double jd_local = 0;           // Julian Day of the local date and hour
   double t_moon = 0;             // Julian centuries from J2000.0 (UT): the Moon's instant
   double t_sun = 0;              // the record's instant (no extra hours)
-  // Earth orientation of the last instant computed: the Sun's.
-  double eps_mean = 0, delta_psi = 0, delta_eps = 0, local_sidereal = 0;
-  double rho_cos_phi = 0, rho_sin_phi = 0;  // Earth equatorial radii
-  SphericalCoord moon_geo{0, 0, 0};         // Moon, geocentric ecliptic of date; km
-  double moon_parallax = 0;                 // equatorial horizontal parallax
-  SphericalCoord sun_geo{0, 0, 0};          // Sun, geocentric ecliptic at t_moon; km
-  SphericalCoord earth_helio{0, 0, 0};      // Earth, heliocentric at t_sun; AU
-  SphericalCoord sun_from_earth{0, 0, 0};   // Sun, geometric geocentric at t_sun; AU
-  double sun_ra = 0, sun_dec = 0;           // Sun, apparent topocentric, true equator of date
-  double sun_azimuth = 0, sun_altitude = 0;    // from the south, westward
-  double moon_azimuth = 0, moon_altitude = 0;  // the same for the Moon
-  double f_sun = 0, f_moon = 0;             // newtons
+  SunApparent sun{};             // orientation of the last instant computed (the Sun's), the Sun's place
+  SphericalCoord moon_geo{0, 0, 0};  // Moon, geocentric ecliptic of date; km
+  double moon_parallax = 0;          // equatorial horizontal parallax
+  SphericalCoord sun_geo{0, 0, 0};   // Sun, geocentric ecliptic at t_moon; km
+  double moon_azimuth = 0, moon_altitude = 0;  // from the south, westward
+  double f_sun = 0, f_moon = 0;                // newtons
   RecordForce force{};
 };
 
-// The Earth orientation of t (Julian centuries, UT) at the west longitude:
-// mean obliquity, nutation and local apparent sidereal time into w.
-void orient(Work& w, double t, double west) {
-  w.eps_mean = mean_obliquity(t);
-  nutation(t, w.delta_psi, w.delta_eps);
-  w.local_sidereal = (mean_sidereal_time(t) + std::cos(w.eps_mean) * w.delta_psi) - west;
+// The Earth orientation of t (Julian centuries, UT) at the east longitude:
+// mean obliquity, nutation and local apparent sidereal time into o.
+void orient(SunApparent& o, double t, double east) {
+  o.eps_mean = mean_obliquity(t);
+  nutation(t, o.delta_psi, o.delta_eps);
+  o.local_sidereal = (mean_sidereal_time(t) + std::cos(o.eps_mean) * o.delta_psi) + east;
 }
 
 // The Sun's apparent topocentric place from the Earth's heliocentric position
-// (slot 3: radians, radians, AU) at t, with w's orientation of t: nutation,
-// annual aberration (with the eccentricity terms) and parallax, then azimuth
-// and altitude at the latitude.
-void sun_place(Work& w, const SphericalCoord& earth_helio, double t, double latitude) {
-  w.earth_helio = earth_helio;
-  geocentric_from_heliocentric(SphericalCoord{0, 0, 0}, w.earth_helio, w.sun_from_earth);
-  ecliptic_to_equatorial(w.sun_from_earth.longitude + w.delta_psi, w.sun_from_earth.latitude,
-                         w.eps_mean + w.delta_eps, w.sun_ra, w.sun_dec);
-  annual_aberration(t, w.eps_mean, aberration_with_eccentricity, w.sun_ra, w.sun_dec);
-  parallax_small(solar_parallax / w.sun_from_earth.radius, w.local_sidereal, w.rho_cos_phi, w.rho_sin_phi,
-                 w.sun_ra, w.sun_dec);
-  equatorial_to_horizontal(w.sun_ra, w.sun_dec, w.local_sidereal, latitude, w.sun_azimuth, w.sun_altitude);
+// (slot 3: radians, radians, AU) at t, with o's orientation of t and site
+// coordinates: nutation, annual aberration (with the eccentricity terms) and
+// parallax, then azimuth and altitude at the latitude.
+void sun_place(SunApparent& o, const SphericalCoord& earth_helio, double t, double latitude) {
+  o.earth_helio = earth_helio;
+  geocentric_from_heliocentric(SphericalCoord{0, 0, 0}, o.earth_helio, o.sun_from_earth);
+  ecliptic_to_equatorial(o.sun_from_earth.longitude + o.delta_psi, o.sun_from_earth.latitude,
+                         o.eps_mean + o.delta_eps, o.right_ascension, o.declination);
+  annual_aberration(t, o.eps_mean, aberration_with_eccentricity, o.right_ascension, o.declination);
+  parallax_small(solar_parallax_rounded / o.sun_from_earth.radius, o.local_sidereal, o.rho_cos_phi, o.rho_sin_phi,
+                 o.right_ascension, o.declination);
+  equatorial_to_horizontal(o.right_ascension, o.declination, o.local_sidereal, latitude, o.azimuth, o.altitude);
 }
 
 // The record's local date and hour as the computation splits them, and the
 // Julian Day of that local instant.
 void local_instant(Work& w, const DataRecord& r) {
-  w.date_ymd = record_date_ymd(r.date);
   // The hour gets the console answers' scale so that hh.mm splits as written.
-  split_date(w.date_ymd, w.calendar);
+  split_date(record_date_ymd(r.date), w.calendar);
   w.calendar.day += hms_to_radians(r.hour * packed_scale) * (1 / two_pi);  // radians to days
   w.jd_local = julian_day(w.calendar);
 }
 
 // The pulls of the two bodies, each G M m / d^2 for a distance in km.
-double sun_force(double km) { return ((sun_force_constant / km) / km) * per_km2_to_per_m2; }
-double moon_force(double km) { return ((moon_force_constant / km) / km) * per_km2_to_per_m2; }
+double sun_force(double km) { return ((sun_earth_force_constant / km) / km) * per_km2_to_per_m2; }
+double moon_force(double km) { return ((moon_earth_force_constant / km) / km) * per_km2_to_per_m2; }
 
 // The sum of the two bodies' pulls (azimuths from the south, westward).
 RecordForce total_force(const BodyPull& moon, const BodyPull& sun) {
@@ -103,21 +91,21 @@ RecordForce total_force(const BodyPull& moon, const BodyPull& sun) {
   return f;
 }
 
-// The record's computation at the site (latitude, WEST longitude, radians;
-// zone in days; height in metres) with the Earth's heliocentric position
+// The record's computation at the site with the Earth's heliocentric position
 // (slot 3, radians, radians, AU) at t (Julian centuries from J2000.0, UT) taken
 // from earth_at(t). The Earth's series, the nutation and the sidereal time of
 // the record's instant serve both bodies when the Moon's instant is the same
 // (no extra hours); otherwise the Sun's instant gets its own.
 template <class EarthAt>
-void compute(Work& w, double latitude, double west, double zone_days, double height_m, const DataRecord& r,
-             EarthAt earth_at) {
+void compute(Work& w, const PullSite& site, const DataRecord& r, EarthAt earth_at) {
+  const double zone_days = site.zone_hours * days_per_hour;
   const double extra_days = r.extra_hours * days_per_hour;
   local_instant(w, r);
   // Universal Time is local time minus the zone (days east of Greenwich).
   w.t_moon = julian_centuries((w.jd_local + extra_days) - zone_days);
-  orient(w, w.t_moon, west);
-  observer_geocentric(latitude, height_m, w.rho_cos_phi, w.rho_sin_phi);
+  SunApparent& o = w.sun;
+  orient(o, w.t_moon, site.longitude);
+  observer_geocentric(site.latitude, site.height_m, o.rho_cos_phi, o.rho_sin_phi);
 
   w.t_sun = julian_centuries(w.jd_local - zone_days);
   const bool one_instant = w.t_sun == w.t_moon;
@@ -126,26 +114,26 @@ void compute(Work& w, double latitude, double west, double zone_days, double hei
 
   moon_position(w.t_moon, w.moon_geo);
   w.moon_parallax = std::asin(earth_equatorial_radius_km / w.moon_geo.radius);
-  w.sun_geo.radius *= km_per_au;
+  w.sun_geo.radius *= km_per_au_iau1976;
   double ra = 0, dec = 0;
-  ecliptic_to_equatorial(w.moon_geo.longitude + w.delta_psi, w.moon_geo.latitude, w.eps_mean + w.delta_eps, ra,
+  ecliptic_to_equatorial(w.moon_geo.longitude + o.delta_psi, w.moon_geo.latitude, o.eps_mean + o.delta_eps, ra,
                          dec);
   double semidiameter = 0;  // scaled by the parallax routine, not used here
-  topocentric_rect(std::sin(w.moon_parallax), w.local_sidereal, w.rho_cos_phi, w.rho_sin_phi, ra, dec,
+  topocentric_rect(std::sin(w.moon_parallax), o.local_sidereal, o.rho_cos_phi, o.rho_sin_phi, ra, dec,
                    semidiameter);
-  equatorial_to_horizontal(ra, dec, w.local_sidereal, latitude, w.moon_azimuth, w.moon_altitude);
+  equatorial_to_horizontal(ra, dec, o.local_sidereal, site.latitude, w.moon_azimuth, w.moon_altitude);
 
   if (one_instant) {
-    sun_place(w, earth_helio, w.t_sun, latitude);  // the orientation is the Sun's
+    sun_place(o, earth_helio, w.t_sun, site.latitude);  // the orientation is the Sun's
   } else {
-    orient(w, w.t_sun, west);
-    sun_place(w, earth_at(w.t_sun), w.t_sun, latitude);
+    orient(o, w.t_sun, site.longitude);
+    sun_place(o, earth_at(w.t_sun), w.t_sun, site.latitude);
   }
 
   w.f_sun = sun_force(w.sun_geo.radius);
   w.f_moon = moon_force(w.moon_geo.radius);
   w.force = total_force(BodyPull{w.moon_azimuth, w.moon_altitude, w.moon_geo.radius, w.f_moon},
-                        BodyPull{w.sun_azimuth, w.sun_altitude, w.sun_geo.radius, w.f_sun});
+                        BodyPull{o.azimuth, o.altitude, w.sun_geo.radius, w.f_sun});
 }
 
 // A body's direction at the site from its apparent place (azimuth from the
@@ -154,43 +142,35 @@ BodyPull body_from_place(const ApparentPlace& p) {
   return BodyPull{p.azimuth - pi, p.altitude, p.distance * km_per_au, 0};
 }
 
-// The published state's fields from a record's computation.
-RecordForce to_state(EphemerisState& s, const Work& w) {
-  s.height = record_height_m;
-  s.date_ymd = w.date_ymd;
-  s.calendar = w.calendar;
-  s.t_ut = w.t_sun;
-  s.eps_mean = w.eps_mean;
-  s.delta_psi = w.delta_psi;
-  s.delta_eps = w.delta_eps;
-  s.local_sidereal = w.local_sidereal;
-  s.rho_cos_phi = w.rho_cos_phi;
-  s.rho_sin_phi = w.rho_sin_phi;
-  s.moon_geo = w.moon_geo;
-  s.moon_parallax = w.moon_parallax;
-  s.sun_geo = w.sun_geo;
-  s.sun_helio = SphericalCoord{0, 0, 0};
-  s.earth_helio = w.earth_helio;
-  s.sun_from_earth = w.sun_from_earth;
-  s.right_ascension = w.sun_ra;
-  s.declination = w.sun_dec;
-  s.moon_azimuth = w.moon_azimuth;
-  s.moon_altitude = w.moon_altitude;
-  s.altitude = w.force.altitude;
-  s.azimuth = w.force.azimuth;
-  return w.force;
-}
-
 }  // namespace
+
+double latitude_from_packed(double dd_mmss, double scale) {
+  return std::clamp(dms_to_radians(dd_mmss * scale), -half_pi, half_pi);
+}
 
 PullSite pull_site_from_header(const DataSite& site) {
   // Header values get the console answers' scale, so that dd.mmss such as
   // 48.3 split as written (48 deg 30') rather than one unit low.
   PullSite p;
-  p.latitude = dms_to_radians(site.latitude * packed_scale);
+  p.latitude = latitude_from_packed(site.latitude);
   p.longitude = -dms_to_radians(site.longitude * packed_scale);
   p.zone_hours = site.zone_hours;
   return p;
+}
+
+double record_jd_ut(const DataRecord& r, double zone_hours) {
+  Work w;
+  local_instant(w, r);
+  return w.jd_local - zone_hours * days_per_hour;
+}
+
+SunApparent sun_apparent_topocentric(double jd_ut, const PullSite& site, const PlanetTerms& terms) {
+  const double t = julian_centuries(jd_ut);
+  SunApparent o{};
+  orient(o, t, site.longitude);
+  observer_geocentric(site.latitude, site.height_m, o.rho_cos_phi, o.rho_sin_phi);
+  sun_place(o, terms.heliocentric(earth, t), t, site.latitude);
+  return o;
 }
 
 namespace {
@@ -199,14 +179,13 @@ namespace {
 RecordPull series_pull(const PullSite& site, const DataRecord& r, const PlanetTerms& terms) {
   Work w;
   const double zone_days = site.zone_hours * days_per_hour;
-  compute(w, site.latitude, -site.longitude, zone_days, site.height_m, r,
-          [&terms](double t) { return terms.heliocentric(earth, t); });
+  compute(w, site, r, [&terms](double t) { return terms.heliocentric(earth, t); });
   RecordPull p;
   p.total = w.force;
   p.jd_ut = w.jd_local - zone_days;
   p.jd_ut_moon = (w.jd_local + r.extra_hours * days_per_hour) - zone_days;
   p.moon = BodyPull{w.moon_azimuth, w.moon_altitude, w.moon_geo.radius, w.f_moon};
-  p.sun = BodyPull{w.sun_azimuth, w.sun_altitude, w.sun_geo.radius, w.f_sun};
+  p.sun = BodyPull{w.sun.azimuth, w.sun.altitude, w.sun_geo.radius, w.f_sun};
   return p;
 }
 
@@ -247,20 +226,6 @@ RecordPull record_pull(const PullSite& site, const DataRecord& r, const Sky& sky
     sky.require_covered(body_sun, Instant());
   }
   return series_pull(site, r, *sky.terms());
-}
-
-RecordForce record_force(EphemerisState& s, const DataRecord& r, const PlanetTerms& terms) {
-  Work w;
-  compute(w, s.latitude, s.longitude, s.time_zone, record_height_m, r,
-          [&terms](double t) { return terms.heliocentric(earth, t); });
-  return to_state(s, w);
-}
-
-RecordForce record_force(EphemerisState& s, const DataRecord& r, const std::string& terms) {
-  Work w;
-  compute(w, s.latitude, s.longitude, s.time_zone, record_height_m, r,
-          [&terms](double t) { return earth_heliocentric_from_files(terms.c_str(), t); });
-  return to_state(s, w);
 }
 
 }  // namespace syzygy

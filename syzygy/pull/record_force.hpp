@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "syzygy/console/ephemeris_state.hpp"
 #include "syzygy/ephem/planet_terms.hpp"
 #include "syzygy/observe/sky.hpp"
 #include "syzygy/pull/data_record.hpp"
@@ -31,6 +30,12 @@ struct PullSite {
 /// hours), each packed value scaled by packed_scale before it is split, as the
 /// gravity program reads a header. The values should pass site_fault.
 PullSite pull_site_from_header(const DataSite& site);
+
+/// A latitude written dd.mmss (north positive) in radians, within
+/// [-pi/2, pi/2], scaled by scale before it is split. The scale and the
+/// split's rounding carry +-90 degrees some 5e-12 rad past the pole: such a
+/// value is the pole itself. The value should pass site_fault.
+double latitude_from_packed(double dd_mmss, double scale = packed_scale);
 
 /// The total force of one record in the horizontal frame: magnitude (newtons),
 /// azimuth (radians from the south, westward, in (-pi, pi]), altitude (radians),
@@ -57,13 +62,45 @@ struct RecordPull {
   BodyPull sun;       ///< direction at jd_ut; distance and pull at jd_ut_moon
 };
 
+/// Julian Day (UT) of the record's instant: its local date and hour (hh.mmss
+/// split with packed_scale, as the header's values) minus zone_hours, without
+/// the extra hours. r must pass record_fault.
+double record_jd_ut(const DataRecord& r, double zone_hours);
+
+/// The Earth's orientation and the Sun's apparent topocentric place at one
+/// instant, with each step's result of the computation: the Earth's
+/// heliocentric place, the geometric geocentric Sun (no light time), nutation
+/// and annual aberration (with the eccentricity terms) on the true equator and
+/// equinox of date, parallax, then azimuth and altitude (no refraction).
+struct SunApparent {
+  double eps_mean;        ///< mean obliquity of the ecliptic, radians
+  double delta_psi;       ///< nutation in longitude, radians
+  double delta_eps;       ///< nutation in obliquity, radians
+  double local_sidereal;  ///< local apparent sidereal time, radians
+  double rho_cos_phi;     ///< the site's geocentric coordinates, Earth equatorial radii
+  double rho_sin_phi;
+  SphericalCoord earth_helio;     ///< Earth, heliocentric ecliptic of date: radians, radians, AU
+  SphericalCoord sun_from_earth;  ///< Sun, geometric geocentric: radians, radians, AU
+  double right_ascension;  ///< apparent topocentric, true equator and equinox of date, radians
+  double declination;      ///< radians
+  double azimuth;          ///< radians from the south, westward
+  double altitude;         ///< radians above the horizon
+};
+
+/// The Sun's apparent topocentric place at jd_ut (Julian Day; every quantity
+/// of the pipeline takes this one instant as its time argument, with no
+/// Delta-T) at site (its zone unused), the Earth's heliocentric position from
+/// slot 3 of terms. Reentrant. Bit for bit the Sun's place of record_pull at
+/// the record's instant.
+SunApparent sun_apparent_topocentric(double jd_ut, const PullSite& site, const PlanetTerms& terms);
+
 /// The pull of one record r (which must pass record_fault) at site, from
 /// sky's places of the Moon and the Sun. Reads nothing else and writes
 /// nothing: reentrant. A sky without them throws CoverageError.
 ///
 /// From the series: the Earth's heliocentric position from slot 3 of the
-/// terms, bit for bit the results of the published record_force below for
-/// the same site and record.
+/// terms, bit for bit the results of the published record computation on the
+/// console state for the same site and record.
 ///
 /// From a JPL kernel (an SPK file holding the Sun, the Earth and the Moon,
 /// such as DE405 or DE440): their apparent topocentric places at the site
@@ -79,21 +116,5 @@ struct RecordPull {
 /// does not cover an instant: the message names the body, the instant (ISO
 /// 8601, UT), the file and the kernel's span.
 RecordPull record_pull(const PullSite& site, const DataRecord& r, const Sky& sky);
-
-/// Computes the record's instant (Universal Time = local time - zone), the
-/// Moon's and the Sun's apparent topocentric places and distances, and the sum
-/// of their pulls; the state is overwritten in the fixed order Moon, Sun, total
-/// force. The Earth's position comes from the slot 3 of terms.
-/// Reentrant on distinct states: reads the terms, writes only s.
-/// The site is the state's latitude, longitude (radians, WEST positive, as the
-/// data file's header gives them once decoded with packed_scale) and time_zone
-/// (days east of Greenwich). r must pass record_fault.
-RecordForce record_force(EphemerisState& s, const DataRecord& r, const PlanetTerms& terms);
-
-/// The same with the Earth's terms read from the files, through the process-wide
-/// term cache, at each instant (not thread-safe). terms: prefix of the terms
-/// files' names ("" the working folder). With the Earth's terms missing, the
-/// result is NaN.
-RecordForce record_force(EphemerisState& s, const DataRecord& r, const std::string& terms);
 
 }  // namespace syzygy

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/units.hpp"
 #include "syzygy/ephem/moon.hpp"
 #include "syzygy/ephem/sun.hpp"
@@ -15,7 +16,6 @@ namespace syzygy {
 
 namespace {
 
-constexpr double seconds_per_day = 86400;
 constexpr double m_per_km = 1000;
 
 double dot(const Vector3& a, const Vector3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -54,6 +54,12 @@ LocalAcceleration scaled(const LocalAcceleration& a, const TideFactors& f) {
 TidalAcceleration not_a_number() {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   return {{nan, nan, nan}, {nan, nan, nan}, {nan, nan, nan}};
+}
+
+// Whether the site and the instant are ones a tide is computed for.
+bool computable(const Observer& site, double jd_ut, double delta_t_s) {
+  return std::isfinite(jd_ut) && std::isfinite(delta_t_s) && site.height >= tide_min_height_m &&
+         site.height <= tide_max_height_m;
 }
 
 // The two bodies' tides at the site, scaled, and their sum.
@@ -119,7 +125,7 @@ LocalAcceleration point_mass_tide(double gm_m3_s2, const Vector3& body, const Ob
 
 TidalAcceleration tidal_acceleration(const Sky& sky, const Observer& site, const Instant& at,
                                      const TideFactors& factors) {
-  if (!std::isfinite(at.jd_ut1()) || !std::isfinite(at.delta_t_s())) return not_a_number();
+  if (!computable(site, at.jd_ut1(), at.delta_t_s())) return not_a_number();
   return tides(tide_bodies(sky, at), site, factors);
 }
 

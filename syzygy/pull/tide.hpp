@@ -16,20 +16,12 @@
 // of JPL DE405 with IAU 2006/2000A Earth rotation; within 0.01 nm/s^2 of
 // ERFA's Earth (eraEpv00) and Moon (eraMoon98) with the same rotation.
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/observe/observer.hpp"
 #include "syzygy/observe/sky.hpp"
 #include "syzygy/time/instant.hpp"
 
 namespace syzygy {
-
-/// Gravitational parameters (m^3/s^2), IAU 2009 system of astronomical
-/// constants and the JPL DE405 ephemeris: the Sun GM = 1.32712440018e20, the
-/// Earth GM = 3.986004418e14, the Moon the Earth's divided by the Earth/Moon
-/// mass ratio 81.30056 (DE405's EMRAT).
-inline constexpr double gm_sun_m3_s2 = 1.32712440018e20;
-inline constexpr double gm_earth_m3_s2 = 3.986004418e14;
-inline constexpr double earth_moon_mass_ratio = 81.30056;
-inline constexpr double gm_moon_m3_s2 = gm_earth_m3_s2 / earth_moon_mass_ratio;
 
 /// Nanometres per second squared in one metre per second squared (1 nm/s^2 = 0.1 microgal).
 inline constexpr double nm_s2_per_m_s2 = 1e9;
@@ -92,11 +84,19 @@ TideBodies tide_bodies(const Sky& sky, const Instant& at);
 /// resolved on the site's east, north and up (m/s^2).
 LocalAcceleration point_mass_tide(double gm_m3_s2, const Vector3& body, const Observer& site);
 
+/// Heights of a site (metres above the WGS84 ellipsoid) for which a tide is
+/// computed: from below the deepest ocean floor (10.9 km) to well beyond the
+/// geostationary orbit (35,786 km), a quarter of the way to the Moon. Outside
+/// them the site is no place on or about the Earth and the result is NaN.
+inline constexpr double tide_min_height_m = -12e3;
+inline constexpr double tide_max_height_m = 100e6;
+
 /// The Sun's and the Moon's tide-generating accelerations at the site at the
 /// instant at, from tide_bodies, scaled by factors (default rigid). Each
-/// component in m/s^2; the Moon's reaches about 1.1e-6, the Sun's 0.5e-6. A
-/// latitude beyond +-pi/2 or a non-finite instant or Delta-T gives NaN.
-/// Reentrant: the sky is only read.
+/// component in m/s^2; the Moon's reaches about 1.1e-6, the Sun's 0.5e-6 at
+/// the surface. A latitude beyond +-pi/2 (+-pi/2 itself is the pole), a height
+/// outside tide_min_height_m..tide_max_height_m or a non-finite instant or
+/// Delta-T gives NaN. Reentrant: the sky is only read.
 TidalAcceleration tidal_acceleration(const Sky& sky, const Observer& site, const Instant& at,
                                      const TideFactors& factors = {});
 

@@ -310,6 +310,17 @@ TEST(Tide, BadInputGivesNaN) {
   EXPECT_TRUE(std::isnan(
       syzygy::tidal_acceleration(syzygy::test::series_sky(), {2.0, 0, 0}, syzygy::Instant::from_ut1(2451545.0))
           .sun.up));
+  // Heights: from -12 km to 100,000 km, NaN beyond (1e30 m once gave 5.6e6 nm/s^2).
+  const syzygy::Instant j2000 = syzygy::Instant::from_ut1(2451545.0);
+  for (const double h : {-12e3, 0.0, 8848.0, 35786e3, 100e6})
+    EXPECT_TRUE(std::isfinite(syzygy::tidal_acceleration(syzygy::test::series_sky(), {0.5, 0.5, h}, j2000).total.up))
+        << h;
+  for (const double h : {-12001.0, 100.001e6, 1e30, -1e30, double(NAN), double(INFINITY)}) {
+    EXPECT_TRUE(std::isnan(syzygy::tidal_acceleration(syzygy::test::series_sky(), {0.5, 0.5, h}, j2000).total.up))
+        << h;
+    EXPECT_TRUE(std::isnan(syzygy::tidal_acceleration(syzygy::test::de405_sky(), {0.5, 0.5, h}, j2000).moon.north))
+        << h;
+  }
 }
 
 TEST(Tide, ReentrantOnOneTermsValue) {

@@ -35,7 +35,9 @@ void annual_aberration(double T, double eps, int mode, double& alpha, double& de
   double u = std::sin(theta), v = std::cos(theta);
   if (mode == aberration_with_eccentricity) {
     // Longitude of the perihelion of the Earth's orbit.
-    const double pi_p = (102.93735 + T * (1.71954 + 0.00046 * T)) * rad_per_deg;
+    const double pi_p =
+        (earth_perihelion_j2000_deg + T * (earth_perihelion_rate_aberration_deg + earth_perihelion_rate2_deg * T)) *
+        rad_per_deg;
     u -= e * std::sin(pi_p);
     v -= e * std::cos(pi_p);
   }

@@ -47,6 +47,7 @@ TEST(BoundsReduce, RoutinesOfTimeFinishAtRunawayTimes) {
 }
 
 TEST(BoundsReduce, SunApparentPlaceForRunawayRecords) {
+  const PlanetTerms terms = PlanetTerms::load(SYZYGY_TERMS_DIR);
   // A 13-digit date typo, extra hours of 1e20, a time zone of 1e20 hours.
   struct Case { double date, hour, zone_days; };
   const Case cases[] = {
@@ -58,11 +59,12 @@ TEST(BoundsReduce, SunApparentPlaceForRunawayRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.date << " " << c.hour << " zone " << c.zone_days);
-    EphemerisState s;
-    set_record_calendar(s, c.date, c.hour);
-    s.time_zone = c.zone_days;
-    s.latitude = 0.7;
-    sun_apparent_place(s, SYZYGY_TERMS_DIR "/");
+    CalendarDate local{0, 0, 0};
+    split_date(c.date, local);
+    local.day += hms_to_radians(c.hour) / two_pi;  // radians to days
+    PullSite site;
+    site.latitude = 0.7;
+    const SunApparent s = sun_apparent_topocentric(julian_day(local) - c.zone_days, site, terms);
     for (const double v : {s.right_ascension, s.declination, s.azimuth, s.altitude})
       EXPECT_FALSE(std::isinf(v));
   }

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/math.hpp"
 
 namespace syzygy {
 
 namespace {
-constexpr double equatorial_radius_m = 6378140;
-constexpr double polar_ratio = 0.9966471868221031;  // 1 - f, f = 1/298.257
+constexpr double equatorial_radius_m = earth_equatorial_radius_km * 1000;
+constexpr double polar_ratio = 1 - earth_flattening;
 
 // A cos(delta) below this is a pole, where the right-ascension correction
 // (divided by cos delta) is undefined; the double nearest pi/2 has cos 6.1e-17.

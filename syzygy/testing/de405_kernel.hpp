@@ -33,7 +33,7 @@ inline const De405Kernel& de405_kernel() {
     if (have_table && std::system(("/usr/bin/python3 '" + (source / "tools/de405_to_spk.py").string() +
                                    "' 36934 69807 '" + out.string() + "'")
                                       .c_str()) == 0) {
-      Ephemeris e = Ephemeris::load(out);  // mapped: the file may go at once
+      Ephemeris e = Ephemeris::load(out);  // read whole: the file may go at once
       std::error_code ignored;
       fs::remove(out, ignored);
       const auto [lo, hi] = e.span(naif::earth, naif::solar_system_barycenter);

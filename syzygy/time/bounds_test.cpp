@@ -80,9 +80,10 @@ TEST(BoundsTime, RecordsWithRunawayDatesOrHours) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.date << " " << c.hour);
-    EphemerisState s;
-    set_record_calendar(s, c.date, c.hour);
-    EXPECT_EQ(std::isfinite(julian_day(s.calendar)), c.finite);
+    CalendarDate local{0, 0, 0};
+    split_date(c.date, local);
+    local.day += hms_to_radians(c.hour) / two_pi;  // radians to days
+    EXPECT_EQ(std::isfinite(julian_day(local)), c.finite);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "syzygy/time/iso_time.hpp"
+#include "syzygy/core/constants.hpp"
 
 namespace syzygy {
 
@@ -114,7 +115,7 @@ class Instant {
   /// TimeTextError saying why (the text is not repeated).
   static Instant parse(std::string_view text, const Ut1Source& source = {});
 
-  static constexpr double seconds_per_day = 86400;
+  static constexpr double seconds_per_day = syzygy::seconds_per_day;
 
  private:
   Instant(const JulianDate& ut1, double delta_t_s, const Ut1Source& source)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/types.hpp"
 #include "syzygy/time/date_text.hpp"
 #include "syzygy/time/julian.hpp"
@@ -12,7 +13,7 @@ namespace syzygy {
 
 namespace {
 
-constexpr double seconds_per_day = 86400;
+constexpr long tenths_per_day = 10 * whole_seconds_per_day;
 constexpr const char* form = "not a time of the form YYYY-MM-DD[THH:MM[:SS[.s]]][Z]";
 
 // Reads exactly n digits at s[i], advancing i; false if they are not there.
@@ -37,9 +38,9 @@ void split_tenths(double jd, DateTime& date, long long& tenths, bool truncate = 
   double day0 = std::floor(jd - 0.5) + 0.5;
   const double t = (jd - day0) * seconds_per_day * 10;
   tenths = truncate ? static_cast<long long>(std::floor(t)) : std::llround(t);
-  if (tenths >= 864000) {
+  if (tenths >= tenths_per_day) {
     day0 += 1;
-    tenths -= 864000;
+    tenths -= tenths_per_day;
   }
   calendar_from_jd(day0, date);
   date.day = std::floor(date.day + 1e-6);

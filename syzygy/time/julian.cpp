@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "syzygy/core/math.hpp"
 
 namespace syzygy {
 
@@ -17,7 +16,12 @@ double julian_day(const CalendarDate& date) {
   const bool gregorian = date.year > 1582 || (date.year == 1582 && date.month > 10) ||
                          (date.year == 1582 && date.month == 10 && date.day > 4);
   const long long b = gregorian ? 2 - a + a / 4 : 0;
-  return ((int_part(365.25 * (y + 4716)) + int_part(30.6001 * (m + 1))) + date.day) + b - 1524.5;
+  // floor rather than truncation: the count stays one of days before JD 0
+  // (years before -4712) and for months before the year.
+  return ((std::floor(365.25 * static_cast<double>(y + 4716)) +
+           std::floor(30.6001 * static_cast<double>(m + 1))) +
+          date.day) +
+         static_cast<double>(b) - 1524.5;
 }
 
 void calendar_from_jd(double jd, DateTime& out) {
@@ -33,10 +37,12 @@ void calendar_from_jd(double jd, DateTime& out) {
     const int alpha = static_cast<int>((z - 1867216.25) / 36524.25);
     a = z + 1 + alpha - alpha / 4;
   }
+  // Floors, not truncations: before JD 0 b is negative and the year's count
+  // must go down, not toward zero.
   const int b = a + 1524;
-  const int k = static_cast<int>((b - 122.1) / 365.25);
-  const int l = static_cast<int>(365.25 * k);
-  const int e = static_cast<int>((b - l) / 30.6001);
+  const int k = static_cast<int>(std::floor((b - 122.1) / 365.25));
+  const int l = static_cast<int>(std::floor(365.25 * k));
+  const int e = static_cast<int>(std::floor((b - l) / 30.6001));
   out.day = (b - l) - std::floor(30.6001 * e) + f;
   out.month = e < 14 ? e - 1 : e - 13;
   out.year = out.month > 2 ? k - 4716 : k - 4715;

@@ -14,7 +14,8 @@ namespace syzygy {
 /// or an infinity.
 double julian_day(const CalendarDate& date);
 
-/// Calendar date and time of day of a Julian Day (JD >= 0). Second is not rounded.
+/// Calendar date and time of day of a Julian Day, negative ones included
+/// (astronomical years: 0 is 1 BC, -1 is 2 BC). Second is not rounded.
 /// A JD of 2e9 or more in size (some five million years), NaN or infinite gives
 /// year, month, hour and minute 0 and day and second NaN.
 void calendar_from_jd(double jd, DateTime& out);

@@ -15,6 +15,7 @@
 
 #include <date/tz.h>
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/types.hpp"
 #include "syzygy/time/date_text.hpp"
 #include "syzygy/time/internal/zone_rule.hpp"
@@ -30,7 +31,6 @@ namespace {
 using Seconds = std::int64_t;  // seconds of UT (or of local time) from 1970-01-01 00:00
 
 constexpr double jd_unix_epoch = 2440587.5;
-constexpr double seconds_per_day = 86400.0;
 constexpr Seconds never_before = std::numeric_limits<Seconds>::min();
 constexpr Seconds never_after = std::numeric_limits<Seconds>::max();
 constexpr const char* zoneinfo_dir = "/usr/share/zoneinfo";  // where the date library reads
@@ -187,7 +187,7 @@ Seconds rule_day(const RuleDate& r, int y) {
 }
 
 int year_of(Seconds t) {
-  const date::sys_days d{date::days{floor_div(t, 86400)}};
+  const date::sys_days d{date::days{floor_div(t, whole_seconds_per_day)}};
   return static_cast<int>(date::year_month_day{d}.year());
 }
 
@@ -200,8 +200,8 @@ Segment rule_segment(const YearRule& r, Seconds t) {
   std::array<Change, 6> changes{};
   const int y = year_of(t);
   for (int k = 0; k < 3; ++k) {
-    changes[2 * k] = {rule_day(r.end, y - 1 + k) * 86400 + r.end.time - r.dst_offset, false};
-    changes[2 * k + 1] = {rule_day(r.start, y - 1 + k) * 86400 + r.start.time - r.std_offset, true};
+    changes[2 * k] = {rule_day(r.end, y - 1 + k) * whole_seconds_per_day + r.end.time - r.dst_offset, false};
+    changes[2 * k + 1] = {rule_day(r.start, y - 1 + k) * whole_seconds_per_day + r.start.time - r.std_offset, true};
   }
   // Changes at one instant: out of daylight saving first, so that a rule of
   // summer time all year ends in it.
@@ -420,7 +420,7 @@ LocalDay TimeZone::day(int year, int month, int day) const {
   const double jd = julian_day(CalendarDate{year, month, static_cast<double>(day)});
   const Seconds midnight = std::llround((jd - jd_unix_epoch) * seconds_per_day);
   const auto begin = impl_->first_reaching(midnight);
-  const auto end = impl_->first_reaching(midnight + 86400);
+  const auto end = impl_->first_reaching(midnight + whole_seconds_per_day);
   if (!begin || !end) return {nan, nan};
   return {jd_unix_epoch + static_cast<double>(*begin) / seconds_per_day,
           jd_unix_epoch + static_cast<double>(*end) / seconds_per_day};
@@ -440,8 +440,8 @@ std::string TimeZone::iso_local(double jd_ut) const {
   const Seconds t = std::llround(unix_seconds(jd_ut));
   const Segment s = impl_->segment(t);
   const Seconds local = t + s.offset;
-  const Seconds days = floor_div(local, 86400);
-  const Seconds of_day = local - days * 86400;
+  const Seconds days = floor_div(local, whole_seconds_per_day);
+  const Seconds of_day = local - days * whole_seconds_per_day;
   DateTime d{};
   calendar_from_jd(jd_unix_epoch + static_cast<double>(days), d);
   const int a = std::abs(s.offset);

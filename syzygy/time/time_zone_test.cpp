@@ -102,6 +102,12 @@ TEST(TimeZone, OffsetsAbbreviationsAndIsoText) {
       {"+5.5", jd_ut(2024, 7, 1), 19800, "UTC+05:30", false, "2024-07-01T05:30:00+05:30"},
       {"0", jd_ut(2024, 7, 1), 0, "UTC", false, "2024-07-01T00:00:00+00:00"},
       {"-3.75", jd_ut(1000, 7, 1), -13500, "UTC-03:45", false, "1000-06-30T20:15:00-03:45"},
+      // Negative Julian Days (before -4712): the calendar over the whole range.
+      {"UTC", jd_ut(-5000, 3, 1), 0, "UTC", false, "-5000-03-01T00:00:00+00:00"},
+      {"UTC", jd_ut(-9999, 1, 1), 0, "UTC", false, "-9999-01-01T00:00:00+00:00"},
+      {"UTC", jd_ut(10000, 1, 1) - second, 0, "UTC", false, "9999-12-31T23:59:59+00:00"},
+      {"Europe/Oslo", jd_ut(-1000, 6, 1, 12), 2580, "LMT", false, "-1000-06-01T12:43:00+00:43"},
+      {"+2", jd_ut(-4713, 12, 31, 23), 7200, "UTC+02:00", false, "-4712-01-01T01:00:00+02:00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.zone << " " << c.iso);
@@ -113,10 +119,11 @@ TEST(TimeZone, OffsetsAbbreviationsAndIsoText) {
     const syzygy::LocalTime t = z.local(c.jd);
     EXPECT_EQ(t.abbreviation, c.abbreviation);
     EXPECT_EQ(t.daylight_saving, c.dst);
-    char text[32];
+    char text[40];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02.0f", t.year, t.month, t.day, t.hour,
                   t.minute, t.second);
-    EXPECT_EQ(std::string(c.iso).substr(0, 19), text);
+    const std::string iso = c.iso;
+    EXPECT_EQ(iso.substr(0, iso.find('T') + 9), text);
   }
   EXPECT_TRUE(TimeZone::named("-5").is_fixed());
   EXPECT_FALSE(TimeZone::named("Europe/Oslo").is_fixed());

@@ -11,6 +11,10 @@
 
 namespace syzygy {
 
+/// Checks that each of total terms has finite a, b and c. Returns which term
+/// is not (one line), or nothing. terms may be nullptr when total is 0.
+std::optional<std::string> check_finite_terms(const PeriodicTerm* terms, int total);
+
 /// Checks one slot: every series count non-negative and their sum equal to
 /// total; every term finite with amplitude a in [0, 1e5] (radians or AU),
 /// phase b in [0, 2 pi + 1e-6] (radians) and frequency c in [0, 1e7] (radians
@@ -37,7 +41,8 @@ const char* term_body_name(int body);
 
 /// Reads body's index record from folder/PLANETS.NDX and its terms from
 /// folder/PLANETS.DAT with the loaders' reader (read_term_block), without the
-/// cache, and checks them all (structure, check_term_slot, check_j2000_distance). Returns a message
+/// cache, and checks them all (structure, check_term_slot, check_j2000_distance;
+/// the digest file is not read). Returns a message
 /// naming the file and the body, or nothing when the slot is sound.
 std::optional<std::string> check_terms_files(const std::filesystem::path& folder, int body);
 

@@ -57,15 +57,20 @@ struct TermsDigests {
 };
 std::optional<TermsDigests> parse_terms_digest(std::string_view text);
 
+/// The outcome of check_terms_digest.
+struct DigestCheck {
+  bool present = false;              // the digest file exists
+  std::optional<std::string> fault;  // what is wrong, naming the file at fault ("PATH: ...")
+};
+
 /// Checks the open pair index_file (read from index_path) and terms_file
 /// (from terms_path), each hashed from its start, against the digest file
-/// sum_path. Returns what is wrong, naming the file at fault ("PATH: ..."), or
-/// nothing:
-/// the digest file cannot be read (absent included: a pair without its digest
-/// is refused), is longer than 4 KiB or not of the form above, or a file's
+/// sum_path. No digest file (sum_path does not exist) is no fault: nothing is
+/// hashed and present is false. A fault when the digest file exists but
+/// cannot be read, is longer than 4 KiB or not of the form above, or a file's
 /// SHA-256 differs from the one recorded.
-std::optional<std::string> check_terms_digest(std::FILE* index_file, const std::filesystem::path& index_path,
-                                              std::FILE* terms_file, const std::filesystem::path& terms_path,
-                                              const std::filesystem::path& sum_path);
+DigestCheck check_terms_digest(std::FILE* index_file, const std::filesystem::path& index_path,
+                               std::FILE* terms_file, const std::filesystem::path& terms_path,
+                               const std::filesystem::path& sum_path);
 
 }  // namespace syzygy

@@ -36,16 +36,17 @@ TermsFile open_terms_file(const std::filesystem::path& path);
 
 /// Why a slot's block could not be read.
 enum class TermBlockFault { none, index_too_short, negative_count, negative_start, terms_too_short, out_of_memory,
-                            implausible_terms };
+                            non_finite_term, implausible_terms };
 
 /// Reads slot's index record from the open index file and its block from the
-/// open terms file (both unbuffered, positioned anywhere) into block, then
-/// checks that its coefficients can belong to the series (check_term_slot) and
-/// to the slot's body (check_j2000_distance); what is wrong goes to *detail
-/// when detail is given. The index record is checked first: a terms_file that
-/// is nullptr (not opened) then reads as one too short. block is only written
-/// on success.
-TermBlockFault read_term_block(std::FILE* index_file, std::FILE* terms_file, int slot, TermBlock& block,
-                               std::string* detail = nullptr);
+/// open terms file (both unbuffered, positioned anywhere) into block and
+/// checks that every coefficient is finite (check_finite_terms). With
+/// TermsCheck::plausible it then checks that the coefficients can belong to the
+/// series (check_term_slot) and to the slot's body (check_j2000_distance).
+/// What is wrong with the terms goes to *detail when detail is given. The
+/// index record is checked first: a terms_file that is nullptr (not opened)
+/// then reads as one too short. block is only written on success.
+TermBlockFault read_term_block(std::FILE* index_file, std::FILE* terms_file, int slot, TermsCheck check,
+                               TermBlock& block, std::string* detail = nullptr);
 
 }  // namespace syzygy

@@ -5,15 +5,16 @@
 
 #include <cmath>
 
+#include "syzygy/core/constants.hpp"
 #include "syzygy/core/math.hpp"
 #include "syzygy/core/types.hpp"
 
 namespace syzygy::detail {
 
 /// The constant of aberration to the precision the physical ephemerides are
-/// defined with, 0.005693 degrees (radians): aberration_constant rounded, kept
-/// so that their results stay as defined.
-inline constexpr double physical_aberration_constant = 9.936159431603718e-05;
+/// defined with (radians): aberration_constant rounded, kept so that their
+/// results stay as defined.
+inline constexpr double physical_aberration_constant = aberration_constant_rounded;
 
 /// Declination, on the body's equator of pole (lon0, lat0), of the point whose
 /// direction from the body is opposite to (lon, lat): the planetocentric

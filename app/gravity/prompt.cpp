@@ -1,4 +1,4 @@
-#include "syzygy/console/prompt.hpp"
+#include "app/gravity/prompt.hpp"
 
 #include <cctype>
 #include <cerrno>
@@ -7,11 +7,27 @@
 #include <cstdlib>
 #include <string>
 
+#include "syzygy/pull/data_record.hpp"
+
 namespace syzygy {
 
 namespace {
 
-constexpr double prompt_scale = 1.000000000000001;  // 1 + 5 units in the last place
+// Reads one white-space-delimited word of any length from standard input,
+// skipping leading white space. False, with word empty, at end of input.
+bool read_input_word(std::string& word) {
+  word.clear();
+  int ch;
+  while ((ch = std::getchar()) != EOF && std::isspace(static_cast<unsigned char>(ch))) {
+  }
+  while (ch != EOF && !std::isspace(static_cast<unsigned char>(ch))) {
+    word.push_back(static_cast<char>(ch));
+    ch = std::getchar();
+  }
+  if (ch != EOF) std::ungetc(ch, stdin);
+  return !word.empty();
+}
+
 
 // Converts a whole word to a number; false when any of it is not part of one.
 bool parse_word(const std::string& word, double& value) {
@@ -47,19 +63,6 @@ T prompt_value(const char* text) {
 
 }  // namespace
 
-bool read_input_word(std::string& word) {
-  word.clear();
-  int ch;
-  while ((ch = std::getchar()) != EOF && std::isspace(static_cast<unsigned char>(ch))) {
-  }
-  while (ch != EOF && !std::isspace(static_cast<unsigned char>(ch))) {
-    word.push_back(static_cast<char>(ch));
-    ch = std::getchar();
-  }
-  if (ch != EOF) std::ungetc(ch, stdin);
-  return !word.empty();
-}
-
 void clear_screen() {
   for (int i = 0; i < 25; ++i) std::putchar('\n');
 }
@@ -75,7 +78,7 @@ void show_prompt(const char* text) {
 
 int prompt_int(const char* text) { return prompt_value<int>(text); }
 
-double prompt_real(const char* text) { return prompt_value<double>(text) * prompt_scale; }
+double prompt_real(const char* text) { return prompt_value<double>(text) * packed_scale; }
 
 double prompt_hours(const char* text) { return hms_to_radians(prompt_real(text)); }
 

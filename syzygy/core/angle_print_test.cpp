@@ -1,4 +1,4 @@
-#include "syzygy/console/format.hpp"
+#include "syzygy/core/angle_print.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,23 @@
 #pragma once
-// The record through which the gravity program and the Sun's apparent-place
-// pipeline exchange their data. Library routines other than the few that name
-// it take their inputs as arguments and do not read it.
+// The record of one data-file record's computation as the published console
+// routines leave it: the site, the instant, the Earth's orientation, the Sun's
+// and the Moon's places and the force. Each caller owns its records; the
+// routines below fill one from the library's results and keep no state.
 
 #include <cstdio>
 #include <string>
 
 #include "syzygy/core/types.hpp"
+#include "syzygy/ephem/planet_terms.hpp"
+#include "syzygy/pull/data_record.hpp"
+#include "syzygy/pull/record_force.hpp"
 
 namespace syzygy {
 
 struct EphemerisState {
   // Files and text.
-  std::string input_path = R"(c:\wkd\n\nyse-dji.txt)";  // data file
-  std::string report_path = R"(c:\wkd\n\grav.txt)";     // report file
+  std::string input_path;   // data file
+  std::string report_path;  // report file
   std::FILE* input_file = nullptr;   // data file, open for binary reading
   std::FILE* report_file = nullptr;  // report, open for text writing
   std::string line_text;  // header line, then titles line, then each record's trailing text
@@ -55,15 +59,29 @@ struct EphemerisState {
   double moon_altitude = 0;
 };
 
-/// The process-wide ephemeris state, zeroed at program start but for the two
-/// default paths. Not reentrant: the program has one thread.
-EphemerisState& ephemeris_state();
-
 /// The record's date (YYYY.MMDD) and local hour (hh.mmss) into state.calendar,
 /// the hour added as a fraction of the day; state.height = 8 m.
 void set_record_calendar(EphemerisState& state, double date, double hour);
 
-/// The same on the process-wide ephemeris state.
-void set_record_calendar(double date, double hour);
+/// The Sun's apparent topocentric right ascension and declination (true equator
+/// and equinox of date, with nutation, annual aberration and parallax) and its
+/// azimuth (from the south, positive westward) and altitude, all radians, for
+/// state.calendar (local date and hour) at the site, the Earth's heliocentric
+/// position from slot 3 of terms. Universal Time is the local time minus
+/// state.time_zone; every quantity uses that one instant, with no Delta-T and
+/// no light time. Reads calendar, time_zone, latitude, longitude, height;
+/// writes t_ut, eps_mean, delta_psi, delta_eps, local_sidereal, rho_cos_phi,
+/// rho_sin_phi, sun_helio, earth_helio, sun_from_earth, right_ascension,
+/// declination, azimuth, altitude. Reentrant on distinct states.
+void sun_apparent_place(EphemerisState& state, const PlanetTerms& terms);
+
+/// One record's computation (record_pull at the state's site) written into the
+/// state in the fixed order Moon, Sun, total force: the Sun's instant,
+/// orientation and place, the Moon's geocentric place, parallax and horizontal
+/// direction, both distances (km), then the force's direction in azimuth and
+/// altitude. The site is the state's latitude, longitude (radians, WEST
+/// positive) and time_zone (days east of Greenwich). r must pass record_fault.
+/// Reentrant on distinct states.
+RecordForce record_force(EphemerisState& s, const DataRecord& r, const PlanetTerms& terms);
 
 }  // namespace syzygy

@@ -1,4 +1,4 @@
-#include "syzygy/console/prompt.hpp"
+#include "app/gravity/prompt.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "syzygy/console/process.hpp"
+#include "app/common/process.hpp"
 
 #include <cerrno>
 #include <cstring>

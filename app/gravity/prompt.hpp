@@ -3,7 +3,6 @@
 // input, packed sexagesimal answers turned to radians or dates.
 
 #include <stdexcept>
-#include <string>
 
 #include "syzygy/core/sexagesimal.hpp"
 #include "syzygy/core/types.hpp"
@@ -15,10 +14,6 @@ namespace syzygy {
 struct InputEnded : std::runtime_error {
   InputEnded() : std::runtime_error("standard input ended before a number was read") {}
 };
-
-/// Reads one white-space-delimited word of any length from standard input,
-/// skipping leading white space. False, with word empty, at end of input.
-bool read_input_word(std::string& word);
 
 /// Writes 25 line feeds to standard output.
 void clear_screen();

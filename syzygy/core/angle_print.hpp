@@ -1,6 +1,6 @@
 #pragma once
-// Console output of dates and of angles in sexagesimal form, to standard
-// output with no line feed. Precision index n (0..7): 0 whole units, 1 units
+// Dates and angles in sexagesimal form written to standard output, with no
+// line feed; the text depends on the arguments alone (no state is kept). Precision index n (0..7): 0 whole units, 1 units
 // with one decimal, 2 minutes, 3 minutes with one decimal, 4 seconds, 5..7
 // seconds with 1..3 decimals; outside 0..7 it is clamped to the nearest end.
 
