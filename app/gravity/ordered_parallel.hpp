@@ -49,7 +49,9 @@ bool ordered_parallel(unsigned threads, std::size_t window, Read read, Compute c
   }
   window = std::max<std::size_t>(window, 1);
 
-  struct Slot {
+  // A slot to a cache line (64 bytes) at least, so that a thread filling one
+  // does not take the line of the next from another.
+  struct alignas(64) Slot {
     std::optional<Item> item;
     std::optional<Result> result;
     std::exception_ptr error;
