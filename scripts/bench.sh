@@ -18,6 +18,9 @@
 # which a machine shared with other work disturbs least; elapsed-time rates
 # are printed beside them. The ratios are per CPU-second (per core), with the
 # elapsed-time ratio beside for the default options, which use every core.
+# gravity's default threads against --jobs 1 is given twice: as the ratio of
+# the best runs' rates, and as the median over the turns of the CPU time of
+# the one over that of the other (run back to back, under the same load).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 records=${1:-20000}
@@ -47,7 +50,8 @@ python3 bench/make_records.py "$small" --count "$records"
 [[ -x /usr/bin/time ]] || { echo "bench: needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 
 # measure K COMMAND...: runs COMMAND once (output to /dev/null) and keeps, as
-# program K's figures, those of its run of least CPU time so far.
+# program K's figures, those of its run of least CPU time so far; last_cpu is
+# this run's CPU time.
 best_cpu=() best_wall=() best_rss=()
 measure() {
   local k=$1 wall user sys rss cpu
@@ -56,6 +60,7 @@ measure() {
     { cat "$tmp/stderr.txt" >&2; echo "bench: $1 failed" >&2; exit 1; }
   read -r wall user sys rss <"$tmp/time.txt"
   cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')
+  last_cpu=$cpu
   if [[ -z ${best_cpu[k]:-} ]] || awk -v a="$cpu" -v b="${best_cpu[k]}" 'BEGIN { exit !(a < b) }'; then
     best_cpu[k]=$cpu best_wall[k]=$wall best_rss[k]=$rss
   fi
@@ -79,15 +84,25 @@ echo "== $big daily records from 1980, New York, extra hours 0; best of $repeat 
      "($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
 # The three programs take turns, so that a change in the machine's load
 # falls on each alike.
+# thread_cost: each turn's CPU time of gravity's default options over that of
+# --jobs 1, the two run back to back, so that both meet the same load.
+thread_cost=()
 for ((i = 0; i < repeat; ++i)); do
   measure 0 "$gravity" "$data" "$tmp/report.txt"
+  default_run=$last_cpu
   measure 1 "$gravity" --jobs 1 "$data" "$tmp/report.txt"
+  thread_cost+=("$(awk -v a="$default_run" -v b="$last_cpu" 'BEGIN { printf "%.4f", a / b }')")
   measure 2 "$build/bench/peer_erfa" "$data" "$tmp/peer-report.txt"
 done
 report 0 "gravity" "$big"
 default_cpu=$cpu_rate default_wall=$wall_rate
 report 1 "gravity --jobs 1" "$big"
-jobs1_cpu=$cpu_rate jobs1_us=$cpu_per_record
+jobs1_cpu=$cpu_rate jobs1_wall=$wall_rate jobs1_us=$cpu_per_record
+median_cost=$(printf '%s\n' "${thread_cost[@]}" | sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+printf 'gravity threads:         default %s, --jobs 1 %s rec/s CPU: ratio %s per CPU-second (best runs), %s elapsed\n' \
+  "$default_cpu" "$jobs1_cpu" "$(awk -v a="$default_cpu" -v b="$jobs1_cpu" 'BEGIN { printf "%.3f", a / b }')" \
+  "$(awk -v a="$default_wall" -v b="$jobs1_wall" 'BEGIN { printf "%.2f", a / b }')"
+printf '                         CPU per record, default / --jobs 1, median of %s turns: %s\n' "$repeat" "$median_cost"
 report 2 "ERFA peer" "$big"
 erfa_cpu=$cpu_rate
 

@@ -15,10 +15,12 @@
 namespace gravity {
 
 /// Reads items with read() on the calling thread until it returns an empty
-/// optional, computes compute(item) for each on `threads` worker threads, and
-/// hands item and result to write(item, result) on the calling thread, in the
-/// order the items were read. At most `window` items are held at a time (read
-/// and not yet written, with their results), whatever the length of the stream.
+/// optional, computes compute(item) for each on `threads` threads (threads - 1
+/// workers, and the calling thread whenever the item it is to write next is
+/// not done and another waits to be computed), and hands item and result to
+/// write(item, result) on the calling thread, in the order the items were
+/// read. At most `window` items are held at a time (read and not yet written,
+/// with their results), whatever the length of the stream.
 ///
 /// Returns true once every item read has been written, false as soon as write
 /// returns false: nothing is read or written after that, and the items still
@@ -47,7 +49,9 @@ bool ordered_parallel(unsigned threads, std::size_t window, Read read, Compute c
   }
   window = std::max<std::size_t>(window, 1);
 
-  struct Slot {
+  // A slot to a cache line (64 bytes) at least, so that a thread filling one
+  // does not take the line of the next from another.
+  struct alignas(64) Slot {
     std::optional<Item> item;
     std::optional<Result> result;
     std::exception_ptr error;
@@ -57,28 +61,41 @@ bool ordered_parallel(unsigned threads, std::size_t window, Read read, Compute c
   std::mutex mutex;
   std::condition_variable work_ready, item_done;
   // Sequence numbers: items below `read_count` have been placed in the ring,
-  // below `claimed` taken by a worker, below `written` written and released.
-  // read_count and written change on the calling thread only, under the mutex.
+  // below `claimed` taken by a computing thread, below `written` written and
+  // released. read_count and written change on the calling thread only, under
+  // the mutex. A thread is woken only when it sleeps and has something to do:
+  // `idle` workers wait for an item, and the calling thread waits for item
+  // `awaited` when `writer_waits`.
   std::size_t read_count = 0, claimed = 0, written = 0;
+  std::size_t idle = 0, awaited = 0;
+  bool writer_waits = false;
   bool stop = false;
 
+  // Computes the item of sequence number seq, claimed under the mutex; the
+  // slot is the claimer's alone until it is marked done.
+  auto compute_slot = [&](Slot& slot) {
+    try {
+      slot.result.emplace(compute(std::as_const(*slot.item)));
+    } catch (...) {
+      slot.error = std::current_exception();
+    }
+  };
   auto work = [&] {
     std::unique_lock lock(mutex);
     for (;;) {
-      work_ready.wait(lock, [&] { return stop || claimed < read_count; });
+      while (!stop && claimed == read_count) {
+        ++idle;
+        work_ready.wait(lock);
+        --idle;
+      }
       if (stop) return;
       const std::size_t seq = claimed++;
       Slot& slot = ring[seq % window];
-      // The slot is this worker's alone until it is marked done.
       lock.unlock();
-      try {
-        slot.result.emplace(compute(std::as_const(*slot.item)));
-      } catch (...) {
-        slot.error = std::current_exception();
-      }
+      compute_slot(slot);
       lock.lock();
       slot.done = true;
-      if (seq == written) item_done.notify_one();
+      if (writer_waits && seq == awaited) item_done.notify_one();
     }
   };
 
@@ -97,7 +114,10 @@ bool ordered_parallel(unsigned threads, std::size_t window, Read read, Compute c
       for (std::thread& t : threads) t.join();
     }
   } crew{mutex, stop, work_ready, {}};
-  const std::size_t workers = std::min<std::size_t>(threads, window);
+  // The calling thread computes too, whenever the item it is to write next is
+  // not done and another is waiting: threads - 1 workers beside it, so that
+  // the computing threads are no more than asked for.
+  const std::size_t workers = std::min<std::size_t>(threads - 1, window);
   crew.threads.reserve(workers);
   for (std::size_t k = 0; k < workers; ++k) crew.threads.emplace_back(work);
 
@@ -109,19 +129,35 @@ bool ordered_parallel(unsigned threads, std::size_t window, Read read, Compute c
         at_end = true;
         break;
       }
+      bool wake;
       {
         std::lock_guard lock(mutex);
         ring[read_count % window].item = std::move(item);
         ++read_count;
+        wake = idle > 0;
       }
-      work_ready.notify_one();
+      if (wake) work_ready.notify_one();
     }
     if (written == read_count) return true;  // at the end, everything written
 
     Slot& slot = ring[written % window];
     {
       std::unique_lock lock(mutex);
-      item_done.wait(lock, [&] { return slot.done; });
+      while (!slot.done) {
+        if (claimed < read_count) {  // compute an item rather than wait
+          const std::size_t seq = claimed++;
+          Slot& other = ring[seq % window];
+          lock.unlock();
+          compute_slot(other);
+          lock.lock();
+          other.done = true;
+          continue;
+        }
+        writer_waits = true;
+        awaited = written;
+        item_done.wait(lock);
+        writer_waits = false;
+      }
     }
     if (slot.error) std::rethrow_exception(slot.error);
     const bool go_on = write(*slot.item, *slot.result);

@@ -64,6 +64,31 @@ TEST(OrderedParallel, InputOrderAndTheSameOutputForAnyNumberOfWorkers) {
   EXPECT_TRUE(run(4, 8, 0).empty());
 }
 
+// The calling thread computes beside the workers: never more computations at
+// once than the threads asked for, and on one thread the caller's alone.
+TEST(OrderedParallel, ComputesOnNoMoreThreadsThanAskedFor) {
+  for (const unsigned threads : {1u, 2u, 4u}) {
+    std::atomic<int> running{0}, most{0};
+    std::atomic<bool> off_caller{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    int next = 0;
+    ordered_parallel(
+        threads, 16, [&]() -> std::optional<int> { return next < 400 ? std::optional(next++) : std::nullopt; },
+        [&](const int& k) {
+          const int now = ++running;
+          for (int m = most; now > m && !most.compare_exchange_weak(m, now);) {
+          }
+          if (std::this_thread::get_id() != caller) off_caller = true;
+          std::this_thread::sleep_for(std::chrono::microseconds(k % 7 * 30));
+          --running;
+          return k;
+        },
+        [](int&, int&) { return true; });
+    EXPECT_LE(most, static_cast<int>(threads)) << threads;
+    EXPECT_EQ(off_caller, threads > 1) << threads;
+  }
+}
+
 TEST(OrderedParallel, HoldsNoMoreThanTheWindow) {
   for (const std::size_t window : {1, 5, 32}) {
     Counted::reset();
