@@ -33,6 +33,7 @@
 #include "syzygy/orbits/element_sets.hpp"
 #include "syzygy/orbits/elements.hpp"
 #include "syzygy/orbits/kepler.hpp"
+#include "syzygy/orbits/mpc_elements.hpp"
 #include "syzygy/orbits/photometry.hpp"
 #include "syzygy/orbits/sgp4.hpp"
 #include "syzygy/physical/galilean.hpp"

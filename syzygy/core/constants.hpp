@@ -107,6 +107,12 @@ inline constexpr double gm_earth_m3_s2 = 3.986004418e14;
 inline constexpr double earth_moon_mass_ratio = 81.30056;
 inline constexpr double gm_moon_m3_s2 = gm_earth_m3_s2 / earth_moon_mass_ratio;
 
+/// GM of the Sun in AU^3/day^2 (IAU 2012 AU, days of 86400 s), of two-body
+/// motion about the Sun: 2.9591220828559e-4, the square of k = 0.01720209895
+/// to eleven figures.
+inline constexpr double gm_sun_au3_day2 =
+    gm_sun_m3_s2 * seconds_per_day * seconds_per_day / (km_per_au * 1e3 * km_per_au * 1e3 * km_per_au * 1e3);
+
 /// The Sun's Schwarzschild radius 2 GM / c^2 (AU), of the light deflection.
 inline constexpr double sun_schwarzschild_au =
     2 * gm_sun_m3_s2 / (speed_of_light_km_s * 1e3 * speed_of_light_km_s * 1e3) / (km_per_au * 1e3);
@@ -116,6 +122,13 @@ inline constexpr double sun_schwarzschild_au =
 /// (M = 2.0e30 kg) and the Moon's (M = 7.38e22 kg).
 inline constexpr double sun_earth_force_constant = 8.004e44;
 inline constexpr double moon_earth_force_constant = 2.953476e37;
+
+// ---------------------------------------------------------------------------
+// The ecliptic.
+
+/// Obliquity of the ecliptic at J2000.0 (radians; IAU 2006, 84381.406"): the
+/// angle turning elements on the J2000 ecliptic onto the ICRF/J2000 equator.
+inline constexpr double obliquity_j2000 = 84381.406 * rad_per_arcsec;
 
 // ---------------------------------------------------------------------------
 // Lunations.
