@@ -36,6 +36,7 @@
 #include "syzygy/orbits/mpc_elements.hpp"
 #include "syzygy/orbits/photometry.hpp"
 #include "syzygy/orbits/sgp4.hpp"
+#include "syzygy/orbits/two_body.hpp"
 #include "syzygy/physical/galilean.hpp"
 #include "syzygy/physical/jupiter.hpp"
 #include "syzygy/physical/mars.hpp"
