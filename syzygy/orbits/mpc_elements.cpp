@@ -249,6 +249,10 @@ SmallBodyElements comet(std::string_view line) {
     if (type != 'P' && type != 'D' && type != 'I')
       fail("orbit type", "a numbered comet is P, D or I, not " + std::string(1, type));
     b.designation = std::to_string(std::stol(std::string(num))) + type;
+    if (prov.size() == 1 && prov[0] >= 'a' && prov[0] <= 'z')  // a fragment: 73P-B
+      b.designation += std::string("-") + static_cast<char>(prov[0] - 'a' + 'A');
+    else if (!prov.empty())
+      fail("designation", "a numbered comet carries a fragment letter a-z at most, not " + in_quotes(prov));
   } else {
     const auto d = prov.size() == 7 ? unpack_provisional(prov) : std::nullopt;
     if (!d) fail("designation", "not a packed provisional designation: " + in_quotes(prov));

@@ -108,6 +108,16 @@ TEST(MpcElements, ReadsComets) {
   }
 }
 
+TEST(MpcElements, FragmentOfANumberedComet) {
+  std::string line = fixture_line("cometels_sample.txt", "0067P");
+  line = replaced(replaced(line, 1, "0073"), 12, "b");
+  line = replaced(line, 103, "73P-B/Schwassmann-Wachmann ");
+  const syzygy::SmallBodyElements b = syzygy::parse_comet_line(line);
+  EXPECT_EQ(b.designation, "73P-B");
+  EXPECT_EQ(b.name, "Schwassmann-Wachmann");
+  EXPECT_THROW(syzygy::parse_comet_line(replaced(line, 12, "B")), std::invalid_argument);
+}
+
 TEST(MpcElements, FindsByEveryFormOfTheName) {
   const auto asteroids = syzygy::read_small_bodies(testdata / "mpcorb_sample.dat").bodies;
   const auto comets = syzygy::read_small_bodies(testdata / "cometels_sample.txt").bodies;
