@@ -126,9 +126,11 @@ inline constexpr double moon_earth_force_constant = 2.953476e37;
 // ---------------------------------------------------------------------------
 // The ecliptic.
 
-/// Obliquity of the ecliptic at J2000.0 (radians; IAU 2006, 84381.406"): the
-/// angle turning elements on the J2000 ecliptic onto the ICRF/J2000 equator.
-inline constexpr double obliquity_j2000 = 84381.406 * rad_per_arcsec;
+/// Obliquity of the ecliptic at J2000.0 that defines the "ecliptic and equinox
+/// of J2000.0" of published osculating elements of asteroids and comets
+/// (radians; 84381.448", the IAU 1976 value the JPL and Minor Planet Center
+/// ecliptic frame uses; IAU 2006's 84381.406" would turn them 0.042" askew).
+inline constexpr double obliquity_j2000 = 84381.448 * rad_per_arcsec;
 
 // ---------------------------------------------------------------------------
 // Lunations.

@@ -41,8 +41,8 @@ ConicOrbit conic_orbit(const SmallBodyElements& elements);
 /// gives NaN.
 HeliocentricState two_body_state_ecliptic(const ConicOrbit& orbit, double jd);
 
-/// The same state turned onto the ICRF/J2000 equator by the obliquity of
-/// J2000.0 (IAU 2006, 84381.406").
+/// The same state turned onto the ICRF/J2000 equator by the obliquity of the
+/// elements' J2000 ecliptic, 84381.448" (obliquity_j2000).
 HeliocentricState two_body_state(const ConicOrbit& orbit, double jd);
 
 /// Visual magnitude of a small body r AU from the Sun and delta AU from the

@@ -8,7 +8,7 @@ osculation epoch of an asteroid, the perihelion time of a comet), writes the
 heliocentric position (AU) and velocity (AU/day) on the ICRF/J2000 equator:
 elliptic orbits by Newton's method on Kepler's equation E - e sin E = M,
 hyperbolic ones on e sinh H - H = M, and e = 1 by Barker's equation solved as
-a cubic. The elements are turned from the J2000 ecliptic by 84381.406".
+a cubic. The elements are turned from the J2000 ecliptic by 84381.448".
 
 The inputs are the same binary doubles the library reads (the printed
 decimals through float(), the Julian Days written with repr), and GM of the
@@ -31,7 +31,7 @@ HERE = pathlib.Path(__file__).resolve().parent / "testdata"
 KM_PER_AU = 149597870.700
 GM_DOUBLE = 1.32712440018e20 * 86400.0 * 86400.0 / (KM_PER_AU * 1e3 * KM_PER_AU * 1e3 * KM_PER_AU * 1e3)
 MU = mp.mpf(GM_DOUBLE)
-EPS = mp.mpf("84381.406") / 3600 * mp.pi / 180
+EPS = mp.mpf("84381.448") / 3600 * mp.pi / 180
 DEG = mp.pi / 180
 
 

@@ -105,10 +105,12 @@ TEST(TwoBody, ConservesEnergyAndAngularMomentum) {
       const double jd = o.epoch_jd + days;
       const syzygy::HeliocentricState s = syzygy::two_body_state(o, jd);
       const double r = norm(s.position), v = norm(s.velocity);
-      EXPECT_NEAR(v * v / 2 - mu / r, energy, 1e-13 * mu / r) << days;
+      // Rounding: relative to the terms of each sum (for 1I, 250 AU out and
+      // moving almost radially, r v is 250 times h).
+      EXPECT_NEAR(v * v / 2 - mu / r, energy, 1e-13 * (v * v / 2 + mu / r)) << days;
       const syzygy::Vector3 hv = cross(s.position, s.velocity);
-      for (int k = 0; k < 3; ++k) EXPECT_NEAR(hv[k], h0[k], 1e-13 * h) << days;
-      EXPECT_NEAR(norm(hv), h, 1e-13 * h) << days;
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(hv[k], h0[k], 1e-13 * h + 4e-15 * r * v) << days;
+      EXPECT_NEAR(norm(hv), h, 1e-13 * h + 4e-15 * r * v) << days;
       const double step = 1.0 / 64;  // days, exact beside a JD
       const auto ahead = syzygy::two_body_state(o, jd + step), behind = syzygy::two_body_state(o, jd - step);
       // Truncation of the central difference: step^2/6 times the jerk, at most 3 GM v / r^3.
@@ -165,7 +167,7 @@ TEST(TwoBody, PerihelionAndOrientation) {
   EXPECT_NEAR(ecl.velocity[0], -std::sqrt(syzygy::gm_sun_au3_day2 * 1.3 / 0.8), 1e-17);  // prograde
   // The equatorial state is the ecliptic one turned about x by the obliquity.
   const auto eq = syzygy::two_body_state(o, o.epoch_jd);
-  const double eps = 84381.406 * syzygy::rad_per_arcsec;
+  const double eps = 84381.448 * syzygy::rad_per_arcsec;
   EXPECT_NEAR(eq.position[1], 0.8 * std::cos(eps), 1e-15);
   EXPECT_NEAR(eq.position[2], 0.8 * std::sin(eps), 1e-15);
 }
