@@ -107,6 +107,12 @@ inline constexpr double gm_earth_m3_s2 = 3.986004418e14;
 inline constexpr double earth_moon_mass_ratio = 81.30056;
 inline constexpr double gm_moon_m3_s2 = gm_earth_m3_s2 / earth_moon_mass_ratio;
 
+/// GM of the Sun in AU^3/day^2 (IAU 2012 AU, days of 86400 s), of two-body
+/// motion about the Sun: 2.9591220828559e-4, the square of k = 0.01720209895
+/// to eleven figures.
+inline constexpr double gm_sun_au3_day2 =
+    gm_sun_m3_s2 * seconds_per_day * seconds_per_day / (km_per_au * 1e3 * km_per_au * 1e3 * km_per_au * 1e3);
+
 /// The Sun's Schwarzschild radius 2 GM / c^2 (AU), of the light deflection.
 inline constexpr double sun_schwarzschild_au =
     2 * gm_sun_m3_s2 / (speed_of_light_km_s * 1e3 * speed_of_light_km_s * 1e3) / (km_per_au * 1e3);
@@ -116,6 +122,15 @@ inline constexpr double sun_schwarzschild_au =
 /// (M = 2.0e30 kg) and the Moon's (M = 7.38e22 kg).
 inline constexpr double sun_earth_force_constant = 8.004e44;
 inline constexpr double moon_earth_force_constant = 2.953476e37;
+
+// ---------------------------------------------------------------------------
+// The ecliptic.
+
+/// Obliquity of the ecliptic at J2000.0 that defines the "ecliptic and equinox
+/// of J2000.0" of published osculating elements of asteroids and comets
+/// (radians; 84381.448", the IAU 1976 value the JPL and Minor Planet Center
+/// ecliptic frame uses; IAU 2006's 84381.406" would turn them 0.042" askew).
+inline constexpr double obliquity_j2000 = 84381.448 * rad_per_arcsec;
 
 // ---------------------------------------------------------------------------
 // Lunations.
