@@ -126,21 +126,6 @@ std::string local_hh_mm(const Options& opt, double jd_ut);
 /// midnight; one day without TO. UsageError past max_days days or unless FROM < TO.
 std::vector<syzygy::LocalDay> row_days(const Options& opt, std::size_t first, long max_days);
 
-/// The subcommands; each returns the exit status.
-int cmd_position(const Options& opt);
-int cmd_phases(const Options& opt);
-int cmd_moon(const Options& opt);
-int cmd_seasons(const Options& opt);
-int cmd_eclipses(const Options& opt);
-int cmd_rise_set(const Options& opt);
-int cmd_phenomena(const Options& opt);
-int cmd_physical(const Options& opt);
-int cmd_satellites(const Options& opt);
-int cmd_delta_t(const Options& opt);
-int cmd_time(const Options& opt);
-int cmd_tide(const Options& opt);
-int cmd_twilight(const Options& opt);
-
 /// The TIME arguments of a command, from args[first..] then --input-file (one a
 /// line; blank lines and # comments skipped). A bad TIME on the command line is
 /// a UsageError; in the file a bad TIME or a line longer than max_input_line
