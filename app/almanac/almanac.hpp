@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/front_end.hpp"
 #include "syzygy/time/instant.hpp"
 #include "syzygy/core/constants.hpp"
 #include "syzygy/time/iso_time.hpp"
@@ -17,7 +18,7 @@
 
 namespace almanac {
 
-constexpr int exit_ok = 0, exit_failure = 1, exit_usage = 2;
+using syzygy::front_end::exit_ok, syzygy::front_end::exit_failure, syzygy::front_end::exit_usage;
 
 /// Years served: from -1999 (2000 BC) to 3000. Outside them Delta-T is unknown
 /// by more than an hour and the truncated planetary and lunar theories drift by

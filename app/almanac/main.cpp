@@ -14,7 +14,6 @@
 #include "app/almanac/almanac.hpp"
 #include "app/almanac/commands.hpp"
 #include "app/common/process.hpp"
-#include "syzygy/pull/data_record.hpp"
 
 namespace {
 
@@ -58,7 +57,7 @@ int usage(std::FILE* out, int status) {
 // point, optional exponent: no hexadecimal, inf, nan or blanks), else
 // UsageError naming the option.
 double number(const std::string& text, const std::string& what) {
-  const std::optional<double> v = syzygy::parse_decimal(text);
+  const std::optional<double> v = syzygy::front_end::decimal_word(text);
   if (!v) throw UsageError(what + " '" + text + "': not a number");
   return *v;
 }
@@ -150,8 +149,9 @@ int finish_output(int status) {
   const bool flushed = std::fflush(stdout) == 0;
   const int error = errno;
   if (flushed && !std::ferror(stdout)) return status;
-  std::fprintf(stderr, "almanac: cannot write to standard output: %s\n",
-               error != 0 ? std::strerror(error) : "write error");
+  syzygy::front_end::print_diagnostic(
+      "almanac", std::string("cannot write to standard output: ") +
+                     (error != 0 ? std::strerror(error) : "write error"));
   return status == exit_ok ? exit_failure : status;
 }
 
@@ -163,10 +163,10 @@ int main(int argc, char* argv[]) {
     syzygy::reserve_standard_descriptors(syzygy::ClosedOutput::fail);
     status = run(argc, argv);
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "almanac: %s\n", e.what());
+    syzygy::front_end::print_diagnostic("almanac", e.what());
     status = exit_usage;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "almanac: %s\n", e.what());
+    syzygy::front_end::print_diagnostic("almanac", e.what());
     status = exit_failure;
   }
   return finish_output(status);
