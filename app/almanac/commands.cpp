@@ -9,7 +9,7 @@ namespace almanac {
 namespace {
 
 // X(handler, name, synopsis, description, example, takes_times, on_kernel),
-// in the order --help lists them.
+// in the order --help lists them. The handler is declared from its entry.
 #define ALMANAC_COMMANDS(X)                                                                       \
   X(cmd_position, "position", "BODY TIME...",                                                    \
     "apparent geocentric place; altitude and azimuth with --site",                                \
@@ -42,7 +42,8 @@ namespace {
     "almanac --site 59.91,10.75 --tz Europe/Oslo twilight 2024-04-02", false, true)               \
   X(cmd_tide, "tide", "FROM TO [STEP]",                                                           \
     "tide-generating acceleration at --site, nm/s^2, every STEP",                                 \
-    "almanac --site 50.0,8.0,200 tide 2024-04-08 2024-04-09 30m", false, true)
+    "almanac --site 50.0,8.0,200 tide 2024-04-08 2024-04-09 30m", false, true)                  \
+  /* a new command: one X(...) line above this one, its handler in a file of its own */
 
 }  // namespace
 
