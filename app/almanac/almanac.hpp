@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/front_end.hpp"
 #include "syzygy/time/instant.hpp"
 #include "syzygy/core/constants.hpp"
 #include "syzygy/time/iso_time.hpp"
@@ -17,7 +18,7 @@
 
 namespace almanac {
 
-constexpr int exit_ok = 0, exit_failure = 1, exit_usage = 2;
+using syzygy::front_end::exit_ok, syzygy::front_end::exit_failure, syzygy::front_end::exit_usage;
 
 /// Years served: from -1999 (2000 BC) to 3000. Outside them Delta-T is unknown
 /// by more than an hour and the truncated planetary and lunar theories drift by
@@ -125,21 +126,6 @@ std::string local_hh_mm(const Options& opt, double jd_ut);
 /// to, not including, TO's date, or through TO's date when TO has a time after
 /// midnight; one day without TO. UsageError past max_days days or unless FROM < TO.
 std::vector<syzygy::LocalDay> row_days(const Options& opt, std::size_t first, long max_days);
-
-/// The subcommands; each returns the exit status.
-int cmd_position(const Options& opt);
-int cmd_phases(const Options& opt);
-int cmd_moon(const Options& opt);
-int cmd_seasons(const Options& opt);
-int cmd_eclipses(const Options& opt);
-int cmd_rise_set(const Options& opt);
-int cmd_phenomena(const Options& opt);
-int cmd_physical(const Options& opt);
-int cmd_satellites(const Options& opt);
-int cmd_delta_t(const Options& opt);
-int cmd_time(const Options& opt);
-int cmd_tide(const Options& opt);
-int cmd_twilight(const Options& opt);
 
 /// The TIME arguments of a command, from args[first..] then --input-file (one a
 /// line; blank lines and # comments skipped). A bad TIME on the command line is

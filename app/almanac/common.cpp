@@ -282,7 +282,8 @@ std::vector<double> collect_times(const Options& opt, std::size_t first, int& st
       throw std::runtime_error(at + ": line longer than " + std::to_string(max_input_line) +
                                " bytes with no end in sight; the rest of the file is not read");
     if (r == LineRead::too_long) {
-      std::fprintf(stderr, "almanac: %s: line longer than %zu bytes\n", at.c_str(), max_input_line);
+      syzygy::front_end::print_diagnostic(
+          "almanac", at + ": line longer than " + std::to_string(max_input_line) + " bytes");
       status = exit_failure;
       continue;
     }
@@ -294,7 +295,7 @@ std::vector<double> collect_times(const Options& opt, std::size_t first, int& st
     try {
       times.push_back(parse_time(line.substr(a, b - a + 1), "TIME"));
     } catch (const UsageError& e) {
-      std::fprintf(stderr, "almanac: %s: %s\n", at.c_str(), e.what());
+      syzygy::front_end::print_diagnostic("almanac", at + ": " + e.what());
       status = exit_failure;
     }
   }

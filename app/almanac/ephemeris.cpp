@@ -48,15 +48,14 @@ const char* body_name(int body) {
 }
 
 syzygy::PlanetTerms load_terms(const Options& opt) {
-  const syzygy::TermsLookup lookup = syzygy::locate_terms(opt.terms_dir);
-  if (!lookup.found)
+  const syzygy::front_end::TermsFolder where = syzygy::front_end::find_terms_folder(opt.terms_dir);
+  if (!where.folder)
     throw std::runtime_error("the planetary terms PLANETS.NDX and PLANETS.DAT are in none of " +
-                             syzygy::list_folders(lookup.tried) + " (--terms DIR names their folder)");
-  syzygy::PlanetTerms terms = syzygy::PlanetTerms::load(*lookup.found, syzygy::TermsCheck::plausible);
-  static bool noticed = false;  // a pair without its digest is said once per run
-  if (!terms.digest_checked() && !std::exchange(noticed, true))
-    std::fprintf(stderr, "almanac: %s\n",
-                 syzygy::escape_for_terminal(syzygy::missing_digest_notice(*lookup.found)).c_str());
+                             where.tried + " (--terms DIR names their folder)");
+  syzygy::PlanetTerms terms = syzygy::PlanetTerms::load(*where.folder, syzygy::TermsCheck::plausible);
+  if (!terms.digest_checked())  // a pair without its digest is said once per run
+    if (const auto notice = syzygy::front_end::first_digest_notice(*where.folder))
+      syzygy::front_end::print_diagnostic("almanac", *notice);
   return terms;
 }
 

@@ -12,46 +12,18 @@
 #include <string_view>
 
 #include "app/almanac/almanac.hpp"
+#include "app/almanac/commands.hpp"
 #include "app/common/process.hpp"
-#include "syzygy/pull/data_record.hpp"
 
 namespace {
 
 using namespace almanac;
 
 int usage(std::FILE* out, int status) {
-  std::fprintf(
-      out,
+  static const std::string text =
       "usage: almanac [--site LAT,LON[,HEIGHT_M]] [--tz ZONE] [--delta-t SECONDS] [--json]\n"
-      "               [--terms DIR] [--ephemeris FILE.bsp] [--input-file FILE] COMMAND ARGS\n"
-      "Commands (example each):\n"
-      "  position BODY TIME...         apparent geocentric place; altitude and azimuth with --site\n"
-      "      almanac --site 51.4779,-0.0015 position moon 2024-04-08T18:00\n"
-      "  phases FROM TO                lunar phases in [FROM, TO)\n"
-      "      almanac phases 2024-04-01 2024-05-01\n"
-      "  moon TIME...                  phase, lit fraction, age, distance, next phases; with\n"
-      "                                --site altitude, azimuth, next moonrise and moonset\n"
-      "      almanac --site 59.91,10.75 moon 2024-01-14T18:00\n"
-      "  seasons FROM_YEAR [TO_YEAR]   equinoxes and solstices\n"
-      "      almanac seasons 2024\n"
-      "  eclipses FROM TO              solar and lunar eclipses; with --site, as seen there\n"
-      "      almanac --site 32.78,-96.8 eclipses 2024-01-01 2025-01-01\n"
-      "  rise-set BODY FROM [TO]       rising, transit and setting at --site, one row a local day\n"
-      "      almanac --site 38.9,-77.03 --tz -4 rise-set sun 2024-04-08 2024-04-15\n"
-      "  phenomena PLANET FROM TO      conjunctions, oppositions, greatest elongations\n"
-      "      almanac phenomena venus 2024-01-01 2026-01-01\n"
-      "  physical BODY TIME            sun, moon, mars, jupiter, saturn: disk and rings\n"
-      "      almanac physical sun 1992-10-13\n"
-      "  satellites TIME               Io, Europa, Ganymede, Callisto: X, Y in Jupiter radii\n"
-      "      almanac satellites 1992-12-16\n"
-      "  delta-t TIME...               Delta-T = TT - UT, seconds\n"
-      "      almanac delta-t 1900-01-01 2024-01-01\n"
-      "  time TIME...                  JD (UT), JDE (TT), Delta-T, mean and apparent sidereal time\n"
-      "      almanac time now\n"
-      "  twilight FROM [TO]            civil, nautical, astronomical twilight at --site, a row a local day\n"
-      "      almanac --site 59.91,10.75 --tz Europe/Oslo twilight 2024-04-02\n"
-      "  tide FROM TO [STEP]           tide-generating acceleration at --site, nm/s^2, every STEP\n"
-      "      almanac --site 50.0,8.0,200 tide 2024-04-08 2024-04-09 30m\n"
+      "               [--terms DIR] [--ephemeris FILE.bsp] [--input-file FILE] COMMAND ARGS\n" +
+      command_help() +
       "BODY: sun moon mercury venus mars jupiter saturn uranus neptune pluto (1885-2099).\n"
       "TIME, FROM, TO: YYYY-MM-DD[THH:MM[:SS[.s]]][Z] in UT, or now; years -1999..3000\n"
       "(2000 BC to AD 3000, where Delta-T and the theories are meaningful); Julian\n"
@@ -76,7 +48,8 @@ int usage(std::FILE* out, int status) {
       "tide: STEP a decimal number and s, m, h or d, at least 0.1 s (default 1h);\n"
       "--gravimetric-factor D and --tilt-factor G (0..10, default 1: rigid Earth)\n"
       "scale up and north, east.\n"
-      "Exit status: 0 done, 1 a failure (unreadable file or terms), 2 a bad command line.\n");
+      "Exit status: 0 done, 1 a failure (unreadable file or terms), 2 a bad command line.\n";
+  std::fputs(text.c_str(), out);
   return status;
 }
 
@@ -84,7 +57,7 @@ int usage(std::FILE* out, int status) {
 // point, optional exponent: no hexadecimal, inf, nan or blanks), else
 // UsageError naming the option.
 double number(const std::string& text, const std::string& what) {
-  const std::optional<double> v = syzygy::parse_decimal(text);
+  const std::optional<double> v = syzygy::front_end::decimal_word(text);
   if (!v) throw UsageError(what + " '" + text + "': not a number");
   return *v;
 }
@@ -156,30 +129,14 @@ int run(int argc, char* argv[]) {
     }
   }
   if (opt.command.empty()) return usage(stderr, exit_usage);
-  struct Command {
-    const char* name;
-    int (*run)(const Options&);
-    bool takes_times;  // a TIME list, which --input-file extends
-    bool on_kernel;    // its places come from --ephemeris when given
-  };
-  static constexpr Command commands[] = {
-      {"position", cmd_position, true, true},      {"phases", cmd_phases, false, true},
-      {"moon", cmd_moon, true, true},
-      {"seasons", cmd_seasons, false, true},       {"eclipses", cmd_eclipses, false, true},
-      {"rise-set", cmd_rise_set, false, true},     {"phenomena", cmd_phenomena, false, true},
-      {"physical", cmd_physical, false, true},     {"satellites", cmd_satellites, false, true},
-      {"delta-t", cmd_delta_t, true, false},       {"time", cmd_time, true, false},
-      {"tide", cmd_tide, false, true},            {"twilight", cmd_twilight, false, true},
-  };
-  for (const Command& c : commands) {
-    if (opt.command != c.name) continue;
-    if (!opt.input_file.empty() && !c.takes_times)
-      throw UsageError("--input-file: " + opt.command +
-                       " takes no TIME list (only position, moon, delta-t and time read one)");
-    if (!opt.ephemeris.empty() && !c.on_kernel)
+  if (const Command* c = find_command(opt.command)) {
+    if (!opt.input_file.empty() && !c->takes_times)
+      throw UsageError("--input-file: " + opt.command + " takes no TIME list (only " +
+                       time_list_commands() + " read one)");
+    if (!opt.ephemeris.empty() && !c->on_kernel)
       throw UsageError("--ephemeris: " + opt.command + " does not run on a kernel (every command that "
                        "computes a place does)");
-    return c.run(opt);
+    return c->run(opt);
   }
   throw UsageError("unknown command '" + opt.command + "' (almanac --help lists them)");
 }
@@ -192,8 +149,9 @@ int finish_output(int status) {
   const bool flushed = std::fflush(stdout) == 0;
   const int error = errno;
   if (flushed && !std::ferror(stdout)) return status;
-  std::fprintf(stderr, "almanac: cannot write to standard output: %s\n",
-               error != 0 ? std::strerror(error) : "write error");
+  syzygy::front_end::print_diagnostic(
+      "almanac", std::string("cannot write to standard output: ") +
+                     (error != 0 ? std::strerror(error) : "write error"));
   return status == exit_ok ? exit_failure : status;
 }
 
@@ -205,10 +163,10 @@ int main(int argc, char* argv[]) {
     syzygy::reserve_standard_descriptors(syzygy::ClosedOutput::fail);
     status = run(argc, argv);
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "almanac: %s\n", e.what());
+    syzygy::front_end::print_diagnostic("almanac", e.what());
     status = exit_usage;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "almanac: %s\n", e.what());
+    syzygy::front_end::print_diagnostic("almanac", e.what());
     status = exit_failure;
   }
   return finish_output(status);

@@ -35,7 +35,7 @@ double parse_step(const std::string& text) {
     case 'd': unit = 1; unit_s = syzygy::seconds_per_day; break;
     default: throw bad("expects a number and one of s, m, h, d (as 1h, 30m)");
   }
-  const std::optional<double> v = syzygy::parse_decimal(std::string_view(text).substr(0, text.size() - 1));
+  const std::optional<double> v = syzygy::front_end::decimal_word(std::string_view(text).substr(0, text.size() - 1));
   if (!v) throw bad("not a number (a decimal number and one of s, m, h, d, as 1h, 30m, 0.5d)");
   if (!(*v > 0)) throw bad("not positive");
   if (*v * unit_s < min_step_s) throw bad("shorter than 0.1 s, the resolution of the times written");

@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/common/front_end.hpp"
 #include "app/common/process.hpp"
 #include "app/gravity/ordered_parallel.hpp"
 #include "app/gravity/path_checks.hpp"
@@ -40,7 +41,7 @@ using syzygy::DataRecord;
 using syzygy::RecordPull;
 using namespace gravity;
 
-constexpr int exit_ok = 0, exit_failure = 1, exit_usage = 2;
+using syzygy::front_end::exit_ok, syzygy::front_end::exit_failure, syzygy::front_end::exit_usage;
 using syzygy::days_per_hour;
 
 constexpr const char* column_header = "date\th locale\tF(N)\tAz(rad)\tAlt(rad)\tFz\tFx\tFy";
@@ -143,7 +144,6 @@ void write_banner(std::FILE* out, const Run& s, double lat, double lon) {
 // paths, of quoted lines) are written escaped, so that no text of a file can
 // move the cursor or forge a line.
 [[gnu::format(printf, 1, 2)]] void diagnose(const char* fmt, ...) {
-  std::fflush(stdout);
   va_list args;
   va_start(args, fmt);
   va_list again;
@@ -153,8 +153,7 @@ void write_banner(std::FILE* out, const Run& s, double lat, double lon) {
   std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
   if (n > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, again);
   va_end(again);
-  const std::string shown = "gravity: " + syzygy::escape_for_terminal(text) + "\n";
-  std::fputs(shown.c_str(), stderr);
+  syzygy::front_end::print_diagnostic("gravity", text);
 }
 
 // Names a likely slip: a warning, or under --strict an error. Returns whether
@@ -171,15 +170,15 @@ bool slip(const Options& opt, const std::string& where, const std::string& text)
 // Finds the terms folder and reads the pair in it, the Earth's slot checked.
 // Returns the terms, or nothing after a message.
 std::optional<TermsWatch> find_earth_terms(const std::string& given) {
-  const syzygy::TermsLookup found = syzygy::locate_terms(given);
-  if (!found.found) {
+  const syzygy::front_end::TermsFolder found = syzygy::front_end::find_terms_folder(given);
+  if (!found.folder) {
     diagnose("PLANETS.NDX and PLANETS.DAT not found in: %s (give their folder with --terms DIR)",
-             syzygy::list_folders(found.tried).c_str());
+             found.tried.c_str());
     return std::nullopt;
   }
   // Every record needs the Earth's terms: without them, stop before any output.
   try {
-    TermsWatch watch(*found.found);
+    TermsWatch watch(*found.folder);
     if (const auto notice = watch.digest_notice()) diagnose("%s", notice->c_str());  // said once, and on
     return watch;
   } catch (const syzygy::TermsError& e) {
@@ -517,14 +516,14 @@ int run(int argc, char* argv[]) {
         return usage(stderr, exit_usage);
       }
       const char* n = argv[++i];
-      char* end = nullptr;
-      errno = 0;
-      const unsigned long jobs = std::isdigit(static_cast<unsigned char>(n[0])) ? std::strtoul(n, &end, 10) : 0;
-      if (end == nullptr || *end != '\0' || errno == ERANGE || jobs < 1 || jobs > max_jobs) {
+      const std::optional<long> jobs =
+          std::isdigit(static_cast<unsigned char>(n[0])) ? syzygy::front_end::integer_word(n, 1, max_jobs)
+                                                          : std::nullopt;
+      if (!jobs) {
         diagnose("--jobs %s: expected a number of threads from 1 to %u", n, max_jobs);
         return usage(stderr, exit_usage);
       }
-      opt.jobs = static_cast<unsigned>(jobs);
+      opt.jobs = static_cast<unsigned>(*jobs);
       continue;
     }
     if (a == "--ephemeris") {

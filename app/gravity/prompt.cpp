@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/common/front_end.hpp"
 #include "syzygy/pull/data_record.hpp"
 
 namespace syzygy {
@@ -29,21 +30,18 @@ bool read_input_word(std::string& word) {
 }
 
 
-// Converts a whole word to a number; false when any of it is not part of one.
+// A whole word as a finite decimal number, or as an int; false when it is not
+// one (hexadecimal, inf, nan, an overflow or a trailing character included).
 bool parse_word(const std::string& word, double& value) {
-  char* end = nullptr;
-  value = std::strtod(word.c_str(), &end);
-  return end != word.c_str() && *end == '\0';
+  const std::optional<double> v = front_end::decimal_word(word);
+  if (v) value = *v;
+  return v.has_value();
 }
 
 bool parse_word(const std::string& word, int& value) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(word.c_str(), &end, 10);
-  if (end == word.c_str() || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX)
-    return false;
-  value = static_cast<int>(v);
-  return true;
+  const std::optional<long> v = front_end::integer_word(word, INT_MIN, INT_MAX);
+  if (v) value = static_cast<int>(*v);
+  return v.has_value();
 }
 
 // Shows the prompt and reads one word from standard input until it is a
