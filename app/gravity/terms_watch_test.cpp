@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using gravity::TermsWatch;
 
 // A private copy of the terms pair for the test.
-fs::path copy_of_terms(const char* name = "TermsWatch") {
+fs::path copy_of_terms(const char* name) {
   const fs::path d = fs::path(GRAVITY_TEST_DIR) / name;
   fs::remove_all(d);
   fs::create_directories(d);
@@ -35,7 +35,7 @@ void touch(const fs::path& file, int seconds) {
 double earth_radius_at_j2000(const TermsWatch& w) { return w.terms().heliocentric(syzygy::slot_earth, 0).radius; }
 
 TEST(TermsWatch, ReadsAgainOnlyWhenAFileChanged) {
-  const fs::path d = copy_of_terms();
+  const fs::path d = copy_of_terms("TermsWatchReadsAgain");
   TermsWatch w(d);
   const double r = earth_radius_at_j2000(w);
   EXPECT_NEAR(r, 0.9833, 1e-3);
@@ -53,7 +53,7 @@ TEST(TermsWatch, ReadsAgainOnlyWhenAFileChanged) {
 }
 
 TEST(TermsWatch, FailedReadNamesTheFileAndKeepsTheTermsHeld) {
-  const fs::path d = copy_of_terms();
+  const fs::path d = copy_of_terms("TermsWatchFailedRead");
   TermsWatch w(d);
   const syzygy::PlanetTerms before = w.terms();
 
