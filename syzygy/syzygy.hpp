@@ -36,6 +36,7 @@
 #include "syzygy/orbits/kepler.hpp"
 #include "syzygy/orbits/photometry.hpp"
 #include "syzygy/orbits/sgp4.hpp"
+#include "syzygy/physical/disk_at.hpp"
 #include "syzygy/physical/galilean.hpp"
 #include "syzygy/physical/jupiter.hpp"
 #include "syzygy/physical/mars.hpp"
