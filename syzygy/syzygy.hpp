@@ -46,6 +46,7 @@
 #include "syzygy/pull/data_reader.hpp"
 #include "syzygy/pull/data_record.hpp"
 #include "syzygy/pull/record_force.hpp"
+#include "syzygy/pull/sun_direction.hpp"
 #include "syzygy/pull/tide.hpp"
 #include "syzygy/reduce/aberration.hpp"
 #include "syzygy/reduce/frame_of_date.hpp"
