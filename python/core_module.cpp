@@ -305,40 +305,6 @@ py::tuple gravity_force(const Array& date, const Array& hour, const Array& extra
   return py::make_tuple(mag, az, alt, z, x, y);
 }
 
-// sun_apparent with the Sun's place from a sky (a kernel): apparent_place at the site (latitude, WEST longitude in
-// radians, height in m), TT = UT + the library's Delta-T; the topocentric right ascension and declination (true equator
-// and equinox of date), the azimuth turned to the south, westward, the altitude. An instant the kernel does not cover
-// raises EphemerisError naming the first such element.
-py::tuple sun_apparent_sky(const Array& jd_ut, const Array& latitude, const Array& longitude, const Array& height,
-                           const syzygy::Sky& sky) {
-  const std::size_t n = common_size({&jd_ut, &latitude, &longitude, &height});
-  Array ra = new_array(n), dec = new_array(n), az = new_array(n), alt = new_array(n);
-  const double *j = jd_ut.data(), *la = latitude.data(), *lo = longitude.data(), *he = height.data();
-  double *ora = ra.mutable_data(), *odec = dec.mutable_data(), *oaz = az.mutable_data(),
-         *oalt = alt.mutable_data();
-  KernelFault fault;
-  run_blocks(n, element_block, cores(), [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      ora[i] = odec[i] = oaz[i] = oalt[i] = nan;
-      if (!std::isfinite(j[i]) || !(std::abs(la[i]) <= syzygy::pi / 2) || !std::isfinite(lo[i]) ||
-          !std::isfinite(he[i]))
-        continue;
-      try {
-        const syzygy::ApparentPlace p = syzygy::apparent_place(sky, syzygy::body_sun, syzygy::Instant::from_ut1(j[i]),
-                                                               syzygy::Observer{la[i], -lo[i], he[i]});
-        ora[i] = p.topo_ra;
-        odec[i] = p.topo_dec;
-        oaz[i] = std::remainder(p.azimuth - syzygy::pi, 2 * syzygy::pi);
-        oalt[i] = p.altitude;
-      } catch (const syzygy::EphemerisError& error) {
-        fault.add(i, error.what());
-      }
-    }
-  });
-  fault.raise("sun_apparent");
-  return py::make_tuple(ra, dec, az, alt);
-}
-
 // Julian Day (UT) of each record's instant as the gravity program takes it:
 // local date and hour minus the zone, without the extra hours. NaN when invalid.
 Array record_jd(const Array& date, const Array& hour, const Array& time_zone) {
@@ -629,38 +595,37 @@ void check_terms(const std::string& prefix) {
 }
 
 // The Sun's apparent topocentric right ascension and declination (true equator
-// and equinox of date) and its azimuth (from the south, westward) and altitude,
-// radians, at jd_ut for a site at latitude, longitude (radians, west positive)
-// and height (m).
-py::tuple sun_apparent(const Array& jd_ut, const Array& latitude, const Array& longitude,
-                       const Array& height, const std::string& terms) {
+// and equinox of date), its azimuth (from the south, westward) and altitude,
+// radians, at jd_ut (UT) for a site at latitude, longitude (radians, WEST
+// positive) and height (m), from sky (sun_direction). An instant a kernel does
+// not cover raises EphemerisError naming the first such element.
+py::tuple sun_apparent(const Array& jd_ut, const Array& latitude, const Array& longitude, const Array& height,
+                       const syzygy::Sky& sky) {
   const std::size_t n = common_size({&jd_ut, &latitude, &longitude, &height});
   Array ra = new_array(n), dec = new_array(n), az = new_array(n), alt = new_array(n);
   const double *j = jd_ut.data(), *la = latitude.data(), *lo = longitude.data(), *he = height.data();
   double *ora = ra.mutable_data(), *odec = dec.mutable_data(), *oaz = az.mutable_data(),
          *oalt = alt.mutable_data();
-  constexpr double jd_limit = 1.0e9;
-  const syzygy::PlanetTerms planet_terms = [&] {
-    py::gil_scoped_release released;
-    return cached_terms(terms);
-  }();
+  KernelFault fault;
   run_blocks(n, element_block, cores(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-      ora[i] = odec[i] = oaz[i] = oalt[i] = nan;
-      if (!(j[i] >= 0 && j[i] < jd_limit) || !std::isfinite(la[i]) || !std::isfinite(lo[i]) ||
-          !std::isfinite(he[i]))
-        continue;
+      syzygy::SunDirection d{nan, nan, nan, nan};
       syzygy::PullSite site;
       site.latitude = la[i];
       site.longitude = -lo[i];  // east positive
       site.height_m = he[i];
-      const syzygy::SunApparent p = syzygy::sun_apparent_topocentric(j[i], site, planet_terms);
-      ora[i] = p.right_ascension;
-      odec[i] = p.declination;
-      oaz[i] = p.azimuth;
-      oalt[i] = p.altitude;
+      try {
+        d = syzygy::sun_direction(sky, syzygy::Instant::from_ut1(j[i]), site);
+      } catch (const syzygy::EphemerisError& error) {
+        fault.add(i, error.what());
+      }
+      ora[i] = d.right_ascension;
+      odec[i] = d.declination;
+      oaz[i] = d.azimuth;
+      oalt[i] = d.altitude;
     }
   });
+  fault.raise("sun_apparent");
   return py::make_tuple(ra, dec, az, alt);
 }
 
@@ -837,8 +802,7 @@ double season_instant(double year, int season) {
 // The eclipses in [from, to), as phases_between: (jde, jd_ut, solar (0/1),
 // kind (EclipseKind), magnitude as the library gives it, and for a lunar
 // eclipse the semidurations (days) of its partial (penumbral for a penumbral
-// eclipse) and total phases from the published routine, NaN where they do
-// not apply).
+// eclipse) and total phases, NaN where they do not apply).
 py::tuple eclipses_between(double from, double to, bool ut, double delta_t_s) {
   const auto events =
       search_in_spans<syzygy::EclipseEvent>("eclipses", from, to, ut, delta_t_s, [](double a, double b, double dt) {
@@ -853,18 +817,8 @@ py::tuple eclipses_between(double from, double to, bool ut, double delta_t_s) {
     solar.push_back(e.solar ? 1 : 0);
     kind.push_back(e.kind);
     magnitude.push_back(e.magnitude);
-    double p = nan, t = nan;
-    if (!e.solar) {
-      // The search from 20 days before a full moon starts at the new moon
-      // before it, so it meets this eclipse first.
-      double m = nan;
-      int k = -1;
-      const double again = syzygy::lunar_eclipse(e.jde - 20, syzygy::shadow_standard, m, p, t, k);
-      if (again != e.jde) p = t = nan;
-      if (k != syzygy::eclipse_total) t = nan;
-    }
-    partial.push_back(p);
-    total.push_back(t);
+    partial.push_back(e.semiduration_partial);
+    total.push_back(e.semiduration_total);
   }
   return py::make_tuple(array_of(jde), array_of(jd_ut), array_of(solar), array_of(kind), array_of(magnitude),
                         array_of(partial), array_of(total));
@@ -1288,7 +1242,6 @@ PYBIND11_MODULE(_core, m) {
       .def_property_readonly("name", &syzygy::Ephemeris::name)
       .def("span", &syzygy::Ephemeris::span);
   py::register_exception<syzygy::EphemerisError>(m, "EphemerisError", PyExc_ValueError);
-  m.def("sun_apparent_sky", &sun_apparent_sky);
   // Where the places come from: the series, a kernel, or both.
   py::class_<syzygy::Sky>(m, "Sky")
       .def(py::init<>())

@@ -71,24 +71,16 @@ int cmd_physical(const Options& opt) {
   const Instant t = instant_from_ut(opt, parse_time(opt.args[1], "TIME"));
   const syzygy::Sky sky = make_sky(opt);
   require_covered(sky, opt, body, t.jd_ut1(), t.jd_ut1(), 0, "TIME");
-  const double T = syzygy::julian_centuries(t.jd_tt());
-  const Obliquity o = obliquity_at(T);
-  const std::optional<Site> no_site;
-  const Place sun = apparent_place(sky, syzygy::body_sun, t, no_site);
   std::vector<Field> fields;
   if (body == syzygy::body_sun) {
-    syzygy::SunPhysical s;
-    syzygy::sun_physical_ephemeris(T, sun.lon - o.dpsi, o.eps, o.dpsi, s);
+    const syzygy::SunPhysical s = syzygy::sun_physical_at(sky, t);
     fields = {{"P", s.p, Unit::angle, "Position angle of the rotation axis"},
               {"B0", s.b0, Unit::angle, "Heliographic latitude of the disk centre"},
               {"L0", s.l0, Unit::angle, "Heliographic longitude of the disk centre"},
               {"carrington", static_cast<double>(syzygy::carrington_number(t.jd_tt())), Unit::count,
                "Carrington rotation number"}};
   } else if (body == moon_body) {
-    Place moon = apparent_place(sky, moon_body, t, no_site);
-    syzygy::SphericalCoord sun_geo{sun.lon - o.dpsi, sun.lat, sun.R_au};
-    syzygy::MoonPhysical m;
-    syzygy::moon_physical_ephemeris(T, moon.geo, sun_geo, o.eps0, o.dpsi, o.deps, m);
+    const syzygy::MoonPhysical m = syzygy::moon_physical_at(sky, t);
     fields = {{"l", m.l, Unit::angle, "Libration in longitude, total"},
               {"b", m.b, Unit::angle, "Libration in latitude, total"},
               {"l_optical", m.l_optical, Unit::angle, "Libration in longitude, optical"},
@@ -100,11 +92,8 @@ int cmd_physical(const Options& opt) {
               {"k", m.k, Unit::fraction, "Illuminated fraction of the disk"},
               {"chi", m.chi, Unit::angle, "Position angle of the bright limb"}};
   } else {
-    Place planet = apparent_place(sky, body, t, no_site);
     if (body == syzygy::body_mars) {
-      syzygy::MarsPhysical m;
-      syzygy::mars_physical_ephemeris(T, planet.helio, planet.earth, planet.geo, o.eps0, o.dpsi,
-                                      o.deps, m);
+      const syzygy::MarsPhysical m = syzygy::mars_physical_at(sky, t);
       fields = {{"ds", m.ds, Unit::angle, "Declination of the Sun, planetocentric"},
                 {"de", m.de, Unit::angle, "Declination of the Earth, planetocentric"},
                 {"omega", m.omega, Unit::angle, "Longitude of the central meridian"},
@@ -113,9 +102,7 @@ int cmd_physical(const Options& opt) {
                 {"defect", m.defect, Unit::arcsec, "Greatest defect of illumination"},
                 {"diameter", m.diameter, Unit::arcsec, "Apparent diameter"}};
     } else if (body == syzygy::body_jupiter) {
-      syzygy::JupiterPhysical j;
-      syzygy::jupiter_physical_ephemeris(T, planet.helio, planet.earth, planet.geo, o.eps0, o.dpsi,
-                                         o.deps, j);
+      const syzygy::JupiterPhysical j = syzygy::jupiter_physical_at(sky, t);
       fields = {{"ds", j.ds, Unit::angle, "Declination of the Sun, planetocentric"},
                 {"de", j.de, Unit::angle, "Declination of the Earth, planetocentric"},
                 {"omega1", j.omega1, Unit::angle, "Longitude of the central meridian, system I"},
@@ -123,8 +110,7 @@ int cmd_physical(const Options& opt) {
                 {"phase_correction", j.phase_correction, Unit::angle, "Correction for the phase"},
                 {"p", j.p, Unit::angle, "Position angle of the rotation axis"}};
     } else {
-      syzygy::SaturnRings s;
-      syzygy::saturn_rings(T, planet.helio, planet.geo, o.eps0, o.dpsi, o.deps, s);
+      const syzygy::SaturnRings s = syzygy::saturn_rings_at(sky, t);
       fields = {{"b_earth", s.b_earth, Unit::angle, "Latitude of the Earth over the ring plane"},
                 {"b_sun", s.b_sun, Unit::angle, "Latitude of the Sun over the ring plane"},
                 {"p", s.p, Unit::angle, "Position angle of the rotation axis"},

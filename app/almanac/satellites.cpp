@@ -1,14 +1,14 @@
 // almanac satellites: places of Io, Europa, Ganymede and Callisto on Jupiter's
 // disk at one instant.
 
-#include <cmath>
+#include <array>
+#include <cstddef>
 #include <cstdio>
 
 #include "app/almanac/almanac.hpp"
 #include "app/almanac/ephemeris.hpp"
-#include "syzygy/core/units.hpp"
+#include "syzygy/physical/disk_at.hpp"
 #include "syzygy/physical/galilean.hpp"
-#include "syzygy/time/centuries.hpp"
 
 namespace almanac {
 
@@ -21,14 +21,7 @@ int cmd_satellites(const Options& opt) {
   const Instant t = instant_from_ut(opt, parse_time(opt.args[0], "TIME"));
   const syzygy::Sky sky = make_sky(opt);
   require_covered(sky, opt, syzygy::body_jupiter, t.jd_ut1(), t.jd_ut1(), 0, "TIME");
-  // Jupiter as seen (light-time corrected); the satellites at the
-  // time the light left them.
-  const Place j = apparent_place(sky, syzygy::body_jupiter, t, std::optional<Site>());
-  const syzygy::SphericalCoord seen = j.geo;  // ecliptic of date, light time included
-  const double T = syzygy::julian_centuries(t.jd_tt()) - syzygy::light_days_per_au * j.distance_au / 36525;
-  syzygy::RectCoord axis, pole;
-  syzygy::galilean_rectangular(syzygy::galilean_pole, T, axis);
-  syzygy::galilean_apparent(syzygy::galilean_pole, axis, seen, axis, /*flattened=*/0, pole);
+  const std::array<syzygy::RectCoord, 4> places = syzygy::galilean_on_disk(sky, t);
   if (!opt.json) {
     print_time_scale_note(opt);
     std::printf(
@@ -38,9 +31,7 @@ int cmd_satellites(const Options& opt) {
     std::printf("%-9s  %8s  %8s  %8s\n", "Satellite", "X", "Y", "Z");
   }
   for (int s = syzygy::galilean_io; s <= syzygy::galilean_callisto; ++s) {
-    syzygy::RectCoord sat, out;
-    syzygy::galilean_rectangular(s, T, sat);
-    syzygy::galilean_apparent(s, sat, seen, pole, /*flattened=*/0, out);
+    const syzygy::RectCoord& out = places[static_cast<std::size_t>(s)];
     if (opt.json)
       JsonLine()
           .str("body", satellite_names[s])

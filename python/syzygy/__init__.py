@@ -410,11 +410,7 @@ def sun_apparent(jd_ut, latitude=0.0, longitude=0.0, height=0.0, *, terms=None):
     frame of date) at TT = UT + the library's Delta-T, and an instant the
     kernel does not cover raises EphemerisError."""
     (j, la, lo, h), shape = _broadcast(jd_ut, latitude, longitude, height)
-    kernel = terms._kernel if isinstance(terms, Sky) else terms
-    if isinstance(kernel, Ephemeris):
-        columns = _core.sun_apparent_sky(j, la, lo, h, _sky(terms))
-        return _structured(("right_ascension", "declination", "azimuth", "altitude"), columns, shape)
-    columns = _core.sun_apparent(j, la, lo, h, _checked_prefix(terms))
+    columns = _core.sun_apparent(j, la, lo, h, _sky(terms))
     return _structured(("right_ascension", "declination", "azimuth", "altitude"), columns, shape)
 
 

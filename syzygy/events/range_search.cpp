@@ -124,7 +124,7 @@ std::vector<EclipseEvent> series_eclipses(double from, double to, const Ut1Sourc
     jd = next;
     if (next < from_tt - 1) continue;
     const double m = kind == eclipse_partial ? magnitude : kind <= eclipse_annular_total ? central_solar_magnitude(next) : nan;
-    found.push_back({true, kind, m, next, nan});
+    found.push_back({true, kind, m, next, nan, nan, nan});
   }
   for (double jd = from_tt - lead_days;;) {
     double magnitude = nan, partial = nan, total = nan;
@@ -132,7 +132,7 @@ std::vector<EclipseEvent> series_eclipses(double from, double to, const Ut1Sourc
     const double next = lunar_eclipse(jd, shadow_standard, magnitude, partial, total, kind);
     if (!(next > jd) || next >= to_tt) break;
     jd = next;
-    if (next >= from_tt - 1) found.push_back({false, kind, magnitude, next, nan});
+    if (next >= from_tt - 1) found.push_back({false, kind, magnitude, next, nan, partial, total});
   }
   std::stable_sort(found.begin(), found.end(),
                    [](const EclipseEvent& a, const EclipseEvent& b) { return a.jde < b.jde; });

@@ -12,6 +12,7 @@
 // the true instants over 1900-2100, the seasons within a minute over
 // 1951-2050, the eclipses' greatest instants within minutes.
 
+#include <limits>
 #include <vector>
 
 #include "syzygy/observe/sky.hpp"
@@ -45,11 +46,17 @@ std::vector<SeasonEvent> seasons_between(const Sky& sky, const Instant& from, co
 /// magnitude: a partial solar eclipse's from solar_eclipse, a central one's
 /// from central_solar_magnitude, NaN for a non-central total or annular one;
 /// a lunar eclipse's umbral magnitude (penumbral for a penumbral eclipse).
+/// A lunar eclipse's semidurations (days) from lunar_eclipse's shadow
+/// geometry with the standard shadow: of its partial phase (its penumbral
+/// phase for a penumbral eclipse) and of totality (NaN unless total); both NaN
+/// for a solar eclipse. A kernel's refinement moves the instants only.
 struct EclipseEvent {
   bool solar;
   int kind;
   double magnitude;
   double jde, jd_ut;
+  double semiduration_partial = std::numeric_limits<double>::quiet_NaN();
+  double semiduration_total = std::numeric_limits<double>::quiet_NaN();
 };
 
 /// The name of an eclipse kind (EclipseKind) as the programs print it:

@@ -80,6 +80,32 @@ TEST(RangeSearch, EclipsesOf2024WithMagnitudes) {
   EXPECT_NEAR(syzygy::central_solar_magnitude(e2017[0].jde), e2017[0].magnitude, 0);
 }
 
+TEST(RangeSearch, LunarEclipsesCarryTheirSemidurations) {
+  constexpr double minute = 1.0 / 1440;
+  // 2022 October 25 (partial solar) and November 8 (total lunar: umbral
+  // contacts 09:09 and 12:49, totality 10:16 to 11:41 UT, as published).
+  const auto e2022 = syzygy::eclipses_between(syzygy::Sky(), syzygy::Instant::from_ut1(jd(2022, 10, 20)),
+                                              syzygy::Instant::from_ut1(jd(2022, 11, 10)));
+  ASSERT_EQ(e2022.size(), 2u);
+  EXPECT_TRUE(e2022[0].solar);
+  EXPECT_TRUE(std::isnan(e2022[0].semiduration_partial) && std::isnan(e2022[0].semiduration_total));
+  EXPECT_EQ(e2022[1].kind, syzygy::eclipse_total);
+  EXPECT_NEAR(e2022[1].semiduration_partial / minute, 110.0, 3.0);
+  EXPECT_NEAR(e2022[1].semiduration_total / minute, 42.5, 3.0);
+  // 1973 June 15, penumbral: the penumbral phase's semiduration, no totality;
+  // the same values as the single-event routine from 20 days before.
+  const auto e1973 = syzygy::eclipses_between(syzygy::Sky(), syzygy::Instant::from_ut1(jd(1973, 6, 10)),
+                                              syzygy::Instant::from_ut1(jd(1973, 6, 20)));
+  ASSERT_EQ(e1973.size(), 1u);
+  EXPECT_EQ(e1973[0].kind, syzygy::eclipse_penumbral);
+  EXPECT_NEAR(e1973[0].semiduration_partial / minute, 101.5, 0.1);
+  EXPECT_TRUE(std::isnan(e1973[0].semiduration_total));
+  double magnitude = NAN, partial = NAN, total = NAN;
+  int kind = -1;
+  syzygy::lunar_eclipse(e1973[0].jde - 20, syzygy::shadow_standard, magnitude, partial, total, kind);
+  EXPECT_EQ(e1973[0].semiduration_partial, partial);
+}
+
 // Instants (UT, TT = UT + 69.2 s) of tools/kernel_events_reference.py on
 // DE405 (jplephem positions, ERFA reductions and the IAU 2006/2000A frame):
 // the phases of January 2024, the seasons and the eclipses of 2024.
@@ -139,6 +165,9 @@ TEST(RangeSearch, SeasonsAndEclipsesOnAKernelAgreeWithAnIndependentReduction) {
     EXPECT_NEAR(e[i].jd_ut, eclipses[i].jd_ut, 3 * second) << i;
     EXPECT_EQ(e[i].kind, series[i].kind);
     EXPECT_EQ(e[i].magnitude, series[i].magnitude);
+    if (!e[i].solar) {
+      EXPECT_EQ(e[i].semiduration_partial, series[i].semiduration_partial) << i;
+    }
   }
 }
 
