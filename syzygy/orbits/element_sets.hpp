@@ -87,10 +87,10 @@ ElementSetFile read_tle(std::istream& in, const std::string& source,
 /// required), then one record per line.
 ElementSetFile read_omm_csv(std::istream& in, const std::string& source);
 
-/// Element sets from an OMM file in XML form: each <omm> element's metadata,
+/// Element sets from an OMM file in XML form: each `<omm>` element's metadata,
 /// mean elements and TLE parameters, read by a small reader for that element
 /// layout only (no DTD, no entities beyond the five predefined ones, CDATA
-/// refused). Elements outside <omm> are ignored.
+/// refused). Elements outside `<omm>` are ignored.
 ElementSetFile read_omm_xml(std::istream& in, const std::string& source);
 
 /// The file at path read by its form: ".xml" as OMM XML, ".csv" as OMM CSV,

@@ -498,7 +498,7 @@ std::string LeapSeconds::format_utc(double utc1, double utc2, int decimals) cons
     std::snprintf(year_text, sizeof year_text, "%c%04d", year < 0 ? '-' : '+', std::abs(year));
   else
     std::snprintf(year_text, sizeof year_text, "%04d", year);
-  char buf[64];
+  char buf[128];
   if (decimals > 0)
     std::snprintf(buf, sizeof buf, "%s-%02d-%02dT%02d:%02d:%02d.%0*lldZ", year_text, month, day, hour, minute, second,
                   decimals, part);
