@@ -1,5 +1,4 @@
 #include "syzygy/orbits/element_sets.hpp"
-#include "syzygy/core/constants.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,9 @@
 #include <map>
 #include <optional>
 #include <system_error>
+
+#include "syzygy/core/constants.hpp"
+#include "syzygy/core/internal/text_lines.hpp"
 
 namespace syzygy {
 
@@ -41,14 +43,6 @@ bool all_digits(std::string_view s) {
   return true;
 }
 
-std::string quoted(std::string_view s) {
-  std::string q;
-  q.reserve(s.size() + 2);
-  q += '"';
-  q.append(s.data(), s.size());
-  q += '"';
-  return q;
-}
 
 // A decimal number: optional sign, digits with an optional point (at least one
 // digit), optional exponent. No spaces inside; the whole text must be used.
@@ -94,14 +88,14 @@ long catalog_number(std::string_view s, int line) {
     if (s[0] > 'O') --letter;
     return letter * 10000L + *to_long(s.substr(1));
   }
-  fail(line, "catalog number", "not a number: " + quoted(s));
+  fail(line, "catalog number", "not a number: " + internal::quoted(s));
 }
 
 // "s.dddddd" style field with explicit point, range-checked.
 double decimal_field(std::string_view s, int line, const char* field, double lo, double hi) {
   const auto v = to_double(s);
-  if (!v) fail(line, field, "not a number: " + quoted(s));
-  if (!(*v >= lo && *v <= hi)) fail(line, field, "out of range: " + quoted(trim(s)));
+  if (!v) fail(line, field, "not a number: " + internal::quoted(s));
+  if (!(*v >= lo && *v <= hi)) fail(line, field, "out of range: " + internal::quoted(trim(s)));
   return *v;
 }
 
@@ -111,10 +105,10 @@ double decimal_field(std::string_view s, int line, const char* field, double lo,
 double exponent_field(std::string_view s, int line, const char* field) {
   if (s.size() != 8 || (s[0] != ' ' && s[0] != '+' && s[0] != '-') || (s[6] != '-' && s[6] != '+') ||
       s[7] < '0' || s[7] > '9')
-    fail(line, field, "malformed: " + quoted(s));
+    fail(line, field, "malformed: " + internal::quoted(s));
   std::string_view mantissa = s.substr(1, 5);
   while (!mantissa.empty() && mantissa.front() == ' ') mantissa.remove_prefix(1);
-  if (!mantissa.empty() && !all_digits(mantissa)) fail(line, field, "malformed: " + quoted(s));
+  if (!mantissa.empty() && !all_digits(mantissa)) fail(line, field, "malformed: " + internal::quoted(s));
   double m = 0;
   for (char c : mantissa) m = m * 10 + (c - '0');
   const int e = (s[6] == '-' ? -1 : 1) * (s[7] - '0');
@@ -181,27 +175,27 @@ ElementSet parse_tle_lines(std::string_view l1, std::string_view l2, std::string
     fail(2, "catalog number", "differs from line 1's");
   e.classification = l1[7] == ' ' ? 'U' : l1[7];
   if (e.classification != 'U' && e.classification != 'C' && e.classification != 'S')
-    fail(1, "classification", std::string("must be U, C or S, not ") + quoted(col(l1, 8, 8)));
+    fail(1, "classification", std::string("must be U, C or S, not ") + internal::quoted(col(l1, 8, 8)));
   e.international_designator = std::string(trim(col(l1, 10, 17)));
 
   const std::string_view yy = col(l1, 19, 20);
-  if (!all_digits(trim(yy))) fail(1, "epoch year", "not a number: " + quoted(yy));
+  if (!all_digits(trim(yy))) fail(1, "epoch year", "not a number: " + internal::quoted(yy));
   const int y2 = static_cast<int>(*to_long(yy));
   e.epoch_year = y2 < 57 ? 2000 + y2 : 1900 + y2;
   const std::string_view day = col(l1, 21, 32);
   e.epoch_day = decimal_field(day, 1, "epoch day", 1.0, 367.0);
   if (e.epoch_day >= (leap_year(e.epoch_year) ? 367.0 : 366.0))
-    fail(1, "epoch day", "past the end of the year: " + quoted(trim(day)));
+    fail(1, "epoch day", "past the end of the year: " + internal::quoted(trim(day)));
   set_epoch_from_day(e);
 
   e.mean_motion_dot = decimal_field(col(l1, 34, 43), 1, "mean motion derivative", -1e3, 1e3);
   e.mean_motion_ddot = exponent_field(col(l1, 45, 52), 1, "mean motion second derivative");
   e.bstar = exponent_field(col(l1, 54, 61), 1, "bstar");
   const std::string_view eph = trim(col(l1, 63, 63));
-  if (!eph.empty() && !all_digits(eph)) fail(1, "ephemeris type", "not a digit: " + quoted(eph));
+  if (!eph.empty() && !all_digits(eph)) fail(1, "ephemeris type", "not a digit: " + internal::quoted(eph));
   e.ephemeris_type = eph.empty() ? 0 : eph[0] - '0';
   const std::string_view esn = trim(col(l1, 65, 68));
-  if (!esn.empty() && !all_digits(esn)) fail(1, "element set number", "not a number: " + quoted(esn));
+  if (!esn.empty() && !all_digits(esn)) fail(1, "element set number", "not a number: " + internal::quoted(esn));
   e.element_set_number = esn.empty() ? 0 : static_cast<int>(*to_long(esn));
 
   e.inclination = decimal_field(col(l2, 9, 16), 2, "inclination", 0.0, 180.0);
@@ -209,13 +203,13 @@ ElementSet parse_tle_lines(std::string_view l1, std::string_view l2, std::string
   // Seven digits after an implied point; leading spaces are zeros.
   std::string_view ecc = col(l2, 27, 33);
   while (!ecc.empty() && ecc.front() == ' ') ecc.remove_prefix(1);
-  if (!all_digits(ecc)) fail(2, "eccentricity", "not 7 digits: " + quoted(col(l2, 27, 33)));
+  if (!all_digits(ecc)) fail(2, "eccentricity", "not 7 digits: " + internal::quoted(col(l2, 27, 33)));
   e.eccentricity = static_cast<double>(*to_long(ecc)) / 1e7;
   e.argument_of_perigee = decimal_field(col(l2, 35, 42), 2, "argument of perigee", 0.0, 360.0);
   e.mean_anomaly = decimal_field(col(l2, 44, 51), 2, "mean anomaly", 0.0, 360.0);
   e.mean_motion = decimal_field(col(l2, 53, 63), 2, "mean motion", 0.0, 100.0);
   const std::string_view rev = trim(col(l2, 64, 68));
-  if (!rev.empty() && !all_digits(rev)) fail(2, "revolution number", "not a number: " + quoted(rev));
+  if (!rev.empty() && !all_digits(rev)) fail(2, "revolution number", "not a number: " + internal::quoted(rev));
   e.revolution_number = rev.empty() ? 0 : *to_long(rev);
   check_elements(e, 2);
   return e;
@@ -235,19 +229,19 @@ void set_epoch_iso(ElementSet& e, std::string_view s) {
   s = trim(s);
   if (!s.empty() && s.back() == 'Z') s.remove_suffix(1);
   auto num = [&](std::size_t pos, std::size_t len) -> int {
-    if (pos + len > s.size() || !all_digits(s.substr(pos, len))) fail(0, "EPOCH", "not an ISO 8601 time: " + quoted(s));
+    if (pos + len > s.size() || !all_digits(s.substr(pos, len))) fail(0, "EPOCH", "not an ISO 8601 time: " + internal::quoted(s));
     return static_cast<int>(*to_long(s.substr(pos, len)));
   };
   if (s.size() < 19 || s[4] != '-' || s[7] != '-' || (s[10] != 'T' && s[10] != ' ') || s[13] != ':' ||
       s[16] != ':')
-    fail(0, "EPOCH", "not an ISO 8601 time: " + quoted(s));
+    fail(0, "EPOCH", "not an ISO 8601 time: " + internal::quoted(s));
   const int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2);
   const auto sec = to_double(s.substr(17));
-  if (!sec || s[17] < '0' || s[17] > '9') fail(0, "EPOCH", "not an ISO 8601 time: " + quoted(s));
+  if (!sec || s[17] < '0' || s[17] > '9') fail(0, "EPOCH", "not an ISO 8601 time: " + internal::quoted(s));
   static constexpr int month_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (mo < 1 || mo > 12 || d < 1 || d > month_days[mo - 1] + (mo == 2 && leap_year(y) ? 1 : 0) ||
       h > 23 || mi > 59 || *sec >= 60.0)
-    fail(0, "EPOCH", "no such time: " + quoted(s));
+    fail(0, "EPOCH", "no such time: " + internal::quoted(s));
   e.epoch_year = y;
   e.epoch_jd = jd_of_date(y, mo, d);
   e.epoch_jd_fraction = (h * 3600.0 + mi * 60.0 + *sec) / seconds_per_day;
@@ -285,14 +279,14 @@ ElementSet from_omm(const std::map<std::string, std::string, std::less<>>& kv) {
   e.mean_motion_ddot = number("MEAN_MOTION_DDOT", false, -1e3, 1e3);
   {
     const std::string_view s = trim(*get("NORAD_CAT_ID", true));
-    if (!all_digits(s) || s.size() > 9) fail(0, "NORAD_CAT_ID", "not a number: " + quoted(s));
+    if (!all_digits(s) || s.size() > 9) fail(0, "NORAD_CAT_ID", "not a number: " + internal::quoted(s));
     e.catalog_number = *to_long(s);
   }
   auto integer = [&](const char* key, long lo, long hi) -> long {
     const auto v = get(key, false);
     if (!v) return 0;
     const auto n = to_long(*v);
-    if (!n || *n < lo || *n > hi) fail(0, key, "not a whole number in range: " + quoted(trim(*v)));
+    if (!n || *n < lo || *n > hi) fail(0, key, "not a whole number in range: " + internal::quoted(trim(*v)));
     return *n;
   };
   e.ephemeris_type = static_cast<int>(integer("EPHEMERIS_TYPE", 0, 9));
@@ -301,7 +295,7 @@ ElementSet from_omm(const std::map<std::string, std::string, std::less<>>& kv) {
   if (const auto c = get("CLASSIFICATION_TYPE", false)) {
     const std::string_view t = trim(*c);
     if (t.size() != 1 || (t[0] != 'U' && t[0] != 'C' && t[0] != 'S'))
-      fail(0, "CLASSIFICATION_TYPE", "must be U, C or S, not " + quoted(t));
+      fail(0, "CLASSIFICATION_TYPE", "must be U, C or S, not " + internal::quoted(t));
     e.classification = t[0];
   }
   return e;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "syzygy/core/constants.hpp"
+#include "syzygy/core/internal/text_lines.hpp"
 #include "syzygy/core/types.hpp"
 #include "syzygy/time/julian.hpp"
 
@@ -32,14 +33,6 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-std::string in_quotes(std::string_view s) {
-  std::string q;
-  q.reserve(s.size() + 2);
-  q += '"';
-  q.append(s.data(), s.size());
-  q += '"';
-  return q;
-}
 
 // Columns first..last (1-based, inclusive) of line; the part beyond its end is empty.
 std::string_view columns(std::string_view line, std::size_t first, std::size_t last) {
@@ -81,7 +74,7 @@ std::string shortest(double v) {
 // A required number within [lo, hi] (hi_open: [lo, hi)).
 double field_value(std::string_view s, const char* field, double lo, double hi, bool hi_open) {
   const auto v = number(s);
-  if (!v) fail(field, trim(s).empty() ? "missing" : "not a number: " + in_quotes(trim(s)));
+  if (!v) fail(field, trim(s).empty() ? "missing" : "not a number: " + internal::quoted(trim(s)));
   if (*v < lo || *v > hi || (hi_open && *v == hi))
     fail(field, std::string(trim(s)) + " outside [" + shortest(lo) + ", " + shortest(hi) +
                     (hi_open ? ")" : "]"));
@@ -92,7 +85,7 @@ double field_value(std::string_view s, const char* field, double lo, double hi, 
 double optional_value(std::string_view s, const char* field) {
   if (trim(s).empty()) return nan;
   const auto v = number(s);
-  if (!v) fail(field, "not a number: " + in_quotes(trim(s)));
+  if (!v) fail(field, "not a number: " + internal::quoted(trim(s)));
   return *v;
 }
 
@@ -180,12 +173,12 @@ SmallBodyElements mpcorb(std::string_view line) {
   long number = 0;
   if (packed.size() == 5) {
     const auto n = unpack_number(packed);
-    if (!n || *n == 0) fail("designation", "not a packed number: " + in_quotes(packed));
+    if (!n || *n == 0) fail("designation", "not a packed number: " + internal::quoted(packed));
     number = *n;
     b.designation = std::to_string(number);
   } else {
     const auto d = packed.size() == 7 ? unpack_provisional(packed) : std::nullopt;
-    if (!d) fail("designation", "not a packed number or provisional designation: " + in_quotes(packed));
+    if (!d) fail("designation", "not a packed number or provisional designation: " + internal::quoted(packed));
     b.designation = *d;
   }
   b.absolute_magnitude = optional_value(columns(line, 9, 13), "H");
@@ -193,7 +186,7 @@ SmallBodyElements mpcorb(std::string_view line) {
   if (std::isnan(b.slope)) b.slope = 0.15;
   const std::string_view epoch = columns(line, 21, 25);
   const auto jd = unpack_epoch(epoch);
-  if (!jd) fail("epoch", "not a packed date: " + in_quotes(epoch));
+  if (!jd) fail("epoch", "not a packed date: " + internal::quoted(epoch));
   b.epoch_jd = *jd;
   b.perihelion_jd = nan;
   b.mean_anomaly = angle(line, 27, 35, "mean anomaly");
@@ -221,10 +214,10 @@ SmallBodyElements mpcorb(std::string_view line) {
     if (number) {
       const std::string prefix = "(" + b.designation + ")";
       if (readable.substr(0, prefix.size()) != prefix)
-        fail("readable designation", in_quotes(readable) + " does not begin with " + prefix);
+        fail("readable designation", internal::quoted(readable) + " does not begin with " + prefix);
       b.name = std::string(trim(readable.substr(prefix.size())));
     } else if (readable != b.designation) {
-      fail("readable designation", in_quotes(readable) + " is not " + in_quotes(b.designation));
+      fail("readable designation", internal::quoted(readable) + " is not " + internal::quoted(b.designation));
     }
   }
   return b;
@@ -245,17 +238,17 @@ SmallBodyElements comet(std::string_view line) {
     fail("orbit type", "column 5 holds '" + std::string(1, type) + "', not one of C P D X I A");
   if (!trim(num).empty()) {
     for (char c : num)
-      if (!is_digit(c)) fail("number", "not a number: " + in_quotes(num));
+      if (!is_digit(c)) fail("number", "not a number: " + internal::quoted(num));
     if (type != 'P' && type != 'D' && type != 'I')
       fail("orbit type", "a numbered comet is P, D or I, not " + std::string(1, type));
     b.designation = std::to_string(std::stol(std::string(num))) + type;
     if (prov.size() == 1 && prov[0] >= 'a' && prov[0] <= 'z')  // a fragment: 73P-B
       b.designation += std::string("-") + static_cast<char>(prov[0] - 'a' + 'A');
     else if (!prov.empty())
-      fail("designation", "a numbered comet carries a fragment letter a-z at most, not " + in_quotes(prov));
+      fail("designation", "a numbered comet carries a fragment letter a-z at most, not " + internal::quoted(prov));
   } else {
     const auto d = prov.size() == 7 ? unpack_provisional(prov) : std::nullopt;
-    if (!d) fail("designation", "not a packed provisional designation: " + in_quotes(prov));
+    if (!d) fail("designation", "not a packed provisional designation: " + internal::quoted(prov));
     b.designation = std::string(1, type) + "/" + *d;
   }
   const double year = field_value(columns(line, 15, 18), "perihelion year", -9999, 9999, false);
@@ -282,7 +275,7 @@ SmallBodyElements comet(std::string_view line) {
     const int m = digits ? std::stoi(std::string(epoch.substr(4, 2))) : 0;
     const int d = digits ? std::stoi(std::string(epoch.substr(6, 2))) : 0;
     if (!digits || m < 1 || m > 12 || d < 1 || d > 31)
-      fail("epoch", "not a date YYYYMMDD: " + in_quotes(epoch));
+      fail("epoch", "not a date YYYYMMDD: " + internal::quoted(epoch));
     b.epoch_jd = julian_day(CalendarDate{y, m, static_cast<double>(d)});
   }
   b.absolute_magnitude = optional_value(columns(line, 92, 95), "g");
@@ -291,7 +284,7 @@ SmallBodyElements comet(std::string_view line) {
   b.label = label.empty() ? b.designation : std::string(label);
   if (!label.empty()) {
     if (label.substr(0, b.designation.size()) != b.designation)
-      fail("designation and name", in_quotes(label) + " does not begin with " + in_quotes(b.designation));
+      fail("designation and name", internal::quoted(label) + " does not begin with " + internal::quoted(b.designation));
     std::string_view rest = label.substr(b.designation.size());
     if (!rest.empty() && rest.front() == '/') {
       b.name = std::string(trim(rest.substr(1)));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "syzygy/core/internal/text_lines.hpp"
 #include "syzygy/core/units.hpp"
 
 namespace syzygy {
@@ -146,12 +147,8 @@ struct EopReader {
     long unfilled_line = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
-      std::size_t end = text.find('\n', pos);
-      if (end == std::string_view::npos) end = text.size();
-      std::string_view line = text.substr(pos, end - pos);
-      pos = end + 1;
+      std::string_view line = internal::next_line(text, pos);
       ++line_no;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       if (line.find('\0') != std::string_view::npos || line.find('\t') != std::string_view::npos)
         fail("not a fixed-column text line (a NUL byte or a tab)");
       if (trimmed(line).empty()) continue;

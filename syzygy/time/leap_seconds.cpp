@@ -8,11 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "syzygy/core/constants.hpp"
+#include "syzygy/core/internal/text_lines.hpp"
 #include "syzygy/core/types.hpp"
 #include "syzygy/time/internal/leap_seconds_table.hpp"
 #include "syzygy/time/iso_time.hpp"
 #include "syzygy/time/julian.hpp"
-#include "syzygy/core/constants.hpp"
 
 namespace syzygy {
 
@@ -220,12 +221,8 @@ LeapSeconds LeapSeconds::parse(std::string_view text, const std::string& name) {
   long hash_line = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
+    std::string_view line = internal::next_line(text, pos);
     ++line_no;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::string at = where(name, line_no);
     if (line.find('\0') != std::string_view::npos) throw LeapSecondsError(at + "not text (a NUL byte)");
     if (!line.empty() && line[0] == '#') {
