@@ -65,6 +65,7 @@
 #include "syzygy/time/eop.hpp"
 #include "syzygy/time/iso_time.hpp"
 #include "syzygy/time/julian.hpp"
+#include "syzygy/time/julian_date.hpp"
 #include "syzygy/time/leap_seconds.hpp"
 #include "syzygy/time/sidereal.hpp"
 #include "syzygy/time/time_zone.hpp"

@@ -140,18 +140,18 @@ TEST(EarthOrientation, LeapSecondStepsAndInterpolation) {
     double last_ut1 = NAN, last_tai = NAN;
     for (const char* t : times) {
       SCOPED_TRACE(t);
-      const syzygy::JdPair utc = ls.parse_utc(t);
-      const syzygy::EopValue v = eop.at_utc(utc.jd1, utc.jd2);
+      const syzygy::JulianDate utc = ls.parse_utc(t);
+      const syzygy::EopValue v = eop.at_utc(utc.whole, utc.part);
       ASSERT_EQ(v.status, EopStatus::observed);
-      const syzygy::JdPair ut1 = ls.utc_to_ut1(utc.jd1, utc.jd2, v.ut1_minus_utc_s);
-      const syzygy::JdPair tai = ls.utc_to_tai(utc.jd1, utc.jd2);
+      const syzygy::JulianDate ut1 = ls.utc_to_ut1(utc.whole, utc.part, v.ut1_minus_utc_s);
+      const syzygy::JulianDate tai = ls.utc_to_tai(utc.whole, utc.part);
       if (!std::isnan(last_ut1)) {
-        const double d_ut1 = ((ut1.jd1 - 2457700) + ut1.jd2 - last_ut1) * 86400;
-        const double d_tai = ((tai.jd1 - 2457700) + tai.jd2 - last_tai) * 86400;
+        const double d_ut1 = ((ut1.whole - 2457700) + ut1.part - last_ut1) * 86400;
+        const double d_tai = ((tai.whole - 2457700) + tai.part - last_tai) * 86400;
         EXPECT_NEAR(d_ut1, d_tai, 1e-6);  // UT1 - TAI changes by under 1 ms a day
       }
-      last_ut1 = (ut1.jd1 - 2457700) + ut1.jd2;
-      last_tai = (tai.jd1 - 2457700) + tai.jd2;
+      last_ut1 = (ut1.whole - 2457700) + ut1.part;
+      last_tai = (tai.whole - 2457700) + tai.part;
     }
     // At the days themselves, the file's values.
     for (int k = 0; k < 7; ++k) {

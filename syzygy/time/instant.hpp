@@ -14,19 +14,10 @@
 #include <string_view>
 
 #include "syzygy/time/iso_time.hpp"
+#include "syzygy/time/julian_date.hpp"
 #include "syzygy/core/constants.hpp"
 
 namespace syzygy {
-
-/// A Julian Day split in two: the instant is whole + part (days). Any split is
-/// allowed; keeping part small (a fraction of a day, or an offset such as
-/// Delta-T) keeps the sum's rounding out of the arithmetic.
-struct JulianDate {
-  double whole = std::numeric_limits<double>::quiet_NaN();
-  double part = 0;
-  /// The instant as one number (rounded to the double nearest the sum).
-  double jd() const { return whole + part; }
-};
 
 /// The time scales an instant can be read on.
 enum class TimeScale { ut1, tt, tdb };

@@ -61,8 +61,8 @@ bool split_day(double jd1, double jd2, double& big, double& day0, double& fracti
 }
 
 // The result (big part as given, the rest in the other) in the caller's order.
-JdPair keep_order(double jd1, double jd2, double big, double rest) {
-  return std::fabs(jd1) >= std::fabs(jd2) ? JdPair{big, rest} : JdPair{rest, big};
+JulianDate keep_order(double jd1, double jd2, double big, double rest) {
+  return std::fabs(jd1) >= std::fabs(jd2) ? JulianDate{big, rest} : JulianDate{rest, big};
 }
 
 std::string where(const std::string& name, long line) {
@@ -178,14 +178,14 @@ struct LeapSecondsBuilder {
   }
 };
 
-JdPair tai_to_tt(double tai1, double tai2) {
-  return std::fabs(tai1) >= std::fabs(tai2) ? JdPair{tai1, tai2 + tt_minus_tai_s / seconds_per_day}
-                                            : JdPair{tai1 + tt_minus_tai_s / seconds_per_day, tai2};
+JulianDate tai_to_tt(double tai1, double tai2) {
+  return std::fabs(tai1) >= std::fabs(tai2) ? JulianDate{tai1, tai2 + tt_minus_tai_s / seconds_per_day}
+                                            : JulianDate{tai1 + tt_minus_tai_s / seconds_per_day, tai2};
 }
 
-JdPair tt_to_tai(double tt1, double tt2) {
-  return std::fabs(tt1) >= std::fabs(tt2) ? JdPair{tt1, tt2 - tt_minus_tai_s / seconds_per_day}
-                                          : JdPair{tt1 - tt_minus_tai_s / seconds_per_day, tt2};
+JulianDate tt_to_tai(double tt1, double tt2) {
+  return std::fabs(tt1) >= std::fabs(tt2) ? JulianDate{tt1, tt2 - tt_minus_tai_s / seconds_per_day}
+                                          : JulianDate{tt1 - tt_minus_tai_s / seconds_per_day, tt2};
 }
 
 const LeapSeconds& LeapSeconds::built_in() {
@@ -310,7 +310,7 @@ double LeapSeconds::tai_minus_utc(double utc1, double utc2) const {
   return on_day(day0 - mjd_zero);
 }
 
-JdPair LeapSeconds::utc_to_tai(double utc1, double utc2) const {
+JulianDate LeapSeconds::utc_to_tai(double utc1, double utc2) const {
   double big = 0, day0 = 0, f = 0;
   if (!split_day(utc1, utc2, big, day0, f)) return {};
   const double mjd = day0 - mjd_zero;
@@ -321,7 +321,7 @@ JdPair LeapSeconds::utc_to_tai(double utc1, double utc2) const {
   return keep_order(utc1, utc2, big, (day0 - big) + (f * length + dat) / seconds_per_day);
 }
 
-JdPair LeapSeconds::tai_to_utc(double tai1, double tai2) const {
+JulianDate LeapSeconds::tai_to_utc(double tai1, double tai2) const {
   double big = 0, day0 = 0, f = 0;
   if (!split_day(tai1, tai2, big, day0, f)) return {};
   const double mjd = day0 - mjd_zero;
@@ -339,23 +339,23 @@ JdPair LeapSeconds::tai_to_utc(double tai1, double tai2) const {
   return keep_order(tai1, tai2, big, (day0 - big) + ((day - mjd) + fraction));
 }
 
-JdPair LeapSeconds::utc_to_tt(double utc1, double utc2) const {
-  const JdPair tai = utc_to_tai(utc1, utc2);
-  return tai_to_tt(tai.jd1, tai.jd2);
+JulianDate LeapSeconds::utc_to_tt(double utc1, double utc2) const {
+  const JulianDate tai = utc_to_tai(utc1, utc2);
+  return tai_to_tt(tai.whole, tai.part);
 }
 
-JdPair LeapSeconds::tt_to_utc(double tt1, double tt2) const {
-  const JdPair tai = tt_to_tai(tt1, tt2);
-  return tai_to_utc(tai.jd1, tai.jd2);
+JulianDate LeapSeconds::tt_to_utc(double tt1, double tt2) const {
+  const JulianDate tai = tt_to_tai(tt1, tt2);
+  return tai_to_utc(tai.whole, tai.part);
 }
 
-JdPair LeapSeconds::utc_to_ut1(double utc1, double utc2, double ut1_minus_utc_s) const {
-  const JdPair tai = utc_to_tai(utc1, utc2);
+JulianDate LeapSeconds::utc_to_ut1(double utc1, double utc2, double ut1_minus_utc_s) const {
+  const JulianDate tai = utc_to_tai(utc1, utc2);
   const double dta = (ut1_minus_utc_s - tai_minus_utc(utc1, utc2)) / seconds_per_day;  // UT1 - TAI, days
-  return std::fabs(tai.jd1) >= std::fabs(tai.jd2) ? JdPair{tai.jd1, tai.jd2 + dta} : JdPair{tai.jd1 + dta, tai.jd2};
+  return std::fabs(tai.whole) >= std::fabs(tai.part) ? JulianDate{tai.whole, tai.part + dta} : JulianDate{tai.whole + dta, tai.part};
 }
 
-JdPair LeapSeconds::ut1_to_utc(double ut11, double ut12, double ut1_minus_utc_s) const {
+JulianDate LeapSeconds::ut1_to_utc(double ut11, double ut12, double ut1_minus_utc_s) const {
   // TAI = UT1 - (UT1 - UTC) + (TAI - UTC), the last taken on the answer's UTC
   // day: try the values of the days around UT1 - (UT1 - UTC) and keep the
   // answers whose own day has the value tried.
@@ -365,15 +365,15 @@ JdPair LeapSeconds::ut1_to_utc(double ut11, double ut12, double ut1_minus_utc_s)
   if (!std::isfinite(ut1_minus_utc_s) ||
       !split_day(first_big ? ut11 : ut11 + back, first_big ? ut12 + back : ut12, big, day0, f))
     return {};
-  JdPair found[2];
+  JulianDate found[2];
   double found_dat[2] = {nan, nan};
   int n = 0;
   for (int k = -1; k <= 1 && n < 2; ++k) {
     const double dat = on_day(day0 - mjd_zero + k);
     if (std::isnan(dat) || (n > 0 && dat == found_dat[n - 1])) continue;
     const double shift = (dat - ut1_minus_utc_s) / seconds_per_day;
-    const JdPair utc = tai_to_utc(first_big ? ut11 : ut11 + shift, first_big ? ut12 + shift : ut12);
-    if (tai_minus_utc(utc.jd1, utc.jd2) != dat) continue;
+    const JulianDate utc = tai_to_utc(first_big ? ut11 : ut11 + shift, first_big ? ut12 + shift : ut12);
+    if (tai_minus_utc(utc.whole, utc.part) != dat) continue;
     found[n] = utc;
     found_dat[n++] = dat;
   }
@@ -385,7 +385,7 @@ JdPair LeapSeconds::ut1_to_utc(double ut11, double ut12, double ut1_minus_utc_s)
   return ut1_minus_utc_s * step < 0 ? found[0] : found[1];
 }
 
-JdPair LeapSeconds::utc_from_calendar(const UtcDateTime& t) const {
+JulianDate LeapSeconds::utc_from_calendar(const UtcDateTime& t) const {
   if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
       t.minute > 59 || !(t.second >= 0) || !(t.second < 61))
     return {};
@@ -418,7 +418,7 @@ UtcDateTime LeapSeconds::utc_calendar(double utc1, double utc2) const {
   return out;
 }
 
-JdPair LeapSeconds::parse_utc(std::string_view text) const {
+JulianDate LeapSeconds::parse_utc(std::string_view text) const {
   static const char* form = "not a UTC time of the form YYYY-MM-DD[THH:MM[:SS[.s]]][Z]";
   std::size_t i = 0;
   auto digits = [&](std::size_t n, int& value) {
@@ -457,11 +457,11 @@ JdPair LeapSeconds::parse_utc(std::string_view text) const {
   if (i < text.size() && text[i] == 'Z') ++i;
   if (i != text.size()) throw TimeTextError(form);
   t.second = whole_second + fraction;
-  const JdPair jd = utc_from_calendar(t);
-  if (!std::isnan(jd.jd1)) return jd;
+  const JulianDate jd = utc_from_calendar(t);
+  if (!std::isnan(jd.whole)) return jd;
   // Say which field is wrong.
-  const JdPair date = utc_from_calendar(UtcDateTime{t.year, t.month, t.day, 0, 0, 0});
-  if (std::isnan(date.jd1)) throw TimeTextError("not a calendar date");
+  const JulianDate date = utc_from_calendar(UtcDateTime{t.year, t.month, t.day, 0, 0, 0});
+  if (std::isnan(date.whole)) throw TimeTextError("not a calendar date");
   if (t.hour > 23 || t.minute > 59 || whole_second > 60) throw TimeTextError("not a time of day");
   char day_text[16];
   std::snprintf(day_text, sizeof day_text, "%04d-%02d-%02d", t.year, t.month, t.day);

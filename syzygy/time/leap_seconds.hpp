@@ -32,6 +32,8 @@
 #include <string_view>
 #include <vector>
 
+#include "syzygy/time/julian_date.hpp"
+
 namespace syzygy {
 
 /// A leap-second list that cannot be used: what() names the file and line
@@ -39,16 +41,6 @@ namespace syzygy {
 class LeapSecondsError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-/// A Julian Day in two parts, jd1 + jd2 (days), split as the caller likes;
-/// the conversions keep the caller's larger part as it is and put the change
-/// in the other, as ERFA does.
-struct JdPair {
-  double jd1 = std::numeric_limits<double>::quiet_NaN();
-  double jd2 = 0;
-  /// The sum, rounded to one double.
-  double jd() const { return jd1 + jd2; }
 };
 
 /// A UTC calendar date and time of day: Gregorian calendar (Julian before
@@ -67,8 +59,8 @@ struct UtcDateTime {
 inline constexpr double tt_minus_tai_s = 32.184;
 
 /// TT from TAI and back (two-part Julian Days).
-JdPair tai_to_tt(double tai1, double tai2);
-JdPair tt_to_tai(double tt1, double tt2);
+JulianDate tai_to_tt(double tai1, double tai2);
+JulianDate tt_to_tai(double tt1, double tt2);
 
 /// A leap-second table with its expiry date. Immutable: one value may be used
 /// from any number of threads.
@@ -130,10 +122,10 @@ class LeapSeconds {
 
   /// UTC to TAI and TT and back, two-part Julian Days (see the convention
   /// above). NaN before 1972 and for NaN input.
-  JdPair utc_to_tai(double utc1, double utc2) const;
-  JdPair tai_to_utc(double tai1, double tai2) const;
-  JdPair utc_to_tt(double utc1, double utc2) const;
-  JdPair tt_to_utc(double tt1, double tt2) const;
+  JulianDate utc_to_tai(double utc1, double utc2) const;
+  JulianDate tai_to_utc(double tai1, double tai2) const;
+  JulianDate utc_to_tt(double utc1, double utc2) const;
+  JulianDate tt_to_utc(double tt1, double tt2) const;
 
   /// UT1 from UTC given UT1 - UTC (seconds) at that UTC instant, and back.
   /// On a day ending in a leap second the UT1 - UTC to give is the day's own
@@ -142,14 +134,14 @@ class LeapSeconds {
   /// two UTC instants, a second apart; ut1_to_utc then takes the one on the
   /// side the value's sign belongs to (before a positive leap second UT1 - UTC
   /// is negative, after it positive), as eraUt1utc does. NaN before 1972.
-  JdPair utc_to_ut1(double utc1, double utc2, double ut1_minus_utc_s) const;
-  JdPair ut1_to_utc(double ut11, double ut12, double ut1_minus_utc_s) const;
+  JulianDate utc_to_ut1(double utc1, double utc2, double ut1_minus_utc_s) const;
+  JulianDate ut1_to_utc(double ut11, double ut12, double ut1_minus_utc_s) const;
 
   /// The UTC Julian Day of a calendar date and time of day; second 60 (up to
   /// 61) only in the last minute of a day ending in a leap second. NaN for a
   /// field out of range (month 13, 2015-02-29, 24:00, second 60 on another
   /// day). Any year that julian_day takes: a day before 1972 has 86 400 s.
-  JdPair utc_from_calendar(const UtcDateTime& t) const;
+  JulianDate utc_from_calendar(const UtcDateTime& t) const;
   /// The calendar date and time of day of a UTC Julian Day (second 60.x
   /// during a leap second). All fields 0 and second NaN for NaN input.
   UtcDateTime utc_calendar(double utc1, double utc2) const;
@@ -158,7 +150,7 @@ class LeapSeconds {
   /// (four-digit year, up to twelve decimals of the second). Second 60 is
   /// taken on a day ending in a leap second and refused on any other. Throws
   /// TimeTextError (iso_time.hpp) saying why.
-  JdPair parse_utc(std::string_view text) const;
+  JulianDate parse_utc(std::string_view text) const;
   /// The UTC instant utc1 + utc2 written YYYY-MM-DDTHH:MM:SS[.s]Z with
   /// decimals (0..9) decimals of the second, rounded (23:59:60.5 during a leap
   /// second). Years outside 0..9999 are written with a sign. "" for NaN.

@@ -12,7 +12,7 @@
 
 namespace {
 
-using syzygy::JdPair;
+using syzygy::JulianDate;
 using syzygy::LeapSeconds;
 using syzygy::LeapSecondsError;
 using syzygy::UtcDateTime;
@@ -21,10 +21,10 @@ constexpr double microsecond = 1e-6 / 86400;  // days
 constexpr double mjd_zero = 2400000.5;
 
 // Difference of two two-part Julian Days, in days, without forming either sum.
-double minus(const JdPair& a, double b1, double b2) { return (a.jd1 - b1) + (a.jd2 - b2); }
+double minus(const JulianDate& a, double b1, double b2) { return (a.whole - b1) + (a.part - b2); }
 
 // UTC Julian Day of a calendar time by ERFA's own convention for leap-second days.
-JdPair erfa_utc(int y, int mo, int d, int h, int mi, double s) {
+JulianDate erfa_utc(int y, int mo, int d, int h, int mi, double s) {
   double u1 = NAN, u2 = NAN;
   EXPECT_EQ(eraDtf2d("UTC", y, mo, d, h, mi, s, &u1, &u2), 0) << y << "-" << mo << "-" << d;
   return {u1, u2};
@@ -32,20 +32,20 @@ JdPair erfa_utc(int y, int mo, int d, int h, int mi, double s) {
 
 // UTC -> TAI -> TT and UTC -> UT1 against eraUtctai, eraTaitt and eraUtcut1,
 // and each back again (TAI -> UTC against eraTaiutc), at one UTC instant.
-void expect_as_erfa(const LeapSeconds& ls, const JdPair& utc, double dut1) {
+void expect_as_erfa(const LeapSeconds& ls, const JulianDate& utc, double dut1) {
   double tai1 = NAN, tai2 = NAN, tt1 = NAN, tt2 = NAN, ut11 = NAN, ut12 = NAN, back1 = NAN, back2 = NAN;
   // Status 1 is ERFA's "dubious year", past its own table's date plus five
   // years: its TAI - UTC there is its last value, as ours.
-  ASSERT_GE(eraUtctai(utc.jd1, utc.jd2, &tai1, &tai2), 0);
+  ASSERT_GE(eraUtctai(utc.whole, utc.part, &tai1, &tai2), 0);
   ASSERT_EQ(eraTaitt(tai1, tai2, &tt1, &tt2), 0);
-  ASSERT_GE(eraUtcut1(utc.jd1, utc.jd2, dut1, &ut11, &ut12), 0);
+  ASSERT_GE(eraUtcut1(utc.whole, utc.part, dut1, &ut11, &ut12), 0);
   ASSERT_GE(eraTaiutc(tai1, tai2, &back1, &back2), 0);
-  EXPECT_NEAR(minus(ls.utc_to_tai(utc.jd1, utc.jd2), tai1, tai2), 0, microsecond);
-  EXPECT_NEAR(minus(ls.utc_to_tt(utc.jd1, utc.jd2), tt1, tt2), 0, microsecond);
-  EXPECT_NEAR(minus(ls.utc_to_ut1(utc.jd1, utc.jd2, dut1), ut11, ut12), 0, microsecond);
+  EXPECT_NEAR(minus(ls.utc_to_tai(utc.whole, utc.part), tai1, tai2), 0, microsecond);
+  EXPECT_NEAR(minus(ls.utc_to_tt(utc.whole, utc.part), tt1, tt2), 0, microsecond);
+  EXPECT_NEAR(minus(ls.utc_to_ut1(utc.whole, utc.part, dut1), ut11, ut12), 0, microsecond);
   EXPECT_NEAR(minus(ls.tai_to_utc(tai1, tai2), back1, back2), 0, microsecond);
-  EXPECT_NEAR(minus(ls.tt_to_utc(tt1, tt2), utc.jd1, utc.jd2), 0, microsecond);
-  EXPECT_NEAR(minus(ls.ut1_to_utc(ut11, ut12, dut1), utc.jd1, utc.jd2), 0, microsecond);
+  EXPECT_NEAR(minus(ls.tt_to_utc(tt1, tt2), utc.whole, utc.part), 0, microsecond);
+  EXPECT_NEAR(minus(ls.ut1_to_utc(ut11, ut12, dut1), utc.whole, utc.part), 0, microsecond);
 }
 
 // Every leap second of the list: the second before it, 23:59:60.0 and .5, and
@@ -69,9 +69,9 @@ TEST(LeapSeconds, AgreesWithErfaAtEveryLeapSecond) {
       t.second = m.s;
       SCOPED_TRACE(testing::Message() << t.year << "-" << t.month << "-" << t.day << " " << t.hour << ":" << t.minute
                                       << ":" << t.second);
-      const JdPair ours = ls.utc_from_calendar(t);
-      const JdPair erfa = erfa_utc(t.year, t.month, t.day, t.hour, t.minute, t.second);
-      EXPECT_NEAR(minus(ours, erfa.jd1, erfa.jd2), 0, 1e-12);
+      const JulianDate ours = ls.utc_from_calendar(t);
+      const JulianDate erfa = erfa_utc(t.year, t.month, t.day, t.hour, t.minute, t.second);
+      EXPECT_NEAR(minus(ours, erfa.whole, erfa.part), 0, 1e-12);
       expect_as_erfa(ls, erfa, m.day_offset == 0 ? -0.6 : 0.4);  // UT1 - UTC steps with UTC
     }
   }
@@ -85,7 +85,7 @@ TEST(LeapSeconds, AgreesWithErfaAtRandomInstants1972To2035) {
   std::uniform_real_distribution<double> dut1(-0.9, 0.9);
   for (int k = 0; k < 1000; ++k) {
     const double mjd = day(gen);
-    const JdPair utc{mjd_zero + std::floor(mjd), mjd - std::floor(mjd)};
+    const JulianDate utc{mjd_zero + std::floor(mjd), mjd - std::floor(mjd)};
     SCOPED_TRACE(testing::Message() << "MJD " << mjd);
     expect_as_erfa(ls, utc, dut1(gen));
   }
@@ -122,8 +122,8 @@ TEST(LeapSeconds, BuiltInTableAndItsLimits) {
 TEST(LeapSeconds, UtcTextOnLeapSecondDays) {
   const LeapSeconds& ls = LeapSeconds::built_in();
   // 23:59:60 on the last leap-second day is TT 2017-01-01T00:01:08.184.
-  const JdPair leap = ls.parse_utc("2016-12-31T23:59:60Z");
-  const JdPair tt = ls.utc_to_tt(leap.jd1, leap.jd2);
+  const JulianDate leap = ls.parse_utc("2016-12-31T23:59:60Z");
+  const JulianDate tt = ls.utc_to_tt(leap.whole, leap.part);
   EXPECT_NEAR(minus(tt, mjd_zero + 57754, 68.184 / 86400), 0, microsecond);
   struct Case { const char* text; const char* printed; int decimals; };
   const Case round_trips[] = {
@@ -139,10 +139,10 @@ TEST(LeapSeconds, UtcTextOnLeapSecondDays) {
   };
   for (const Case& c : round_trips) {
     SCOPED_TRACE(c.text);
-    const JdPair jd = ls.parse_utc(c.text);
-    EXPECT_EQ(ls.format_utc(jd.jd1, jd.jd2, c.decimals), c.printed);
+    const JulianDate jd = ls.parse_utc(c.text);
+    EXPECT_EQ(ls.format_utc(jd.whole, jd.part, c.decimals), c.printed);
   }
-  const UtcDateTime t = ls.utc_calendar(leap.jd1, leap.jd2 + 0.25 / 86401);
+  const UtcDateTime t = ls.utc_calendar(leap.whole, leap.part + 0.25 / 86401);
   EXPECT_EQ(t.hour * 10000 + t.minute * 100, 235900);
   EXPECT_NEAR(t.second, 60.25, 1e-6);
 
